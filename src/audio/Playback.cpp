@@ -1,0 +1,46 @@
+// Play and Stop of CWaveBuffer over the installed WaveOut device.
+#include <utility>
+
+#include "audio/Reporter.h"
+#include "audio/WaveBuffer.h"
+
+namespace {
+
+WaveOutFactory& InstalledFactory() {
+  static WaveOutFactory factory;
+  return factory;
+}
+
+}  // namespace
+
+void SetWaveOutFactory(WaveOutFactory factory) { InstalledFactory() = std::move(factory); }
+
+std::unique_ptr<WaveOut> CreateWaveOut() {
+  const WaveOutFactory& factory = InstalledFactory();
+  return factory ? factory() : nullptr;
+}
+
+bool CWaveBuffer::Play(PlaybackListener& listener, Reporter& reporter) {
+  Stop();
+  if (m_byteLength == 0) {
+    // Nothing to hear: finish at once rather than leave the caller waiting for an end.
+    listener.PostPlaybackDone();
+    return true;
+  }
+  std::unique_ptr<WaveOut> device = CreateWaveOut();
+  std::string error = "音声出力装置がありません";
+  if (device == nullptr || !device->Open(m_format, listener, error)) {
+    reporter.Report("音声を再生できません: " + error);
+    return false;
+  }
+  m_device = std::move(device);
+  m_device->Write(m_data.get(), m_byteLength);
+  return true;
+}
+
+void CWaveBuffer::Stop() {
+  if (m_device == nullptr) return;
+  m_device->Reset();
+  m_device->Close();
+  m_device.reset();
+}

@@ -1,0 +1,26 @@
+// Preparing the result wave for a source before an effect dialog opens, and the limits
+// that keep every effect's arithmetic inside its integer range.
+#pragma once
+
+#include <cstdint>
+
+#include "audio/WaveFormat.h"
+
+class CWaveBuffer;
+class Reporter;
+
+// Delay products such as 100 ms × rate are formed in unsigned 32 bits; above this rate they
+// would wrap.
+inline constexpr uint32_t kMaxSampleRate = 42'949'672;
+
+// The longest delay any effect adds to the result (the hall echo's last reflection).
+inline constexpr int kLongestEchoMs = 2600;
+
+// True when the result of a source with this format and frame count, lengthened by the
+// longest echo, still has a byte length and a saved RIFF size that fit 32 bits.
+bool ResultFitsFor(const WaveFormat& sourceFormat, uint64_t sourceFrames);
+
+// The result as the main menu prepares it: two channels at the source's rate and width,
+// as many frames as the source, all silence. Returns false (after a message) when the
+// memory cannot be obtained.
+bool PrepareResult(const CWaveBuffer& source, CWaveBuffer& result, Reporter& reporter);

@@ -1,0 +1,12 @@
+// Conversion of a double to a 32-bit integer, truncating toward zero, defined for every input.
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+
+// Values outside the int32 range (and NaN) give INT32_MIN, the value x86 itself gives for
+// them, so a position far outside a wave reads as outside it instead of being undefined.
+inline int32_t TruncateToInt32(double value) {
+  if (value > -2147483649.0 && value < 2147483648.0) return static_cast<int32_t>(value);
+  return INT32_MIN;
+}

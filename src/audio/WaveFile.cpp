@@ -1,0 +1,187 @@
+// Load and Save of CWaveBuffer: RIFF WAVE files in and canonical 44-byte-header files out.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+#include "audio/Reporter.h"
+#include "audio/ResultPreparation.h"
+#include "audio/RiffReader.h"
+#include "audio/WaveBuffer.h"
+
+namespace {
+
+const char kCannotOpen[] = " を開くことができません";
+const char kNotWave[] = " はWAVファイルではありません";
+const char kBadStructure[] = " のファイルの構造が異常です";
+const char kUnsupportedFormat[] = " は対応していない形式です";
+const char kTooLong[] = " は長すぎるため処理できません";
+const char kCannotWrite[] = " に書き込むことができません";
+const char kOutOfMemory[] = " を読み込むためのメモリが足りません";
+
+// The extensible format record: the 16 plain bytes, cbSize, valid bits, channel mask and the
+// sub-format GUID, whose first two bytes carry the plain format tag.
+constexpr size_t kExtensibleSize = 40;
+constexpr size_t kExtensibleCbSize = 22;
+constexpr std::array<uint8_t, 14> kGuidTail = {0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80,
+                                               0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
+
+uint16_t LittleEndian16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
+
+bool IsPcmTag(const uint8_t* record, size_t size) {
+  const uint16_t tag = LittleEndian16(record);
+  if (tag == kWaveFormatPcm) return true;
+  if (tag != kWaveFormatExtensible || size < kExtensibleSize) return false;
+  if (LittleEndian16(record + 16) < kExtensibleCbSize) return false;
+  const uint8_t* guid = record + 24;
+  return LittleEndian16(guid) == kWaveFormatPcm && guid[2] == 0 && guid[3] == 0 &&
+         std::memcmp(guid + 2, kGuidTail.data(), kGuidTail.size()) == 0;
+}
+
+// Only formats that every render step handles exactly: PCM of 8 or 16 bits with a frame
+// size that matches, and a rate whose delay arithmetic stays in range.
+bool IsRenderable(const WaveFormat& format, const uint8_t* record, size_t size) {
+  if (!IsPcmTag(record, size)) return false;
+  if (format.channels == 0) return false;
+  if (format.bitsPerSample != 8 && format.bitsPerSample != 16) return false;
+  if (format.blockAlign != format.channels * (format.bitsPerSample / 8)) return false;
+  return format.samplesPerSec >= 1 && format.samplesPerSec <= kMaxSampleRate;
+}
+
+void PutLittleEndian32(uint8_t* p, uint32_t v) {
+  for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
+}
+
+bool WriteAll(int fd, const uint8_t* data, size_t size) {
+  while (size > 0) {
+    const ssize_t written = ::write(fd, data, size);
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    data += written;
+    size -= static_cast<size_t>(written);
+  }
+  return true;
+}
+
+std::string FolderOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+// A new file gets the permissions fopen would give it; a replaced file keeps its own.
+mode_t ModeForTarget(const std::string& path) {
+  struct stat info {};
+  if (stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode)) return info.st_mode & 07777;
+  const mode_t mask = umask(0);
+  umask(mask);
+  return 0666 & ~mask;
+}
+
+}  // namespace
+
+bool CWaveBuffer::Load(const std::string& path, Reporter& reporter) {
+  RiffReader reader;
+  if (!reader.Open(path)) {
+    reporter.Report(path + kCannotOpen);
+    return false;
+  }
+  RiffChunk wave;
+  if (!reader.FindRiff(FourCC("WAVE"), wave)) {
+    reporter.Report(path + kNotWave);
+    return false;
+  }
+  const uint64_t firstChild = wave.dataOffset + 4;
+  RiffChunk fmt;
+  if (!reader.FindChunk(wave, firstChild, FourCC("fmt "), fmt)) {
+    reporter.Report(path + kBadStructure);
+    return false;
+  }
+  uint8_t record[kExtensibleSize] = {};
+  const size_t wanted = std::min<size_t>(fmt.size, sizeof record);
+  const size_t headerBytes = std::min<size_t>(fmt.size, sizeof(WaveFormat));
+  if (reader.ReadAt(fmt.dataOffset, record, wanted) < headerBytes) {
+    reporter.Report(path + kBadStructure);
+    return false;
+  }
+  WaveFormat format{};
+  std::memcpy(&format, record, headerBytes);
+  if (!IsRenderable(format, record, wanted)) {
+    reporter.Report(path + kUnsupportedFormat);
+    return false;
+  }
+  RiffChunk data;
+  if (!reader.FindChunk(wave, fmt.End(), FourCC("data"), data)) {
+    reporter.Report(path + kBadStructure);
+    return false;
+  }
+  if (!ResultFitsFor(format, data.size / format.blockAlign)) {
+    reporter.Report(path + kTooLong);
+    return false;
+  }
+
+  m_format = format;
+  Release();
+  if (data.size == 0) return false;
+  // The declared size is only a claim: never take more memory than the file can fill.
+  if (data.dataOffset + data.size > reader.FileSize()) {
+    reporter.Report(path + kBadStructure);
+    return false;
+  }
+  if (!Resize(data.size)) {
+    reporter.Report(path + kOutOfMemory);
+    return false;
+  }
+  if (reader.ReadAt(data.dataOffset, m_data.get(), data.size) != data.size) {
+    Release();
+    reporter.Report(path + kBadStructure);
+    return false;
+  }
+  return true;
+}
+
+bool CWaveBuffer::Save(const std::string& path, Reporter& reporter) const {
+  const uint64_t riffSize = static_cast<uint64_t>(m_byteLength) + 36;
+  if (riffSize > UINT32_MAX) {
+    reporter.Report(path + kCannotWrite);
+    return false;
+  }
+  uint8_t header[44];
+  std::memcpy(header, "RIFF", 4);
+  PutLittleEndian32(header + 4, static_cast<uint32_t>(riffSize));
+  std::memcpy(header + 8, "WAVEfmt ", 8);
+  PutLittleEndian32(header + 16, sizeof(WaveFormat));
+  std::memcpy(header + 20, &m_format, sizeof(WaveFormat));
+  std::memcpy(header + 36, "data", 4);
+  PutLittleEndian32(header + 40, m_byteLength);
+
+  // Written beside the target and renamed over it only when complete, so a full disk or a
+  // crash never leaves a half-written file where a good one stood.
+  std::string temporary = FolderOf(path) + "/.orbelle-XXXXXX";
+  std::vector<char> name(temporary.begin(), temporary.end());
+  name.push_back('\0');
+  const int fd = mkstemp(name.data());
+  if (fd < 0) {
+    reporter.Report(path + kCannotWrite);
+    return false;
+  }
+  temporary.assign(name.data());
+  bool ok = fchmod(fd, ModeForTarget(path)) == 0 && WriteAll(fd, header, sizeof header) &&
+            WriteAll(fd, m_data.get(), m_byteLength) && fsync(fd) == 0;
+  ok = (::close(fd) == 0) && ok;
+  ok = ok && std::rename(temporary.c_str(), path.c_str()) == 0;
+  if (!ok) {
+    ::unlink(temporary.c_str());
+    reporter.Report(path + kCannotWrite);
+    return false;
+  }
+  return true;
+}

@@ -1,0 +1,38 @@
+// The audio output device that CWaveBuffer plays through, and who hears of the end.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "audio/WaveFormat.h"
+
+// Told once per opened Play that the device has finished with the buffer (played out or
+// reset). May be called from any thread: implementations only post a message to their window.
+class PlaybackListener {
+ public:
+  virtual ~PlaybackListener() = default;
+  virtual void PostPlaybackDone() = 0;
+};
+
+class WaveOut {
+ public:
+  virtual ~WaveOut() = default;
+  // Opens the default output for exactly this PCM format. On failure fills error with a
+  // short reason for the user and returns false.
+  virtual bool Open(const WaveFormat& format, PlaybackListener& listener, std::string& error) = 0;
+  // Starts playing the bytes once, asynchronously, reading them in place (no copy). The
+  // bytes stay valid and unchanged until Reset.
+  virtual void Write(const uint8_t* data, uint32_t size) = 0;
+  // Stops at once; the buffer counts as done, so the listener still hears of it once.
+  virtual void Reset() = 0;
+  virtual void Close() = 0;
+};
+
+using WaveOutFactory = std::function<std::unique_ptr<WaveOut>()>;
+
+// The desktop program installs the real device; tests install a double. Without one,
+// every Open fails with a message.
+void SetWaveOutFactory(WaveOutFactory factory);
+std::unique_ptr<WaveOut> CreateWaveOut();

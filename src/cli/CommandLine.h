@@ -1,0 +1,23 @@
+// Parsing the command line of orbelle-render against the effects' parameter tables.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "effects/EffectParameters.h"
+
+struct RenderRequest {
+  enum class Mode { Render, List, Help };
+  Mode mode = Mode::Render;
+  const EffectDescriptor* effect = nullptr;
+  std::string inputPath;
+  std::string outputPath;
+  ParameterValues values;
+};
+
+// Fills request, or returns false with a one-line usage error in error.
+bool ParseCommandLine(const std::vector<std::string>& arguments, RenderRequest& request,
+                      std::string& error);
+
+std::string UsageText();
+std::string EffectListText();

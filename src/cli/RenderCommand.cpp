@@ -1,0 +1,63 @@
+// The render command of orbelle-render.
+#include "cli/RenderCommand.h"
+
+#include "audio/GlobalWaves.h"
+#include "audio/Reporter.h"
+#include "audio/ResultPreparation.h"
+#include "effects/frame/EchoTap.h"
+
+namespace {
+
+class StreamReporter : public Reporter {
+ public:
+  explicit StreamReporter(std::FILE* stream) : m_stream(stream) {}
+  void Report(const std::string& text) override {
+    std::fprintf(m_stream, "%s\n", text.c_str());
+    ++m_reports;
+  }
+  int Reports() const { return m_reports; }
+
+ private:
+  std::FILE* m_stream;
+  int m_reports = 0;
+};
+
+// "[k/n]" rewritten in place on a terminal, and wiped when the engine clears it.
+class TerminalProgress : public ProgressText {
+ public:
+  explicit TerminalProgress(std::FILE* stream) : m_stream(stream) {}
+  void SetText(const std::string& text) override {
+    if (text.empty()) {
+      std::fprintf(m_stream, "\r%*s\r", static_cast<int>(m_width), "");
+    } else {
+      std::fprintf(m_stream, "\r%s", text.c_str());
+      m_width = text.size();
+    }
+    std::fflush(m_stream);
+  }
+
+ private:
+  std::FILE* m_stream;
+  size_t m_width = 0;
+};
+
+}  // namespace
+
+int RunRender(const RenderRequest& request, std::FILE* errors, bool showProgress) {
+  StreamReporter reporter(errors);
+  if (!g_sourceWave.Load(request.inputPath, reporter)) {
+    // The desktop program refuses an empty data chunk without a word; here it gets one.
+    if (reporter.Reports() == 0) {
+      reporter.Report(request.inputPath + " には音声データがありません");
+    }
+    return kExitRefused;
+  }
+  if (!PrepareResult(g_sourceWave, g_resultWave, reporter)) return kExitRefused;
+  TerminalProgress progress(errors);
+  RenderContext context{reporter, showProgress ? &progress : nullptr};
+  if (!request.effect->render(g_sourceWave, g_resultWave, request.values, context)) {
+    return kExitRefused;
+  }
+  if (!g_resultWave.Save(request.outputPath, reporter)) return kExitRefused;
+  return kExitRendered;
+}

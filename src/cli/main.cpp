@@ -1,0 +1,30 @@
+// orbelle-render: runs one Orbelle effect on a WAV file without a window.
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "cli/CommandLine.h"
+#include "cli/RenderCommand.h"
+
+int main(int argc, char** argv) {
+  const std::vector<std::string> arguments(argv + 1, argv + argc);
+  RenderRequest request;
+  std::string error;
+  if (!ParseCommandLine(arguments, request, error)) {
+    std::fprintf(stderr, "orbelle-render: %s\n", error.c_str());
+    return kExitUsage;
+  }
+  switch (request.mode) {
+    case RenderRequest::Mode::Help:
+      std::fputs(UsageText().c_str(), stdout);
+      return kExitRendered;
+    case RenderRequest::Mode::List:
+      std::fputs(EffectListText().c_str(), stdout);
+      return kExitRendered;
+    case RenderRequest::Mode::Render:
+      break;
+  }
+  return RunRender(request, stderr, isatty(STDERR_FILENO) != 0);
+}

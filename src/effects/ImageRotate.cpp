@@ -1,0 +1,91 @@
+// Sound-image rotation render step and parameter table.
+#include "effects/ImageRotate.h"
+
+#include "audio/Truncate.h"
+#include "effects/SampleMix.h"
+
+namespace {
+
+const ParameterSpec kParameters[] = {
+    {.cliName = "direction", .kind = ControlKind::RadioPair, .controlId = 1021,
+     .secondControlId = 1022, .choices = {"left", "right"}},
+    {.cliName = "speed", .kind = ControlKind::Slider, .controlId = 1024, .minimum = 10,
+     .maximum = 100, .pageSize = 10, .tickInterval = 10, .start = 50},
+    {.cliName = "start-angle", .kind = ControlKind::Slider, .controlId = 1023, .minimum = -180,
+     .maximum = 180, .pageSize = 45, .tickInterval = 45, .start = 0},
+};
+
+bool Render(const CWaveBuffer& source, CWaveBuffer& result, const ParameterValues& values,
+            RenderContext& context) {
+  return RenderImageRotate(source, result,
+                           {values[0].position == 0, values[2].position, values[1].position},
+                           context.reporter);
+}
+
+}  // namespace
+
+bool RenderImageRotate(const CWaveBuffer& source, CWaveBuffer& result,
+                       const ImageRotateParams& p, Reporter& reporter) {
+  double gainL;
+  double gainR;
+  if (p.startAngle < 0) {
+    gainL = 1.0;
+    gainR = p.startAngle / 90.0 + 1.0;
+  } else {
+    gainL = 1.0 - p.startAngle / 90.0;
+    gainR = 1.0;
+  }
+  if (!RequireMonoOrStereo(source, reporter)) return false;
+  const bool stereo = source.Channels() == 2;
+  const double step = (static_cast<double>(p.speed) / result.SampleRate()) / 10.0;
+  double deltaL = 0.0;
+  double deltaR = 0.0;
+  if (p.turnLeft) {
+    if (gainL > gainR) {
+      deltaR = -step;
+    } else {
+      deltaL = step;
+    }
+  } else {
+    if (gainL > gainR) {
+      deltaR = step;
+    } else {
+      deltaL = -step;
+    }
+  }
+  const uint32_t frames = result.FrameCount();
+  for (uint32_t i = 0; i < frames; ++i) {
+    const int32_t x = MonoSample(source, stereo, i);
+    result.PutSample(i, TruncateToInt32(x * gainL), 1);
+    result.PutSample(i, TruncateToInt32(x * gainR), 2);
+    gainR += deltaR;
+    gainL += deltaL;
+    if (p.turnLeft) {
+      if (gainR < -1.0 && deltaR < 0.0) {
+        gainR = 1.0;
+        gainL = -1.0;
+        deltaL = -deltaR;
+        deltaR = 0.0;
+      }
+      if (gainL > 1.0 && deltaL > 0.0) {
+        deltaR = -deltaL;
+        deltaL = 0.0;
+      }
+    } else {
+      if (gainL < -1.0 && deltaL < 0.0) {
+        gainL = 1.0;
+        gainR = -1.0;
+        deltaR = -deltaL;
+        deltaL = 0.0;
+      }
+      if (gainR > 1.0 && deltaR > 0.0) {
+        deltaL = -deltaR;
+        deltaR = 0.0;
+      }
+    }
+  }
+  return true;
+}
+
+const EffectDescriptor kImageRotateEffect = {"image-rotate", 1003, 135, "音像回転", kParameters,
+                                             Render};

@@ -1,0 +1,36 @@
+// Power-up stereo render step and parameter table.
+#include "effects/PowerStereo.h"
+
+#include "audio/Truncate.h"
+#include "effects/SampleMix.h"
+
+namespace {
+
+const ParameterSpec kParameters[] = {
+    {.cliName = "volume", .kind = ControlKind::Slider, .controlId = 1024, .minimum = 0,
+     .maximum = 60, .pageSize = 10, .tickInterval = 10, .start = 30},
+};
+
+bool Render(const CWaveBuffer& source, CWaveBuffer& result, const ParameterValues& values,
+            RenderContext& context) {
+  return RenderPowerStereo(source, result, {values[0].position}, context.reporter);
+}
+
+}  // namespace
+
+bool RenderPowerStereo(const CWaveBuffer& source, CWaveBuffer& result,
+                       const PowerStereoParams& p, Reporter& reporter) {
+  if (!RequireStereo(source, reporter)) return false;
+  const double k = p.volume / 120.0;
+  const uint32_t frames = result.FrameCount();
+  for (uint32_t i = 0; i < frames; ++i) {
+    const int32_t left = source.GetSample(i, 1);
+    const int32_t right = source.GetSample(i, 2);
+    result.PutSample(i, left - TruncateToInt32(right * k), 1);
+    result.PutSample(i, right - TruncateToInt32(left * k), 2);
+  }
+  return true;
+}
+
+const EffectDescriptor kPowerStereoEffect = {"power-stereo", 1004, 136, "パワーアップ ステレオ",
+                                             kParameters, Render};

@@ -1,0 +1,38 @@
+// The multi-tap echo engine: a list of delayed, panned copies of the source added to the
+// result one pass per tap, with a progress text.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class CWaveBuffer;
+
+// A text the engine updates while it works ("[k/n]", then empty).
+class ProgressText {
+ public:
+  virtual ~ProgressText() = default;
+  virtual void SetText(const std::string& text) = 0;
+};
+
+struct EchoTap {
+  int32_t level = 0;      // percent of the input-scaled source, 0..200
+  int32_t delayMs = 0;    // after the source, 0..2600
+  int32_t pan = 0;        // -90 left .. 90 right
+  int32_t frontBack = 0;  // 0 front (in phase) .. 180 back (anti-phase copy 10 ms later)
+
+  // Adds this tap's echo of source to every frame of result.
+  void Mix(const CWaveBuffer& source, CWaveBuffer& result, int inputLevel) const;
+};
+
+class CEchoTapArray : public std::vector<EchoTap> {
+ public:
+  using std::vector<EchoTap>::vector;
+
+  // Lengthens result by the longest delay, writes the dry source at inputLevel percent and
+  // adds every tap in order. The source must be mono or stereo; result must have two
+  // channels at the source's rate and width. Returns false when the memory for the longer
+  // result cannot be obtained.
+  bool Render(const CWaveBuffer& source, CWaveBuffer& result, ProgressText* progress,
+              int inputLevel) const;
+};

@@ -1,0 +1,4 @@
+// Placeholder until the Qt Multimedia device lands: no device, so Play reports that.
+#include "platform/audio/QtWaveOut.h"
+
+void InstallQtWaveOut() {}
