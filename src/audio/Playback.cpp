@@ -22,14 +22,15 @@ std::unique_ptr<WaveOut> CreateWaveOut() {
 
 bool CWaveBuffer::Play(PlaybackListener& listener, Reporter& reporter) {
   Stop();
+  const uint64_t playback = ++m_playbackCount;
   if (m_byteLength == 0) {
     // Nothing to hear: finish at once rather than leave the caller waiting for an end.
-    listener.PostPlaybackDone();
+    listener.PostPlaybackDone(playback);
     return true;
   }
   std::unique_ptr<WaveOut> device = CreateWaveOut();
   std::string error = "音声出力装置がありません";
-  if (device == nullptr || !device->Open(m_format, listener, error)) {
+  if (device == nullptr || !device->Open(m_format, listener, playback, error)) {
     reporter.Report("音声を再生できません: " + error);
     return false;
   }

@@ -45,12 +45,15 @@ class CWaveBuffer {
   // on failure tells reporter and leaves any existing file untouched.
   bool Save(const std::string& path, Reporter& reporter) const;
 
-  // Plays the whole wave once from its first byte; listener hears once when it has finished.
-  // On a device that cannot be opened, tells reporter and returns false.
+  // Plays the whole wave once from its first byte; listener hears once when it has finished
+  // (at once for an empty wave). On a device that cannot be opened, tells reporter and
+  // returns false, and no notice follows.
   bool Play(PlaybackListener& listener, Reporter& reporter);
   // Stops at once and closes the device; harmless when nothing plays.
   void Stop();
   bool IsPlaying() const { return m_device != nullptr; }
+  // The number of the Play now sounding, 0 when none.
+  uint64_t CurrentPlayback() const { return m_device ? m_playbackCount : 0; }
 
   const WaveFormat& Format() const { return m_format; }
   const uint8_t* Data() const { return m_data.get(); }
@@ -68,4 +71,5 @@ class CWaveBuffer {
   std::unique_ptr<WaveOut> m_device;
   std::unique_ptr<uint8_t, FreeDeleter> m_data;
   uint32_t m_byteLength = 0;
+  uint64_t m_playbackCount = 0;
 };

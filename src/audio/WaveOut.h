@@ -8,12 +8,14 @@
 
 #include "audio/WaveFormat.h"
 
-// Told once per opened Play that the device has finished with the buffer (played out or
-// reset). May be called from any thread: implementations only post a message to their window.
+// Told once per Play that the device has finished with the buffer (played out or reset).
+// playback is the number CWaveBuffer::Play gave that Play, so that a late notice of a
+// stopped playback can be told from the end of the current one. May be called from any
+// thread: implementations only post a message to their window.
 class PlaybackListener {
  public:
   virtual ~PlaybackListener() = default;
-  virtual void PostPlaybackDone() = 0;
+  virtual void PostPlaybackDone(uint64_t playback) = 0;
 };
 
 class WaveOut {
@@ -21,7 +23,8 @@ class WaveOut {
   virtual ~WaveOut() = default;
   // Opens the default output for exactly this PCM format. On failure fills error with a
   // short reason for the user and returns false.
-  virtual bool Open(const WaveFormat& format, PlaybackListener& listener, std::string& error) = 0;
+  virtual bool Open(const WaveFormat& format, PlaybackListener& listener, uint64_t playback,
+                    std::string& error) = 0;
   // Starts playing the bytes once, asynchronously, reading them in place (no copy). The
   // bytes stay valid and unchanged until Reset.
   virtual void Write(const uint8_t* data, uint32_t size) = 0;

@@ -2,3 +2,4 @@
 #include "platform/audio/QtWaveOut.h"
 
 void InstallQtWaveOut() {}
+void DrainAudioBeforeExit() {}

@@ -1,4 +1,7 @@
-// Installs the WaveOut device over Qt Multimedia as the one CWaveBuffer plays through.
+// The WaveOut device over Qt Multimedia, installed as the one CWaveBuffer plays through.
 #pragma once
 
+// Call once after the QApplication exists.
 void InstallQtWaveOut();
+// Call before leaving main(): lets queued audio events settle so teardown is clean.
+void DrainAudioBeforeExit();
