@@ -1,1 +1,158 @@
+// Sample access, storage rule and sizing of CWaveBuffer.
 #include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "TestSupport.h"
+#include "audio/WaveBuffer.h"
+
+namespace {
+
+struct StoredByteCase {
+  int32_t value;
+  uint8_t byte;
+};
+
+TEST(WaveBufferTest, EightBitSamplesReadInTheSixteenBitScale) {
+  CWaveBuffer wave;
+  wave.SetFormat(1, 8000, 8);
+  wave.ResizeFrames(3);
+  wave.Data()[0] = 0;
+  wave.Data()[1] = 128;
+  wave.Data()[2] = 255;
+  EXPECT_EQ(wave.GetSample(0, 1), -32768);
+  EXPECT_EQ(wave.GetSample(1, 1), 0);
+  EXPECT_EQ(wave.GetSample(2, 1), 32512);
+}
+
+TEST(WaveBufferTest, SixteenBitSamplesAreSignedLittleEndian) {
+  CWaveBuffer wave;
+  wave.SetFormat(1, 8000, 16);
+  wave.ResizeFrames(2);
+  const uint8_t bytes[] = {0x00, 0x80, 0xFF, 0x7F};
+  std::memcpy(wave.Data(), bytes, sizeof bytes);
+  EXPECT_EQ(wave.GetSample(0, 1), -32768);
+  EXPECT_EQ(wave.GetSample(1, 1), 32767);
+}
+
+TEST(WaveBufferTest, MonoAnswersChannelOneAndOutsideReadsZero) {
+  CWaveBuffer wave;
+  FillWave(wave, 1, 8000, 16, {1234, -5});
+  EXPECT_EQ(wave.GetSample(0, 2), 1234);
+  EXPECT_EQ(wave.GetSample(2, 1), 0);
+  EXPECT_EQ(wave.GetSample(UINT32_MAX, 1), 0);
+}
+
+TEST(WaveBufferTest, ThreeChannelWaveIsReadThroughItsFirstTwo) {
+  CWaveBuffer wave;
+  FillWave(wave, 3, 8000, 16, {10, 20, 30, 40, 50, 60});
+  EXPECT_EQ(FrameOf(wave, 1), (std::vector<int32_t>{40, 50}));
+}
+
+TEST(WaveBufferTest, PartialTrailingFrameIsNotCounted) {
+  CWaveBuffer wave;
+  wave.SetFormat(2, 8000, 16);
+  wave.Resize(10);  // two frames and half of a third
+  EXPECT_EQ(wave.FrameCount(), 2u);
+  wave.Data()[8] = 0x34;
+  wave.Data()[9] = 0x12;
+  EXPECT_EQ(wave.GetSample(2, 1), 0);
+}
+
+TEST(WaveBufferTest, GetSampleAtInterpolatesAndExtendsBeforeTheStart) {
+  CWaveBuffer wave;
+  std::vector<int32_t> samples(12, 0);
+  samples[0] = 1000;
+  samples[1] = 3000;
+  samples[10] = 100;
+  samples[11] = 901;
+  FillWave(wave, 1, 8000, 16, samples);
+  const struct {
+    double position;
+    int32_t expected;
+  } cases[] = {
+      {10.25, 100 + 200},        // s(10) + trunc((s(11) - s(10)) * 0.25)
+      {11.5, 901 - 450},         // past the last frame toward 0
+      {-0.5, 1000 - 1000},       // straight line through frames 0 and 1
+      {-0.25, 1000 - 500},
+      {-1.5, -500},              // trunc(s(0) * (p + 1))
+      {-2.0, 0},
+      {-3.7, 0},
+      {1e12, 0},                 // far outside, no overflow
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(wave.GetSampleAt(c.position, 1), c.expected) << "position " << c.position;
+  }
+}
+
+TEST(WaveBufferTest, PutSampleWrapsToTheWidthWithoutClipping) {
+  const StoredByteCase eightBit[] = {{-1, 127}, {255, 128}, {256, 129}, {32767, 255},
+                                     {-32768, 0}, {40000, 28}};
+  for (const auto& c : eightBit) {
+    CWaveBuffer wave;
+    wave.SetFormat(1, 8000, 8);
+    wave.ResizeFrames(1);
+    wave.PutSample(0, c.value, 1);
+    EXPECT_EQ(wave.Data()[0], c.byte) << "value " << c.value;
+  }
+  CWaveBuffer wave;
+  wave.SetFormat(1, 8000, 16);
+  wave.ResizeFrames(1);
+  wave.PutSample(0, 40000, 1);
+  EXPECT_EQ(wave.GetSample(0, 1), -25536);
+}
+
+TEST(WaveBufferTest, PutSampleMaskSelectsChannels) {
+  const struct {
+    int mask;
+    std::vector<int32_t> frame;
+  } cases[] = {{0, {0, 0}}, {1, {7, 0}}, {2, {0, 7}}, {3, {7, 7}}};
+  for (const auto& c : cases) {
+    CWaveBuffer wave;
+    wave.SetFormat(2, 8000, 16);
+    wave.ResizeFrames(2);
+    wave.PutSample(1, 7, c.mask);
+    wave.PutSample(2, 7, 3);  // outside: nothing
+    EXPECT_EQ(FrameOf(wave, 1), c.frame) << "mask " << c.mask;
+    EXPECT_EQ(wave.ByteLength(), 8u);
+  }
+}
+
+TEST(WaveBufferTest, SetFormatFillsTheHeaderAndDropsSamples) {
+  const struct {
+    int channels;
+    uint32_t rate;
+    int bits;
+    uint32_t avgBytes;
+    uint16_t blockAlign;
+  } cases[] = {{2, 44100, 16, 176400, 4}, {2, 22050, 8, 44100, 2}, {1, 8000, 12, 8000, 1}};
+  for (const auto& c : cases) {
+    CWaveBuffer wave;
+    FillWave(wave, 1, 8000, 16, {1, 2, 3});
+    wave.SetFormat(c.channels, c.rate, c.bits);
+    EXPECT_EQ(wave.Format().formatTag, 1);
+    EXPECT_EQ(wave.Format().avgBytesPerSec, c.avgBytes);
+    EXPECT_EQ(wave.Format().blockAlign, c.blockAlign);
+    EXPECT_EQ(wave.ByteLength(), 0u);
+    EXPECT_EQ(wave.Data(), nullptr);
+  }
+}
+
+TEST(WaveBufferTest, ResizeKeepsOldBytesAndFillsSilenceOfTheWidth) {
+  for (int bits : {8, 16}) {
+    CWaveBuffer wave;
+    wave.SetFormat(1, 8000, bits);
+    wave.Resize(2);
+    wave.Data()[0] = 1;
+    wave.Data()[1] = 2;
+    wave.Resize(5);
+    const uint8_t silence = bits == 8 ? 0x80 : 0x00;
+    const std::vector<uint8_t> grown(wave.Data(), wave.Data() + 5);
+    EXPECT_EQ(grown, (std::vector<uint8_t>{1, 2, silence, silence, silence})) << bits;
+    wave.Resize(1);
+    EXPECT_EQ(wave.ByteLength(), 1u);
+    EXPECT_EQ(wave.Data()[0], 1);
+  }
+}
+
+}  // namespace
