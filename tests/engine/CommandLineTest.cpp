@@ -1,1 +1,123 @@
+// orbelle-render as a user runs it: exit statuses, messages, and no output on failure.
 #include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "TestSupport.h"
+
+namespace {
+
+class CommandLineTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    CWaveBuffer wave;
+    FillWave(wave, 2, 8000, 16, std::vector<int32_t>(2 * 800, 1200));
+    RecordingReporter reporter;
+    ASSERT_TRUE(wave.Save(stereo, reporter));
+    FillWave(wave, 1, 8000, 8, std::vector<int32_t>(800, -2560));
+    ASSERT_TRUE(wave.Save(mono, reporter));
+  }
+
+  int Run(const std::string& arguments) {
+    return RunCommand(std::string(ORBELLE_RENDER_PATH) + " " + arguments, output);
+  }
+
+  ScratchFolder folder;
+  const std::string stereo = folder.Path("stereo.wav");
+  const std::string mono = folder.Path("mono.wav");
+  const std::string out = folder.Path("out.wav");
+  std::string output;
+};
+
+TEST_F(CommandLineTest, EveryEffectRendersAtItsDefaults) {
+  for (const char* effect : {"wide-space", "pitch-split", "image-move", "image-rotate",
+                             "power-stereo", "surround", "hall-echo", "street-echo", "chorus",
+                             "phase-invert"}) {
+    EXPECT_EQ(Run(std::string(effect) + " " + stereo + " " + out), 0) << effect << output;
+    EXPECT_EQ(output, "") << effect;
+    const auto bytes = ReadFileBytes(out);
+    ASSERT_GE(bytes.size(), 44u) << effect;
+    EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 4), "RIFF");
+  }
+}
+
+TEST_F(CommandLineTest, UsageErrorsNameTheParameterAndWriteNothing) {
+  const struct {
+    std::string arguments;
+    std::string mention;
+  } cases[] = {
+      {"", "usage"},
+      {"echo " + stereo + " " + out, "unknown effect"},
+      {"wide-space " + stereo, "usage"},
+      {"wide-space " + stereo + " " + out + " --left-wide 61", "--left-wide must be 0..60"},
+      {"wide-space " + stereo + " " + out + " --left-wide=-1", "--left-wide must be 0..60"},
+      {"wide-space " + stereo + " " + out + " --left-wide 3.5", "--left-wide"},
+      {"wide-space " + stereo + " " + out + " --left-wide", "needs a value"},
+      {"wide-space " + stereo + " " + out + " --speed 20", "no parameter --speed"},
+      {"pitch-split " + stereo + " " + out + " --low-side up", "left or right"},
+      {"image-move " + stereo + " " + out + " --left-right 0:-91", "--left-right"},
+      {"image-move " + stereo + " " + out + " --front-back 255:0", "--front-back"},
+      {"image-move " + stereo + " " + out + " --front-back 0:0,", "--front-back"},
+      {"street-echo " + stereo + " " + out + " --pan3 91", "--pan3 must be -90..90"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Run(c.arguments), 2) << c.arguments;
+    EXPECT_NE(output.find(c.mention), std::string::npos) << c.arguments << "\n" << output;
+    EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), 1) << output;
+    EXPECT_FALSE(std::filesystem::exists(out)) << c.arguments;
+  }
+}
+
+TEST_F(CommandLineTest, RefusedSourcesExitOneAndLeaveTheTargetAlone) {
+  const std::string text = folder.Path("notes.txt");
+  WriteFileBytes(text, {'h', 'i', '\n'});
+  const std::string empty = folder.Path("empty.wav");
+  WriteFileBytes(empty, RiffWave([] {
+                   std::vector<uint8_t> chunks;
+                   AppendChunk(chunks, "fmt ", PcmFormatBody(1, 8000, 16));
+                   AppendChunk(chunks, "data", {});
+                   return chunks;
+                 }()));
+  WriteFileBytes(out, {'k', 'e', 'e', 'p'});
+  const struct {
+    std::string arguments;
+    std::string message;
+  } cases[] = {
+      {"wide-space " + text + " " + out, text + " はWAVファイルではありません"},
+      {"wide-space " + folder.Path("none.wav") + " " + out,
+       folder.Path("none.wav") + " を開くことができません"},
+      {"power-stereo " + mono + " " + out, "モノラル音声には効果がありません"},
+      {"surround " + mono + " " + out, "モノラル音声には効果がありません"},
+      {"chorus " + empty + " " + out, empty + " には音声データがありません"},
+      {"chorus " + stereo + " " + folder.Path("no/such/folder.wav"),
+       folder.Path("no/such/folder.wav") + " に書き込むことができません"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Run(c.arguments), 1) << c.arguments;
+    EXPECT_EQ(output, c.message + "\n") << c.arguments;
+    EXPECT_EQ(ReadFileBytes(out), (std::vector<uint8_t>{'k', 'e', 'e', 'p'}));
+  }
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Root()), {}), 5);
+}
+
+TEST_F(CommandLineTest, EqualsFormAndSpaceFormGiveTheSameFile) {
+  ASSERT_EQ(Run("image-rotate " + stereo + " " + out + " --speed=20 --direction=right"), 0);
+  const auto first = ReadFileBytes(out);
+  ASSERT_EQ(Run("image-rotate " + stereo + " " + out + " --direction right --speed 20"), 0);
+  EXPECT_EQ(ReadFileBytes(out), first);
+  ASSERT_EQ(Run("image-rotate " + stereo + " " + out), 0);
+  EXPECT_NE(ReadFileBytes(out), first);
+}
+
+TEST_F(CommandLineTest, ListAndHelpGoToStandardOutput) {
+  ASSERT_EQ(Run("--list"), 0);
+  for (const char* expected : {"wide-space", "--left-wide  0..60  (default 30)", "street-echo",
+                               "--front-back5  -90..90  (default -90)", "--side  left or right",
+                               "--front-back  INDEX:VALUE"}) {
+    EXPECT_NE(output.find(expected), std::string::npos) << expected;
+  }
+  ASSERT_EQ(Run("--help"), 0);
+  EXPECT_NE(output.find("Usage:"), std::string::npos);
+}
+
+}  // namespace
