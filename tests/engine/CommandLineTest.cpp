@@ -2,8 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 
 #include "TestSupport.h"
+#include "cli/CommandLine.h"
 
 namespace {
 
@@ -118,6 +120,30 @@ TEST_F(CommandLineTest, ListAndHelpGoToStandardOutput) {
   }
   ASSERT_EQ(Run("--help"), 0);
   EXPECT_NE(output.find("Usage:"), std::string::npos);
+}
+
+TEST(ChartArgumentTest, PointsAreJoinedAsStrokes) {
+  const struct {
+    std::string argument;
+    std::map<int, int32_t> expected;  // index -> value; others keep the start value
+  } cases[] = {
+      {"--front-back=0:0,3:10", {{0, 0}, {1, 3}, {2, 6}, {3, 10}, {4, 180}}},
+      {"--front-back=3:10,0:0", {{0, 0}, {1, 3}, {2, 6}, {3, 10}}},
+      {"--front-back=7:5", {{6, 180}, {7, 5}, {8, 180}}},
+      {"--front-back=0:180,127:0,254:180", {{0, 180}, {127, 0}, {254, 180}, {190, 89}}},
+      {"--left-right=0:-90,254:90", {{0, -90}, {127, 0}, {254, 90}}},
+      {"--front-back=5:50,5:60", {{5, 60}}},
+  };
+  for (const auto& c : cases) {
+    RenderRequest request;
+    std::string error;
+    ASSERT_TRUE(ParseCommandLine({"image-move", "in.wav", "out.wav", c.argument}, request, error))
+        << c.argument << ": " << error;
+    const size_t chart = c.argument.rfind("--left-right", 0) == 0 ? 0 : 1;
+    for (const auto& [index, value] : c.expected) {
+      EXPECT_EQ(request.values[chart].points[index], value) << c.argument << " index " << index;
+    }
+  }
 }
 
 }  // namespace
