@@ -1,1 +1,733 @@
+// Renders every effect through the engine and through orbelle-render on random sources and
+// controls, and compares every byte with the reference implementation; also checks the
+// reference against the worked numbers the effects are known by.
+//
+// A failing case prints its seed; ORBELLE_DIFF_REPLAY=effect:seed runs that case alone.
+// ORBELLE_DIFF_BASE_SEED picks other cases and ORBELLE_DIFF_SCALE multiplies their number.
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <optional>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "TestSupport.h"
+#include "audio/ResultPreparation.h"
+#include "audio/WaveBuffer.h"
+#include "effects/EffectRegistry.h"
+#include "effects/frame/TimeChart.h"
+#include "reference/ReferenceEffects.h"
+
+namespace {
+
+using reference::RefControl;
+using reference::RefControlKind;
+using reference::RefParams;
+using reference::RefTap;
+using reference::RefWave;
+using Strokes = std::vector<std::pair<int32_t, int32_t>>;
+
+std::vector<const RefControl*> ControlsOf(const std::string& effect) {
+  std::vector<const RefControl*> controls;
+  for (const RefControl& control : reference::Controls()) {
+    if (effect == control.effect) controls.push_back(&control);
+  }
+  return controls;
+}
+
+std::vector<std::string> EffectNames() {
+  std::vector<std::string> names;
+  for (const RefControl& control : reference::Controls()) {
+    if (names.empty() || names.back() != control.effect) names.push_back(control.effect);
+  }
+  return names;
+}
+
+RefParams StartParams(const std::string& effect) {
+  RefParams params;
+  for (const RefControl* control : ControlsOf(effect)) {
+    if (control->kind == RefControlKind::Chart) {
+      auto& chart =
+          std::string(control->name) == "left-right" ? params.leftRight : params.frontBack;
+      chart.assign(reference::kChartPoints, control->start);
+    } else {
+      params.positions[control->name] = control->start;
+    }
+  }
+  return params;
+}
+
+// One random case: a source, the controls, and how each chart was drawn (strokes through the
+// chart editor, or points set one by one when absent).
+struct Case {
+  RefWave source;
+  RefParams params;
+  std::map<std::string, Strokes> strokes;
+};
+
+std::string Describe(const std::string& effect, uint64_t seed, const Case& c) {
+  std::ostringstream out;
+  out << effect << " seed " << seed << ": source " << c.source.channels << " ch, " << c.source.bits
+      << " bit, " << c.source.rate << " Hz, " << c.source.Frames() << " frames; controls";
+  for (const auto& [name, value] : c.params.positions) out << " " << name << "=" << value;
+  for (const auto& [name, strokes] : c.strokes) {
+    out << " " << name << "=";
+    for (const auto& [index, value] : strokes) out << index << ":" << value << ",";
+  }
+  if (!c.params.leftRight.empty() && c.strokes.empty()) out << " (charts set point by point)";
+  out << "\nreplay: ORBELLE_DIFF_REPLAY=" << effect << ":" << seed;
+  return out.str();
+}
+
+class CaseMaker {
+ public:
+  // inCommandLineRange keeps every chart point inside what orbelle-render accepts.
+  CaseMaker(uint64_t seed, bool inCommandLineRange)
+      : m_rng(seed), m_inCommandLineRange(inCommandLineRange) {}
+
+  int Uniform(int low, int high) { return std::uniform_int_distribution<int>(low, high)(m_rng); }
+  bool Chance(int percent) { return Uniform(1, 100) <= percent; }
+
+  Case Make(const std::string& effect) {
+    Case c;
+    c.source = Source();
+    c.params = Params(effect, c.strokes);
+    return c;
+  }
+
+  RefWave Source() {
+    static constexpr uint32_t kRates[] = {8000, 11025, 22050, 44100, 48000,
+                                          1000, 12345, 96000, 7,     100};
+    RefWave wave;
+    wave.channels = Chance(10) ? Uniform(3, 4) : Uniform(1, 2);
+    wave.bits = Chance(50) ? 8 : 16;
+    wave.rate = kRates[Uniform(0, std::size(kRates) - 1)];
+    const uint32_t frames = FrameCount(wave.rate);
+    wave.bytes.resize(static_cast<size_t>(frames) * wave.BlockAlign());
+    FillSamples(wave);
+    return wave;
+  }
+
+  RefParams Params(const std::string& effect, std::map<std::string, Strokes>& strokes) {
+    RefParams params;
+    for (const RefControl* control : ControlsOf(effect)) {
+      if (control->kind == RefControlKind::Chart) {
+        auto& chart =
+            std::string(control->name) == "left-right" ? params.leftRight : params.frontBack;
+        chart = Chart(*control, strokes);
+      } else {
+        params.positions[control->name] = SliderValue(*control);
+      }
+    }
+    return params;
+  }
+
+ private:
+  uint32_t FrameCount(uint32_t rate) {
+    static constexpr uint32_t kShort[] = {0, 1, 2, 3, 9, 10, 11, 19, 20, 21, 254, 255, 256};
+    static constexpr double kDelaysMs[] = {2.5, 10, 20, 40, 80, 100};
+    switch (Uniform(0, 4)) {
+      case 0:
+        return kShort[Uniform(0, std::size(kShort) - 1)];
+      case 1: {
+        const double ms = kDelaysMs[Uniform(0, std::size(kDelaysMs) - 1)];
+        const int around = static_cast<int>(rate * ms / 1000) + Uniform(-3, 3);
+        return static_cast<uint32_t>(std::clamp(around, 0, 10000));
+      }
+      default:
+        return static_cast<uint32_t>(Uniform(0, 4000));
+    }
+  }
+
+  // Runs of full-range noise, extremes, near-silence, alternating extremes and a slow walk.
+  void FillSamples(RefWave& wave) {
+    const size_t slots = wave.bytes.size() / (wave.bits / 8);
+    const bool eight = wave.bits == 8;
+    const int low = eight ? 0 : -32768;
+    const int high = eight ? 255 : 32767;
+    const int silence = eight ? 128 : 0;
+    const int extremes[] = {low, high, silence, silence - 1, silence + 1};
+    int walk = silence;
+    for (size_t slot = 0; slot < slots;) {
+      const size_t run = static_cast<size_t>(Chance(80) ? Uniform(1, 64) : Uniform(64, 2000));
+      const int kind = Uniform(0, 4);
+      const int extreme = extremes[Uniform(0, 4)];
+      for (size_t k = 0; k < run && slot < slots; ++k, ++slot) {
+        int value;
+        switch (kind) {
+          case 0:
+            value = Uniform(low, high);
+            break;
+          case 1:
+            value = extreme;
+            break;
+          case 2:
+            value = silence + Uniform(-8, 8);
+            break;
+          case 3:
+            value = k % 2 == 0 ? low : high;
+            break;
+          default:
+            walk = std::clamp(walk + Uniform(-(high - low) / 64, (high - low) / 64), low, high);
+            value = walk;
+        }
+        value = std::clamp(value, low, high);
+        if (eight) {
+          wave.bytes[slot] = static_cast<uint8_t>(value);
+        } else {
+          wave.bytes[2 * slot] = static_cast<uint8_t>(value);
+          wave.bytes[2 * slot + 1] = static_cast<uint8_t>(value >> 8);
+        }
+      }
+    }
+  }
+
+  int SliderValue(const RefControl& control) {
+    switch (Uniform(0, 5)) {
+      case 0:
+        return control.minimum;
+      case 1:
+        return control.maximum;
+      case 2:
+        return control.start;
+      default:
+        return Uniform(control.minimum, control.maximum);
+    }
+  }
+
+  std::vector<int32_t> Chart(const RefControl& control, std::map<std::string, Strokes>& strokes) {
+    const int32_t points = reference::kChartPoints;
+    switch (Uniform(0, 3)) {
+      case 0:
+        return std::vector<int32_t>(points, control.start);
+      case 1: {
+        std::vector<int32_t> chart(points);
+        for (int32_t& value : chart) {
+          value = Chance(20) ? (Chance(50) ? control.minimum : control.maximum)
+                             : Uniform(control.minimum, control.maximum);
+        }
+        return chart;
+      }
+      default: {
+        // Strokes may run past the chart's ends; the editor skips what lies outside.
+        const int slack = m_inCommandLineRange ? 0 : 20;
+        Strokes& list = strokes[control.name];
+        const int count = Uniform(1, 8);
+        for (int k = 0; k < count; ++k) {
+          list.emplace_back(Uniform(-slack, points - 1 + slack),
+                            Uniform(control.minimum - slack, control.maximum + slack));
+        }
+        return reference::ChartFromPoints(points, control.minimum, control.maximum, control.start,
+                                          list);
+      }
+    }
+  }
+
+  std::mt19937_64 m_rng;
+  bool m_inCommandLineRange;
+};
+
+void LoadInto(const RefWave& wave, CWaveBuffer& buffer) {
+  buffer.SetFormat(wave.channels, wave.rate, wave.bits);
+  ASSERT_TRUE(buffer.Resize(static_cast<uint32_t>(wave.bytes.size())));
+  if (!wave.bytes.empty()) std::memcpy(buffer.Data(), wave.bytes.data(), wave.bytes.size());
+}
+
+// The engine's controls in its own table order, from the case's values by name.
+ParameterValues EngineValues(const EffectDescriptor& effect, const Case& c) {
+  ParameterValues values;
+  for (const ParameterSpec& spec : effect.parameters) {
+    ParameterValue value;
+    if (spec.kind != ControlKind::Chart) {
+      value.position = c.params[spec.cliName];
+    } else if (auto found = c.strokes.find(spec.cliName); found != c.strokes.end()) {
+      CTimeChart chart;
+      chart.Init(spec.chart.count, spec.chart.minimum, spec.chart.maximum, spec.chart.start);
+      chart.SetVertical(spec.chart.vertical);
+      const Strokes& strokes = found->second;
+      if (strokes.size() == 1) {
+        chart.StrokeValues(strokes[0].first, strokes[0].second, strokes[0].first,
+                           strokes[0].second);
+      }
+      for (size_t k = 1; k < strokes.size(); ++k) {
+        chart.StrokeValues(strokes[k - 1].first, strokes[k - 1].second, strokes[k].first,
+                           strokes[k].second);
+      }
+      value.points = chart.Values();
+    } else {
+      value.points =
+          std::string(spec.cliName) == "left-right" ? c.params.leftRight : c.params.frontBack;
+    }
+    values.push_back(std::move(value));
+  }
+  return values;
+}
+
+// Empty when the engine's result is the reference's; otherwise where and how they differ.
+std::string Difference(bool expectedRendered, const RefWave& expected, bool actualRendered,
+                       const CWaveBuffer& actual) {
+  std::ostringstream out;
+  if (expectedRendered != actualRendered) {
+    out << "render returned " << actualRendered << ", expected " << expectedRendered << "\n";
+  }
+  const std::array<uint8_t, 16> format = expected.FormatRecord();
+  if (std::memcmp(format.data(), &actual.Format(), format.size()) != 0) {
+    out << "format header differs\n";
+  }
+  if (expected.bytes.size() != actual.ByteLength()) {
+    out << "result has " << actual.FrameCount() << " frames, expected " << expected.Frames()
+        << "\n";
+  }
+  const size_t common = std::min<size_t>(expected.bytes.size(), actual.ByteLength());
+  for (size_t at = 0; at < common; ++at) {
+    if (expected.bytes[at] == actual.Data()[at]) continue;
+    const uint32_t frame = static_cast<uint32_t>(at / expected.BlockAlign());
+    const int channel = static_cast<int>(at % expected.BlockAlign()) / (expected.bits / 8) + 1;
+    out << "first difference at frame " << frame << ", channel " << channel << ": expected "
+        << expected.Get(frame, channel) << ", engine " << actual.GetSample(frame, channel) << "\n";
+    break;
+  }
+  return out.str();
+}
+
+// Renders one case through the engine and the reference; on request an earlier Build with
+// other controls leaves its result behind first, as pressing Build twice in a dialog does.
+std::string RunCase(const EffectDescriptor& effect, uint64_t seed) {
+  CaseMaker maker(seed, false);
+  const Case c = maker.Make(effect.cliName);
+  std::optional<Case> earlier;
+  if (maker.Chance(20)) earlier = Case{c.source, {}, {}};
+  if (earlier) earlier->params = maker.Params(effect.cliName, earlier->strokes);
+
+  CWaveBuffer source;
+  CWaveBuffer result;
+  LoadInto(c.source, source);
+  RecordingReporter reporter;
+  if (!PrepareResult(source, result, reporter)) return "PrepareResult failed";
+  RefWave expected = reference::PreparedResult(c.source);
+  RenderContext context{reporter};
+  if (earlier) {
+    effect.render(source, result, EngineValues(effect, *earlier), context);
+    reference::Render(effect.cliName, c.source, expected, earlier->params);
+    reporter.messages.clear();
+  }
+  const bool actualRendered = effect.render(source, result, EngineValues(effect, c), context);
+  const bool expectedRendered = reference::Render(effect.cliName, c.source, expected, c.params);
+
+  std::string difference = Difference(expectedRendered, expected, actualRendered, result);
+  if (actualRendered != reporter.messages.empty()) {
+    difference += "a declined render must report why, a rendered one nothing\n";
+  }
+  const bool needsStereo =
+      std::string(effect.cliName) == "power-stereo" || std::string(effect.cliName) == "surround";
+  if (needsStereo && c.source.channels < 2 &&
+      reporter.messages != std::vector<std::string>{"モノラル音声には効果がありません"}) {
+    difference += "a mono source must be refused with the mono message\n";
+  }
+  for (const auto& [name, strokes] : c.strokes) {
+    const ParameterValues values = EngineValues(effect, c);
+    for (size_t k = 0; k < effect.parameters.size(); ++k) {
+      const auto& chart = name == "left-right" ? c.params.leftRight : c.params.frontBack;
+      if (effect.parameters[k].cliName == name && values[k].points != chart) {
+        difference += "the chart editor drew " + name + " differently\n";
+      }
+    }
+  }
+  if (difference.empty()) return {};
+  std::string where = Describe(effect.cliName, seed, c);
+  if (earlier) where += "\nafter an earlier build with " + Describe(effect.cliName, seed, *earlier);
+  return where + "\n" + difference;
+}
+
+uint64_t EnvNumber(const char* name, uint64_t fallback) {
+  const char* text = std::getenv(name);
+  return text != nullptr ? std::strtoull(text, nullptr, 10) : fallback;
+}
+
+// Echo effects pass over a result up to 2.6 s longer than the source once per tap.
+int CaseCount(const std::string& effect) {
+  const int base = effect == "hall-echo" || effect == "street-echo" ? 60 : 250;
+  return base * static_cast<int>(EnvNumber("ORBELLE_DIFF_SCALE", 1));
+}
+
+class DifferentialRandom : public testing::TestWithParam<std::string> {};
+
+TEST_P(DifferentialRandom, EngineMatchesReference) {
+  const EffectDescriptor* effect = FindEffect(GetParam());
+  ASSERT_NE(effect, nullptr);
+  if (const char* replay = std::getenv("ORBELLE_DIFF_REPLAY")) {
+    const std::string text = replay;
+    const size_t colon = text.find(':');
+    if (text.substr(0, colon) != GetParam()) GTEST_SKIP() << "replaying another effect";
+    const std::string difference = RunCase(*effect, std::stoull(text.substr(colon + 1)));
+    EXPECT_TRUE(difference.empty()) << difference;
+    return;
+  }
+  const uint64_t base = EnvNumber("ORBELLE_DIFF_BASE_SEED", 1);
+  const std::vector<std::string> names = EffectNames();
+  const auto effectIndex =
+      static_cast<uint64_t>(std::find(names.begin(), names.end(), GetParam()) - names.begin());
+  int failures = 0;
+  for (int k = 0; k < CaseCount(GetParam()) && failures < 3; ++k) {
+    const uint64_t seed = base * 1'000'000'007ULL + effectIndex * 100'000 + k;
+    const std::string difference = RunCase(*effect, seed);
+    if (!difference.empty()) {
+      ++failures;
+      ADD_FAILURE() << difference;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Differential, DifferentialRandom, testing::ValuesIn(EffectNames()),
+                         [](const testing::TestParamInfo<std::string>& info) {
+                           std::string name = info.param;
+                           std::replace(name.begin(), name.end(), '-', '_');
+                           return name;
+                         });
+
+TEST(DifferentialControls, EngineTablesAreTheReferenceControls) {
+  const std::vector<std::string> names = EffectNames();
+  const auto effects = AllEffects();
+  ASSERT_EQ(effects.size(), names.size());
+  for (size_t e = 0; e < effects.size(); ++e) {
+    const EffectDescriptor& effect = *effects[e];
+    SCOPED_TRACE(effect.cliName);
+    EXPECT_EQ(effect.cliName, names[e]);
+    EXPECT_EQ(effect.buttonId, 1000 + static_cast<int>(e));
+    const auto controls = ControlsOf(effect.cliName);
+    ASSERT_EQ(effect.parameters.size(), controls.size());
+    for (const ParameterSpec& spec : effect.parameters) {
+      const auto found = std::find_if(controls.begin(), controls.end(), [&](auto* control) {
+        return std::string(control->name) == spec.cliName;
+      });
+      ASSERT_NE(found, controls.end()) << spec.cliName;
+      const RefControl& control = **found;
+      switch (control.kind) {
+        case RefControlKind::Slider:
+          EXPECT_EQ(spec.kind, ControlKind::Slider) << spec.cliName;
+          EXPECT_EQ(spec.minimum, control.minimum) << spec.cliName;
+          EXPECT_EQ(spec.maximum, control.maximum) << spec.cliName;
+          EXPECT_EQ(spec.start, control.start) << spec.cliName;
+          break;
+        case RefControlKind::RadioPair:
+          EXPECT_EQ(spec.kind, ControlKind::RadioPair) << spec.cliName;
+          EXPECT_STREQ(spec.choices[0], reference::kRadioChoices[0]) << spec.cliName;
+          EXPECT_STREQ(spec.choices[1], reference::kRadioChoices[1]) << spec.cliName;
+          break;
+        case RefControlKind::Chart:
+          EXPECT_EQ(spec.kind, ControlKind::Chart) << spec.cliName;
+          EXPECT_EQ(spec.chart.count, reference::kChartPoints) << spec.cliName;
+          EXPECT_EQ(spec.chart.minimum, control.minimum) << spec.cliName;
+          EXPECT_EQ(spec.chart.maximum, control.maximum) << spec.cliName;
+          EXPECT_EQ(spec.chart.start, control.start) << spec.cliName;
+          break;
+      }
+    }
+  }
+}
+
+std::string ChartArgument(const std::vector<int32_t>& chart, const Strokes* strokes) {
+  std::string text;
+  if (strokes != nullptr) {
+    for (const auto& [index, value] : *strokes) {
+      text += std::to_string(index) + ":" + std::to_string(value) + ",";
+    }
+  } else {
+    for (size_t index = 0; index < chart.size(); ++index) {
+      text += std::to_string(index) + ":" + std::to_string(chart[index]) + ",";
+    }
+  }
+  text.pop_back();
+  return text;
+}
+
+std::string CommandLine(const std::string& effect, const Case& c, const std::string& in,
+                        const std::string& out) {
+  std::string line =
+      ShellQuote(ORBELLE_RENDER_PATH) + " " + effect + " " + ShellQuote(in) + " " + ShellQuote(out);
+  for (const RefControl* control : ControlsOf(effect)) {
+    const std::string name = control->name;
+    std::string value;
+    switch (control->kind) {
+      case RefControlKind::Slider:
+        value = std::to_string(c.params[name]);
+        break;
+      case RefControlKind::RadioPair:
+        value = reference::kRadioChoices[c.params[name]];
+        break;
+      case RefControlKind::Chart: {
+        const auto found = c.strokes.find(name);
+        value = ChartArgument(name == "left-right" ? c.params.leftRight : c.params.frontBack,
+                              found != c.strokes.end() ? &found->second : nullptr);
+      }
+    }
+    line += " --" + name + " " + ShellQuote(value);
+  }
+  return line;
+}
+
+// Whole files from the real binary: the source written as a file, the output compared with
+// a header and the reference's samples built here.
+TEST(DifferentialCommandLine, OutputFilesMatchReference) {
+  ScratchFolder folder;
+  int caseNumber = 0;
+  for (const std::string& effect : EffectNames()) {
+    for (int k = 0; k < 2; ++k, ++caseNumber) {
+      const uint64_t seed = 77'000 + caseNumber;
+      CaseMaker maker(seed, true);
+      Case c = maker.Make(effect);
+      // An empty data chunk is refused by Load; the first case of each effect is mono or
+      // stereo, the second may be anything.
+      while (c.source.Frames() == 0 || (k == 0 && c.source.channels > 2)) {
+        c.source = maker.Source();
+      }
+      SCOPED_TRACE(Describe(effect, seed, c));
+      const std::string in = folder.Path("in " + std::to_string(caseNumber) + ".wav");
+      const std::string out = folder.Path("出力 " + std::to_string(caseNumber) + ".wav");
+      WriteFileBytes(in, reference::WavFileBytes(c.source));
+
+      RefWave expected = reference::PreparedResult(c.source);
+      const bool rendered = reference::Render(effect, c.source, expected, c.params);
+      std::string output;
+      const int status = RunCommand(CommandLine(effect, c, in, out), output);
+      if (!rendered) {
+        EXPECT_EQ(status, 1) << output;
+        EXPECT_FALSE(output.empty());
+        EXPECT_FALSE(std::filesystem::exists(out));
+        continue;
+      }
+      ASSERT_EQ(status, 0) << output;
+      EXPECT_EQ(output, "");
+      const std::vector<uint8_t> file = ReadFileBytes(out);
+      const std::vector<uint8_t> wanted = reference::WavFileBytes(expected);
+      ASSERT_EQ(file.size(), wanted.size());
+      const auto mismatch = std::mismatch(file.begin(), file.end(), wanted.begin());
+      EXPECT_TRUE(mismatch.first == file.end())
+          << "first differing byte at offset " << (mismatch.first - file.begin());
+    }
+  }
+}
+
+// --- The reference against the worked numbers of the effects ---
+
+// A 16-bit wave whose every frame holds fill (silence when empty), with the listed frames set.
+RefWave Wave(int channels, uint32_t rate, uint32_t frames,
+             std::vector<std::pair<uint32_t, std::vector<int32_t>>> set,
+             std::vector<int32_t> fill = {}) {
+  RefWave wave{.channels = channels, .bits = 16, .rate = rate, .bytes = {}};
+  wave.ResizeFrames(frames);
+  for (uint32_t f = 0; f < frames && !fill.empty(); ++f) set.insert(set.begin(), {f, fill});
+  for (const auto& [frame, samples] : set) {
+    for (int ch = 0; ch < channels; ++ch) wave.Put(frame, samples[ch], 1 << ch);
+  }
+  return wave;
+}
+
+struct WorkedFrames {
+  const char* what;
+  const char* effect;
+  RefWave source;
+  std::map<std::string, int> controls;  // besides the start positions; charts held constant
+  uint32_t first;
+  uint32_t last;
+  int32_t left;
+  int32_t right;
+};
+
+// At 8000 Hz the 3D movement's rear copy is 20 frames late: frame 20 hears s and sd.
+WorkedFrames Move(const char* what, int32_t s, int32_t sd, int lr, int fb, int32_t left,
+                  int32_t right) {
+  return {what,
+          "image-move",
+          Wave(1, 8000, 21, {{0, {sd}}, {20, {s}}}),
+          {{"left-right", lr}, {"front-back", fb}},
+          20,
+          20,
+          left,
+          right};
+}
+
+TEST(DifferentialReference, ReproducesWorkedFrames) {
+  // Surround at 8000 Hz: the rear signals come from 320 and 640 frames back.
+  const RefWave surroundSource =
+      Wave(2, 8000, 641, {{0, {300, 100}}, {320, {600, -400}}, {640, {1000, 200}}});
+  const RefWave mono1000 = Wave(1, 44100, 2000, {}, {1000});
+  const WorkedFrames rows[] = {
+      {"wide space: left early, right late",
+       "wide-space",
+       Wave(1, 8000, 200, {{20, {4321}}, {180, {1234}}}),
+       {},
+       100,
+       100,
+       1234,
+       4321},
+      Move("centre, front", 1000, 400, 0, 180, 1000, 1000),
+      Move("centre, back", 1000, 400, 0, 0, 900, 100),
+      Move("hard left", 1000, 400, -90, 180, 1000, 0),
+      Move("hard right", 1000, 400, 90, 180, 0, 1000),
+      Move("half left, half back", 1000, 400, -45, 90, 950, 175),
+      Move("a third right", 1000, 400, 30, 180, 666, 1000),
+      Move("negative signal", -1000, 400, 45, 90, -175, -950),
+      Move("pan formula at the centre", 32764, 0, 0, 180, 32763, 32764),
+      Move("45000 wraps when stored", 30000, 30000, 0, 0, 45000 - 65536, -15000),
+      {"power-up equal channels",
+       "power-stereo",
+       Wave(2, 8000, 1, {{0, {1000, 1000}}}),
+       {},
+       0,
+       0,
+       750,
+       750},
+      {"power-up opposite channels",
+       "power-stereo",
+       Wave(2, 8000, 1, {{0, {1000, -1000}}}),
+       {},
+       0,
+       0,
+       1250,
+       -1250},
+      {"power-up truncates toward zero",
+       "power-stereo",
+       Wave(2, 8000, 1, {{0, {100, -7}}}),
+       {},
+       0,
+       0,
+       101,
+       -32},
+      {"surround start positions", "surround", surroundSource, {}, 640, 640, 1460, -180},
+      {"surround input level 50",
+       "surround",
+       surroundSource,
+       {{"input-level", 50}},
+       640,
+       640,
+       730,
+       -90},
+      {"surround of opposite channels",
+       "surround",
+       Wave(2, 8000, 700, {}, {1000, -1000}),
+       {},
+       640,
+       699,
+       2400,
+       -2400},
+      {"chorus before both voices", "chorus", mono1000, {}, 0, 877, 1000, 1000},
+      {"chorus with voice A only", "chorus", mono1000, {}, 879, 884, 1200, 970},
+      {"chorus with both voices", "chorus", mono1000, {}, 886, 1999, 1170, 1170},
+  };
+  for (const WorkedFrames& row : rows) {
+    SCOPED_TRACE(row.what);
+    RefParams params = StartParams(row.effect);
+    for (const auto& [name, value] : row.controls) {
+      if (name == "left-right") {
+        params.leftRight.assign(reference::kChartPoints, value);
+      } else if (name == "front-back") {
+        params.frontBack.assign(reference::kChartPoints, value);
+      } else {
+        params.positions[name] = value;
+      }
+    }
+    RefWave result = reference::PreparedResult(row.source);
+    ASSERT_TRUE(reference::Render(row.effect, row.source, result, params));
+    for (uint32_t frame = row.first; frame <= row.last; ++frame) {
+      ASSERT_EQ(result.Get(frame, 1), row.left) << "frame " << frame;
+      ASSERT_EQ(result.Get(frame, 2), row.right) << "frame " << frame;
+    }
+  }
+}
+
+TEST(DifferentialReference, ReproducesTheFiveTapExample) {
+  const std::vector<RefTap> taps = {{100, 100, 0, 180},
+                                    {80, 200, 90, 90},
+                                    {60, 300, -90, 90},
+                                    {40, 400, -90, 0},
+                                    {20, 500, 90, 0}};
+  const std::vector<std::tuple<uint32_t, int32_t, int32_t>> loud = {
+      {0, 10000, 10000},    {4410, 5000, 5000},  {4851, 10000, -10000},
+      {8820, 0, 6000},      {9261, 4000, -4000}, {13230, 4500, 0},
+      {13671, 3000, -3000}, {17640, 4000, 0},    {22050, 0, 2000}};
+  const RefWave source = Wave(1, 44100, 100, {{0, {10000}}});
+  struct Run {
+    const char* what;
+    int inputLevel;
+    int divisor;
+  };
+  for (const Run run : {Run{"input level 100", 100, 1}, Run{"input level 50", 50, 2}}) {
+    SCOPED_TRACE(run.what);
+    RefWave result = reference::PreparedResult(source);
+    reference::RenderEchoTaps(source, result, taps, run.inputLevel);
+    ASSERT_EQ(result.Frames(), 22150u);
+    size_t next = 0;
+    for (uint32_t frame = 0; frame < result.Frames(); ++frame) {
+      int32_t left = 0;
+      int32_t right = 0;
+      if (next < loud.size() && std::get<0>(loud[next]) == frame) {
+        left = std::get<1>(loud[next]) / run.divisor;
+        right = std::get<2>(loud[next]) / run.divisor;
+        ++next;
+      }
+      ASSERT_EQ(result.Get(frame, 1), left) << "frame " << frame;
+      ASSERT_EQ(result.Get(frame, 2), right) << "frame " << frame;
+    }
+  }
+  // The street echo's start positions are these five taps.
+  std::vector<RefTap> street = reference::StreetEchoTaps(StartParams("street-echo"));
+  ASSERT_EQ(street.size(), taps.size());
+  for (size_t k = 0; k < taps.size(); ++k) {
+    EXPECT_EQ(street[k].level, taps[k].level);
+    EXPECT_EQ(street[k].delayMs, taps[k].delayMs);
+    EXPECT_EQ(street[k].pan, taps[k].pan);
+    EXPECT_EQ(street[k].frontBack, taps[k].frontBack);
+  }
+}
+
+TEST(DifferentialReference, GeneratesTheHallEchoTaps) {
+  struct Row {
+    const char* what;
+    int time;
+    int level;
+    int depth;
+    std::vector<RefTap> taps;  // empty: only the listed tap is checked
+    size_t tapIndex;
+    RefTap tap;
+  };
+  const std::vector<RefTap> startTaps = {{50, 20, 0, 0},     {22, 90, -90, 85},  {20, 140, 90, 81},
+                                         {18, 190, -90, 76}, {16, 240, 90, 72},  {14, 290, -90, 67},
+                                         {12, 340, 90, 62},  {10, 390, -90, 58}, {9, 440, 90, 54},
+                                         {7, 490, -90, 49},  {6, 540, 90, 45},   {5, 590, -90, 40},
+                                         {4, 640, 90, 36},   {3, 690, -90, 31},  {2, 740, 90, 27},
+                                         {1, 790, -90, 22},  {1, 840, 90, 18},   {0, 890, -90, 13},
+                                         {0, 940, 90, 9},    {0, 990, -90, 4},   {0, 1040, 90, 0}};
+  const Row rows[] = {
+      {"start positions", 20, 50, 90, startTaps, 0, {}},
+      {"reverb time 0", 0, 50, 90, {{50, 0, 0, 0}}, 0, {}},
+      {"0.7 is not exact", 10, 50, 90, {}, 3, {12, 170, -90, 62}},
+      {"reverb time 1", 1, 50, 90, {{50, 1, 0, 0}, {0, 52, -90, 0}}, 0, {}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    const std::vector<RefTap> taps = reference::HallEchoTaps(row.time, row.level, row.depth);
+    ASSERT_EQ(taps.size(), static_cast<size_t>(row.time + 1));
+    const std::vector<RefTap> wanted = row.taps.empty() ? std::vector<RefTap>{row.tap} : row.taps;
+    const size_t from = row.taps.empty() ? row.tapIndex : 0;
+    for (size_t k = 0; k < wanted.size(); ++k) {
+      SCOPED_TRACE("tap " + std::to_string(from + k));
+      EXPECT_EQ(taps[from + k].level, wanted[k].level);
+      EXPECT_EQ(taps[from + k].delayMs, wanted[k].delayMs);
+      EXPECT_EQ(taps[from + k].pan, wanted[k].pan);
+      EXPECT_EQ(taps[from + k].frontBack, wanted[k].frontBack);
+    }
+  }
+  // The last reflection, 1040 ms at the start positions, sets the result's length.
+  const RefWave source = Wave(1, 44100, 10, {});
+  RefWave result = reference::PreparedResult(source);
+  ASSERT_TRUE(reference::Render("hall-echo", source, result, StartParams("hall-echo")));
+  EXPECT_EQ(result.Frames(), 10u + 45864u);
+}
+
+}  // namespace

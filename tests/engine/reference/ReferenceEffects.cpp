@@ -1,1 +1,515 @@
-// placeholder
+// The reference render steps, each written out in the order of operations the product
+// promises, on a wave type of its own.
+#include "reference/ReferenceEffects.h"
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+namespace reference {
+namespace {
+
+// Every value the tests generate stays far inside the int32 range, so a plain cast is the
+// truncation toward zero the render steps ask for.
+int32_t Trunc(double value) { return static_cast<int32_t>(value); }
+
+bool IsMonoOrStereo(const RefWave& wave) { return wave.channels == 1 || wave.channels == 2; }
+
+// The source as one signal: a stereo frame's halves are truncated before they are added.
+int32_t MonoAt(const RefWave& source, int64_t frame) {
+  if (source.channels == 1) return source.Get(frame, 1);
+  return source.Get(frame, 1) / 2 + source.Get(frame, 2) / 2;
+}
+
+void PutLeftRight(RefWave& result, uint32_t frame, int32_t left, int32_t right) {
+  result.Put(frame, left, 1);
+  result.Put(frame, right, 2);
+}
+
+bool WideSpace(const RefWave& source, RefWave& result, const RefParams& params) {
+  if (!IsMonoOrStereo(source)) return false;
+  const double d = result.rate / 100.0;
+  const int pL = params["left-wide"];
+  const int pR = params["right-wide"];
+  const double kR = (pR - 30) / 120.0;
+  const double kL = (30 - pL) / 120.0;
+  for (uint32_t i = 0; i < result.Frames(); ++i) {
+    const double ahead = i + d;
+    const double behind = i - d;
+    int32_t a;
+    int32_t b;
+    if (source.channels == 1) {
+      a = source.At(ahead, 1);
+      b = source.At(behind, 1);
+    } else {
+      a = source.At(ahead, 1) / 2 + source.At(ahead, 2) / 2;
+      b = source.At(behind, 1) / 2 + source.At(behind, 2) / 2;
+    }
+    const int32_t left = a - Trunc(b * kR);
+    const int32_t right = b - Trunc(a * kL);
+    PutLeftRight(result, i, left, right);
+  }
+  return true;
+}
+
+bool PitchSplit(const RefWave& source, RefWave& result, const RefParams& params) {
+  if (!IsMonoOrStereo(source)) return false;
+  const bool highOnLeft = params["low-side"] == 1;
+  int32_t sum = 0;
+  for (int64_t k = 0; k < 10; ++k) sum += MonoAt(source, k);
+  for (uint32_t j = 0; j < result.Frames(); ++j) {
+    const int32_t low = sum / 20;
+    const int32_t high = MonoAt(source, j) - low;
+    if (highOnLeft) {
+      PutLeftRight(result, j, high, low);
+    } else {
+      PutLeftRight(result, j, low, high);
+    }
+    sum -= MonoAt(source, int64_t{j} - 10);
+    sum += MonoAt(source, int64_t{j} + 10);
+  }
+  return true;
+}
+
+bool ImageMove(const RefWave& source, RefWave& result, const RefParams& params) {
+  if (!IsMonoOrStereo(source)) return false;
+  const uint32_t n = result.Frames();
+  const uint32_t count = static_cast<uint32_t>(params.leftRight.size());
+  const uint32_t delay = result.rate / 400;
+  auto valueOf = [](const std::vector<int32_t>& chart, int32_t k) {
+    return k >= 0 && static_cast<size_t>(k) < chart.size() ? chart[k] : 0;
+  };
+  for (uint32_t i = 0; i < n; ++i) {
+    const int32_t s = MonoAt(source, i);
+    const int32_t sd = MonoAt(source, int64_t{i} - delay);
+    const int32_t k = Trunc((static_cast<double>(i) / n) * count);
+    const int32_t lr = valueOf(params.leftRight, k);
+    const int32_t fb = valueOf(params.frontBack, k);
+    int32_t left;
+    int32_t right;
+    if (lr < 0) {
+      left = s;
+      right = Trunc((s / 90.0) * (lr + 90));
+    } else {
+      left = Trunc((s / 90.0) * (90 - lr));
+      right = s;
+    }
+    left = Trunc((static_cast<double>(left) * (fb + 180)) / 360.0);
+    right = Trunc((static_cast<double>(right) * (fb + 180)) / 360.0);
+    const int32_t rear = Trunc(sd * ((180 - fb) / 180.0));
+    PutLeftRight(result, i, left + rear, right - rear);
+  }
+  return true;
+}
+
+bool ImageRotate(const RefWave& source, RefWave& result, const RefParams& params) {
+  const int startAngle = params["start-angle"];
+  double gL;
+  double gR;
+  if (startAngle < 0) {
+    gL = 1.0;
+    gR = startAngle / 90.0 + 1.0;
+  } else {
+    gL = 1.0 - startAngle / 90.0;
+    gR = 1.0;
+  }
+  if (!IsMonoOrStereo(source)) return false;
+  const bool turnLeft = params["direction"] == 0;
+  const double step = (static_cast<double>(params["speed"]) / result.rate) / 10.0;
+  double dL = 0.0;
+  double dR = 0.0;
+  if (turnLeft) {
+    if (gL > gR) {
+      dR = -step;
+    } else {
+      dL = step;
+    }
+  } else {
+    if (gL > gR) {
+      dR = step;
+    } else {
+      dL = -step;
+    }
+  }
+  for (uint32_t i = 0; i < result.Frames(); ++i) {
+    const int32_t x = MonoAt(source, i);
+    PutLeftRight(result, i, Trunc(x * gL), Trunc(x * gR));
+    gR = gR + dR;
+    gL = gL + dL;
+    if (turnLeft) {
+      if (gR < -1.0 && dR < 0.0) {
+        gR = 1.0;
+        gL = -1.0;
+        dL = -dR;
+        dR = 0.0;
+      }
+      if (gL > 1.0 && dL > 0.0) {
+        dR = -dL;
+        dL = 0.0;
+      }
+    } else {
+      if (gL < -1.0 && dL < 0.0) {
+        gL = 1.0;
+        gR = -1.0;
+        dR = -dL;
+        dL = 0.0;
+      }
+      if (gR > 1.0 && dR > 0.0) {
+        dL = -dR;
+        dR = 0.0;
+      }
+    }
+  }
+  return true;
+}
+
+bool PowerStereo(const RefWave& source, RefWave& result, const RefParams& params) {
+  if (source.channels < 2) return false;
+  const double k = params["volume"] / 120.0;
+  for (uint32_t i = 0; i < result.Frames(); ++i) {
+    const int32_t l = source.Get(i, 1);
+    const int32_t r = source.Get(i, 2);
+    PutLeftRight(result, i, l - Trunc(r * k), r - Trunc(l * k));
+  }
+  return true;
+}
+
+bool Surround(const RefWave& source, RefWave& result, const RefParams& params) {
+  if (source.channels < 2) return false;
+  const double a = params["input-level"] / 100.0;
+  const double gL = params["left-level"] / 100.0;
+  const double gR = params["right-level"] / 100.0;
+  const double dL = params["left-depth"] / 100.0;
+  const double dR = params["right-depth"] / 100.0;
+  const uint32_t tL = static_cast<uint32_t>(params["left-delay"]) * result.rate / 1000;
+  const uint32_t tR = static_cast<uint32_t>(params["right-delay"]) * result.rate / 1000;
+  for (uint32_t i = 0; i < result.Frames(); ++i) {
+    const int32_t l = Trunc(source.Get(i, 1) * a);
+    const int32_t r = Trunc(source.Get(i, 2) * a);
+    const int64_t atL = int64_t{i} - tL;
+    const int64_t atR = int64_t{i} - tR;
+    const int32_t x = Trunc((source.Get(atL, 1) - source.Get(atL, 2)) * a);
+    const int32_t y = Trunc((source.Get(atR, 2) - source.Get(atR, 1)) * a);
+    const int32_t left = l + Trunc(x * gL) - Trunc(y * dR);
+    const int32_t right = r + Trunc(y * gR) - Trunc(x * dL);
+    PutLeftRight(result, i, left, right);
+  }
+  return true;
+}
+
+bool Chorus(const RefWave& source, RefWave& result, const RefParams& params) {
+  if (!IsMonoOrStereo(source)) return false;
+  const double a = params["input-level"] / 100.0;
+  const double v = params["level"] / 200.0;
+  const double c = params["depth"] / 400.0;
+  const int s = params["strength"];
+  const uint32_t rate = result.rate;
+  const uint32_t t = static_cast<uint32_t>(params["delay"]) * rate / 1000;
+  const double w = 10.0 / rate;
+  auto voice = [&](double p) {
+    if (source.channels == 1) return Trunc(source.AtWithSilenceBefore(p, 1) * a);
+    return Trunc((source.AtWithSilenceBefore(p, 1) / 2 + source.AtWithSilenceBefore(p, 2) / 2) * a);
+  };
+  for (uint32_t i = 0; i < result.Frames(); ++i) {
+    int32_t dryL;
+    int32_t dryR;
+    if (source.channels == 1) {
+      dryL = dryR = Trunc(source.Get(i, 1) * a);
+    } else {
+      dryL = Trunc(source.Get(i, 1) * a);
+      dryR = Trunc(source.Get(i, 2) * a);
+    }
+    const double m = std::sin(static_cast<double>(i) * w) * s;
+    const double behind = static_cast<double>(int64_t{i} - t);
+    const int32_t voiceA = voice(behind + m);
+    const int32_t voiceB = voice(behind - m);
+    const int32_t left = dryL + Trunc(voiceA * v) - Trunc(voiceB * v * c);
+    const int32_t right = dryR + Trunc(voiceB * v) - Trunc(voiceA * v * c);
+    PutLeftRight(result, i, left, right);
+  }
+  return true;
+}
+
+bool PhaseInvert(const RefWave& source, RefWave& result, const RefParams& params) {
+  const bool invertLeft = params["side"] == 0;
+  for (uint32_t i = 0; i < result.Frames(); ++i) {
+    const int32_t l = source.Get(i, 1);
+    const int32_t r = source.channels == 1 ? l : source.Get(i, 2);
+    if (invertLeft) {
+      PutLeftRight(result, i, -l, r);
+    } else {
+      PutLeftRight(result, i, l, -r);
+    }
+  }
+  return true;
+}
+
+void MixTap(const RefTap& tap, const RefWave& source, RefWave& result, int inputLevel) {
+  const double a = inputLevel / 100.0;
+  const int64_t d1 = Trunc(source.rate * (tap.delayMs / 1000.0));
+  const int64_t d2 = d1 + Trunc(source.rate / 100.0);
+  const double g = tap.level / 100.0;
+  double gL = g;
+  double gR = g;
+  double gS = g;
+  if (tap.pan < 0) {
+    gR = (tap.pan + 90) * gR / 90;
+  } else {
+    gL = (90 - tap.pan) * gL / 90;
+  }
+  gL = (360 - tap.frontBack) * gL / 360;
+  gR = (360 - tap.frontBack) * gR / 360;
+  gS = tap.frontBack * gS / 180;
+  for (uint32_t i = 0; i < result.Frames(); ++i) {
+    const int32_t x1 = Trunc(MonoAt(source, int64_t{i} - d1) * a);
+    const int32_t x2 = Trunc(MonoAt(source, int64_t{i} - d2) * a);
+    const int32_t left = result.Get(i, 1) + Trunc(x1 * gL) + Trunc(x2 * gS);
+    const int32_t right = result.Get(i, 2) + Trunc(x1 * gR) - Trunc(x2 * gS);
+    PutLeftRight(result, i, left, right);
+  }
+}
+
+constexpr RefControlKind kSlider = RefControlKind::Slider;
+constexpr RefControlKind kRadio = RefControlKind::RadioPair;
+constexpr RefControlKind kChart = RefControlKind::Chart;
+
+constexpr RefControl kControls[] = {
+    {"wide-space", "left-wide", kSlider, 0, 60, 30},
+    {"wide-space", "right-wide", kSlider, 0, 60, 30},
+    {"pitch-split", "low-side", kRadio, 0, 1, 0},
+    {"image-move", "left-right", kChart, -90, 90, 0},
+    {"image-move", "front-back", kChart, 0, 180, 180},
+    {"image-rotate", "direction", kRadio, 0, 1, 0},
+    {"image-rotate", "start-angle", kSlider, -180, 180, 0},
+    {"image-rotate", "speed", kSlider, 10, 100, 50},
+    {"power-stereo", "volume", kSlider, 0, 60, 30},
+    {"surround", "input-level", kSlider, 0, 200, 100},
+    {"surround", "left-level", kSlider, 0, 200, 40},
+    {"surround", "left-depth", kSlider, 0, 60, 30},
+    {"surround", "left-delay", kSlider, 0, 100, 40},
+    {"surround", "right-level", kSlider, 0, 200, 40},
+    {"surround", "right-depth", kSlider, 0, 60, 30},
+    {"surround", "right-delay", kSlider, 0, 100, 80},
+    {"hall-echo", "input-level", kSlider, 0, 200, 100},
+    {"hall-echo", "level", kSlider, 0, 100, 50},
+    {"hall-echo", "time", kSlider, 0, 50, 20},
+    {"hall-echo", "depth", kSlider, 0, 180, 90},
+    {"street-echo", "input-level", kSlider, 0, 200, 100},
+    {"street-echo", "level1", kSlider, 0, 200, 100},
+    {"street-echo", "delay1", kSlider, 0, 100, 10},
+    {"street-echo", "pan1", kSlider, -90, 90, 0},
+    {"street-echo", "front-back1", kSlider, -90, 90, 90},
+    {"street-echo", "level2", kSlider, 0, 200, 80},
+    {"street-echo", "delay2", kSlider, 0, 100, 20},
+    {"street-echo", "pan2", kSlider, -90, 90, 90},
+    {"street-echo", "front-back2", kSlider, -90, 90, 0},
+    {"street-echo", "level3", kSlider, 0, 200, 60},
+    {"street-echo", "delay3", kSlider, 0, 100, 30},
+    {"street-echo", "pan3", kSlider, -90, 90, -90},
+    {"street-echo", "front-back3", kSlider, -90, 90, 0},
+    {"street-echo", "level4", kSlider, 0, 200, 40},
+    {"street-echo", "delay4", kSlider, 0, 100, 40},
+    {"street-echo", "pan4", kSlider, -90, 90, -90},
+    {"street-echo", "front-back4", kSlider, -90, 90, -90},
+    {"street-echo", "level5", kSlider, 0, 200, 20},
+    {"street-echo", "delay5", kSlider, 0, 100, 50},
+    {"street-echo", "pan5", kSlider, -90, 90, 90},
+    {"street-echo", "front-back5", kSlider, -90, 90, -90},
+    {"chorus", "input-level", kSlider, 0, 200, 100},
+    {"chorus", "level", kSlider, 0, 200, 40},
+    {"chorus", "delay", kSlider, 0, 100, 20},
+    {"chorus", "strength", kSlider, 0, 100, 20},
+    {"chorus", "depth", kSlider, 0, 200, 60},
+    {"phase-invert", "side", kRadio, 0, 1, 0},
+};
+
+void AppendLe(std::vector<uint8_t>& out, uint32_t value, int size) {
+  for (int k = 0; k < size; ++k) out.push_back(static_cast<uint8_t>(value >> (8 * k)));
+}
+
+void AppendText(std::vector<uint8_t>& out, const char* text) {
+  for (; *text != 0; ++text) out.push_back(static_cast<uint8_t>(*text));
+}
+
+}  // namespace
+
+std::span<const RefControl> Controls() { return kControls; }
+
+std::vector<uint8_t> WavFileBytes(const RefWave& wave) {
+  const uint32_t length = static_cast<uint32_t>(wave.bytes.size());
+  std::vector<uint8_t> file;
+  AppendText(file, "RIFF");
+  AppendLe(file, length + 36, 4);
+  AppendText(file, "WAVEfmt ");
+  AppendLe(file, 16, 4);
+  const std::array<uint8_t, 16> format = wave.FormatRecord();
+  file.insert(file.end(), format.begin(), format.end());
+  AppendText(file, "data");
+  AppendLe(file, length, 4);
+  file.insert(file.end(), wave.bytes.begin(), wave.bytes.end());
+  return file;
+}
+
+uint32_t RefWave::BlockAlign() const { return static_cast<uint32_t>(bits / 8 * channels); }
+
+uint32_t RefWave::Frames() const { return static_cast<uint32_t>(bytes.size() / BlockAlign()); }
+
+std::array<uint8_t, 16> RefWave::FormatRecord() const {
+  std::array<uint8_t, 16> record{};
+  auto put = [&](size_t at, uint32_t value, size_t size) {
+    for (size_t k = 0; k < size; ++k) record[at + k] = static_cast<uint8_t>(value >> (8 * k));
+  };
+  put(0, 1, 2);
+  put(2, static_cast<uint32_t>(channels), 2);
+  put(4, rate, 4);
+  put(8, rate * BlockAlign(), 4);
+  put(12, BlockAlign(), 2);
+  put(14, static_cast<uint32_t>(bits), 2);
+  return record;
+}
+
+int32_t RefWave::Get(int64_t frame, int channel) const {
+  if (frame < 0 || frame >= Frames()) return 0;
+  if (channels == 1) channel = 1;
+  const size_t offset = static_cast<size_t>(frame) * BlockAlign();
+  if (bits == 8) return bytes[offset + channel - 1] * 256 - 32768;
+  const int32_t v = bytes[offset + 2 * channel - 1] * 256 + bytes[offset + 2 * channel - 2];
+  return v < 32768 ? v : v - 65536;
+}
+
+int32_t RefWave::At(double position, int channel) const {
+  const int32_t n = Trunc(position);
+  const uint32_t frame = static_cast<uint32_t>(n);
+  const double t = position - n;
+  const int32_t s0 = Get(frame, channel);
+  const int32_t s1 = Get(static_cast<uint32_t>(frame + 1), channel);
+  return s0 + Trunc((s1 - s0) * t);
+}
+
+int32_t RefWave::AtWithSilenceBefore(double position, int channel) const {
+  const double below = std::floor(position);
+  const int64_t n = static_cast<int64_t>(below);
+  const double t = position - below;
+  const int32_t s0 = Get(n, channel);
+  const int32_t s1 = Get(n + 1, channel);
+  return s0 + Trunc((s1 - s0) * t);
+}
+
+void RefWave::Put(uint32_t frame, int32_t value, int mask) {
+  const size_t offset = static_cast<size_t>(frame) * BlockAlign();
+  if (offset >= bytes.size()) return;
+  for (int i = 0; i < channels; ++i) {
+    if ((mask & (1 << i)) == 0) continue;
+    if (bits == 8) {
+      bytes[offset + i] = static_cast<uint8_t>((value >> 8) + 128);
+    } else {
+      bytes[offset + 2 * i] = static_cast<uint8_t>(value);
+      bytes[offset + 2 * i + 1] = static_cast<uint8_t>(value >> 8);
+    }
+  }
+}
+
+void RefWave::ResizeFrames(uint32_t frames) {
+  bytes.resize(static_cast<size_t>(frames) * BlockAlign(), bits == 8 ? 0x80 : 0x00);
+}
+
+RefWave PreparedResult(const RefWave& source) {
+  RefWave result{.channels = 2, .bits = source.bits, .rate = source.rate, .bytes = {}};
+  result.ResizeFrames(source.Frames());
+  return result;
+}
+
+std::vector<int32_t> ChartFromPoints(uint32_t count, int32_t minimum, int32_t maximum,
+                                     int32_t start,
+                                     const std::vector<std::pair<int32_t, int32_t>>& points) {
+  std::vector<int32_t> chart(count, start);
+  auto store = [&](int32_t index, int32_t value) {
+    if (index >= 0 && static_cast<uint32_t>(index) < count && value >= minimum &&
+        value <= maximum) {
+      chart[index] = value;
+    }
+  };
+  if (points.size() == 1) store(points[0].first, points[0].second);
+  for (size_t k = 1; k < points.size(); ++k) {
+    auto [iFrom, vFrom] = points[k - 1];
+    auto [iTo, vTo] = points[k];
+    if (iFrom == iTo) {
+      store(iTo, vTo);
+      continue;
+    }
+    const auto [iLow, vLow] = iFrom < iTo ? points[k - 1] : points[k];
+    const auto [iHigh, vHigh] = iFrom < iTo ? points[k] : points[k - 1];
+    for (int32_t i = iLow; i <= iHigh; ++i) {
+      const double fraction = static_cast<double>(i - iLow) / (iHigh - iLow);
+      store(i, vLow + Trunc(fraction * (vHigh - vLow)));
+    }
+  }
+  return chart;
+}
+
+std::vector<RefTap> HallEchoTaps(int reverbTime, int reverbLevel, int depth) {
+  std::vector<RefTap> taps;
+  taps.push_back({.level = reverbLevel, .delayMs = reverbTime, .pan = 0, .frontBack = 0});
+  for (int i = 1; i <= reverbTime; ++i) {
+    const double x = static_cast<double>(reverbTime - i) / reverbTime;
+    taps.push_back({.level = Trunc(std::pow(x, 2.0) * reverbLevel) / 2,
+                    .delayMs = 50 * i + 2 * reverbTime,
+                    .pan = i % 2 == 1 ? -90 : 90,
+                    .frontBack = Trunc(x * depth)});
+  }
+  return taps;
+}
+
+std::vector<RefTap> StreetEchoTaps(const RefParams& params) {
+  std::vector<RefTap> taps;
+  for (int row = 1; row <= 5; ++row) {
+    const std::string n = std::to_string(row);
+    taps.push_back({.level = params["level" + n],
+                    .delayMs = params["delay" + n] * 10,
+                    .pan = params["pan" + n],
+                    .frontBack = params["front-back" + n] + 90});
+  }
+  return taps;
+}
+
+void RenderEchoTaps(const RefWave& source, RefWave& result, const std::vector<RefTap>& taps,
+                    int inputLevel) {
+  const double a = inputLevel / 100.0;
+  int64_t longest = 0;
+  for (const RefTap& tap : taps) {
+    longest = std::max<int64_t>(longest, Trunc((tap.delayMs / 1000.0) * source.rate));
+  }
+  result.ResizeFrames(static_cast<uint32_t>(source.Frames() + longest));
+  for (uint32_t j = 0; j < result.Frames(); ++j) {
+    if (source.channels == 2) {
+      result.Put(j, Trunc(source.Get(j, 1) * a), 1);
+      result.Put(j, Trunc(source.Get(j, 2) * a), 2);
+    } else if (source.channels == 1) {
+      result.Put(j, Trunc(source.Get(j, 1) * a), 3);
+    }
+  }
+  for (const RefTap& tap : taps) MixTap(tap, source, result, inputLevel);
+}
+
+bool Render(const std::string& effect, const RefWave& source, RefWave& result,
+            const RefParams& params) {
+  if (effect == "wide-space") return WideSpace(source, result, params);
+  if (effect == "pitch-split") return PitchSplit(source, result, params);
+  if (effect == "image-move") return ImageMove(source, result, params);
+  if (effect == "image-rotate") return ImageRotate(source, result, params);
+  if (effect == "power-stereo") return PowerStereo(source, result, params);
+  if (effect == "surround") return Surround(source, result, params);
+  if (effect == "chorus") return Chorus(source, result, params);
+  if (effect == "phase-invert") return PhaseInvert(source, result, params);
+  if (effect == "hall-echo" || effect == "street-echo") {
+    if (!IsMonoOrStereo(source)) return false;
+    const std::vector<RefTap> taps =
+        effect == "hall-echo" ? HallEchoTaps(params["time"], params["level"], params["depth"])
+                              : StreetEchoTaps(params);
+    RenderEchoTaps(source, result, taps, params["input-level"]);
+    return true;
+  }
+  throw std::invalid_argument("no reference for effect " + effect);
+}
+
+}  // namespace reference

@@ -1,0 +1,96 @@
+// A second, deliberately plain implementation of the ten render steps and of the wave they
+// work on, written apart from the engine so that the tests can compare the two byte for byte.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace reference {
+
+// A PCM wave: interleaved frames of 8-bit unsigned or 16-bit signed little-endian samples.
+struct RefWave {
+  int channels = 0;
+  int bits = 0;
+  uint32_t rate = 0;
+  std::vector<uint8_t> bytes;
+
+  uint32_t BlockAlign() const;
+  uint32_t Frames() const;
+  // The 16-byte format record a fresh PCM wave of this shape carries.
+  std::array<uint8_t, 16> FormatRecord() const;
+
+  // In the common 16-bit scale; 0 for any frame outside the wave (negative included).
+  int32_t Get(int64_t frame, int channel) const;
+  // Linear interpolation from frame trunc(position), as the wave buffer does it.
+  int32_t At(double position, int channel) const;
+  // Linear interpolation from frame floor(position), silence on both sides of the wave.
+  int32_t AtWithSilenceBefore(double position, int channel) const;
+  // Stores value wrapped to the width into the channels of mask; nothing outside the wave.
+  void Put(uint32_t frame, int32_t value, int mask);
+  // Cuts or lengthens with silence.
+  void ResizeFrames(uint32_t frames);
+};
+
+// Two channels at the source's rate and width, as many frames as the source, silence.
+RefWave PreparedResult(const RefWave& source);
+
+struct RefTap {
+  int32_t level;
+  int32_t delayMs;
+  int32_t pan;
+  int32_t frontBack;
+};
+
+// Control positions by command-line name; a radio pair's value is the index of the checked
+// button (0 is the first). Charts hold their 255 points.
+struct RefParams {
+  std::map<std::string, int> positions;
+  std::vector<int32_t> leftRight;
+  std::vector<int32_t> frontBack;
+
+  int operator[](const std::string& name) const { return positions.at(name); }
+};
+
+enum class RefControlKind { Slider, RadioPair, Chart };
+
+// One control of an effect as the command line names it. A radio pair runs 0..1 (the index
+// of the checked button) and starts at 0; a chart's range is that of its values.
+struct RefControl {
+  const char* effect;
+  const char* name;
+  RefControlKind kind;
+  int minimum;
+  int maximum;
+  int start;
+};
+
+// Every control of every effect, effects in the order of their main-menu buttons.
+std::span<const RefControl> Controls();
+inline constexpr uint32_t kChartPoints = 255;
+inline constexpr const char* kRadioChoices[2] = {"left", "right"};
+
+// Index/value points applied one consecutive pair at a time as strokes on a chart of count
+// points that starts at start.
+std::vector<int32_t> ChartFromPoints(uint32_t count, int32_t minimum, int32_t maximum,
+                                     int32_t start,
+                                     const std::vector<std::pair<int32_t, int32_t>>& points);
+
+std::vector<RefTap> HallEchoTaps(int reverbTime, int reverbLevel, int depth);
+std::vector<RefTap> StreetEchoTaps(const RefParams& params);
+void RenderEchoTaps(const RefWave& source, RefWave& result, const std::vector<RefTap>& taps,
+                    int inputLevel);
+
+// The file a saved wave makes: a 44-byte RIFF header and the sample bytes.
+std::vector<uint8_t> WavFileBytes(const RefWave& wave);
+
+// Renders effect (its command-line name) from source into result, which must come from
+// PreparedResult. Returns false, leaving result as it was, when the effect declines the
+// source.
+bool Render(const std::string& effect, const RefWave& source, RefWave& result,
+            const RefParams& params);
+
+}  // namespace reference
