@@ -7,7 +7,7 @@ packages=(
   build-essential cmake pkg-config
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   qt6-base-dev qt6-multimedia-dev libgl-dev
-  fonts-ipafont-gothic xvfb xauth
+  fonts-ipafont-gothic qt6-translations-l10n xvfb xauth imagemagick
   pulseaudio pulseaudio-utils
   sox ffmpeg
 )
