@@ -1,0 +1,173 @@
+// Checks the drawn artwork (sizes, 16 colours, what each picture shows) and the help document
+// that the build puts beside the program (it loads, and its contents links all land).
+#include <QFileInfo>
+#include <QHash>
+#include <QSet>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextBrowser>
+#include <QTextDocument>
+
+#include "res/art/Artwork.h"
+
+namespace {
+
+QSet<QRgb> ColoursOf(const QImage& image) {
+  const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+  QSet<QRgb> colours;
+  for (int y = 0; y < rgb.height(); ++y) {
+    for (int x = 0; x < rgb.width(); ++x) colours.insert(rgb.pixel(x, y));
+  }
+  return colours;
+}
+
+bool IsCyan(QRgb c) { return qGreen(c) >= 160 && qBlue(c) >= 200 && qRed(c) < qGreen(c) - 40; }
+bool IsBlue(QRgb c) { return qBlue(c) > 2 * qRed(c) + 16 && qBlue(c) > qGreen(c); }
+bool IsViolet(QRgb c) {
+  return qRed(c) * 2 >= qBlue(c) && qBlue(c) > qRed(c) && qGreen(c) < qRed(c);
+}
+bool IsDarkBlue(QRgb c) {
+  return qBlue(c) >= 80 && qBlue(c) <= 160 && qRed(c) < 32 && qGreen(c) < 48;
+}
+bool IsBrightBlue(QRgb c) { return qBlue(c) == 255 && qRed(c) < 128 && qGreen(c) >= 96; }
+
+double ShareOf(const QImage& image, bool (*test)(QRgb), int top, int bottom) {
+  const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+  int hits = 0;
+  for (int y = top; y < bottom; ++y) {
+    for (int x = 0; x < rgb.width(); ++x) hits += test(rgb.pixel(x, y)) ? 1 : 0;
+  }
+  return static_cast<double>(hits) / (rgb.width() * (bottom - top));
+}
+
+struct HelpLinks {
+  QHash<QString, QString> textOfHref;     // "#name" → the link's text
+  QHash<QString, QString> blockOfAnchor;  // name → the text of the block it stands in
+};
+
+HelpLinks LinksOf(const QTextDocument& document) {
+  HelpLinks links;
+  for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+    for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment) {
+      const QTextCharFormat format = fragment.fragment().charFormat();
+      if (!format.anchorHref().isEmpty()) {
+        links.textOfHref[format.anchorHref()] += fragment.fragment().text();
+      }
+      for (const QString& name : format.anchorNames()) links.blockOfAnchor[name] = block.text();
+    }
+  }
+  return links;
+}
+
+const char* const kEffectButtons[] = {
+    "ワイドスペース", "音程分離",     "3D音像移動", "音像回転", "パワーアップ ステレオ",
+    "サラウンド",     "ホールエコー", "街路エコー", "コーラス", "片側位相反転",
+};
+
+}  // namespace
+
+class ResourcesTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void banners_data() {
+    QTest::addColumn<int>("id");
+    QTest::newRow("129 FOR STEREO") << 129;
+    QTest::newRow("130 FOR MONORAL") << 130;
+    QTest::newRow("131 FOR MONO & ST") << 131;
+  }
+
+  // What the main menu shows: 320 × 40 in at most 16 colours, cyan letters on a texture
+  // that holds both blue and violet.
+  void banners() {
+    QFETCH(int, id);
+    const QImage indexed = BannerImage(id);
+    QCOMPARE(indexed.size(), QSize(320, 40));
+    QCOMPARE(indexed.format(), QImage::Format_Indexed8);
+    QVERIFY(indexed.colorCount() <= 16);
+
+    const QImage shown = BannerBitmap(id).toImage();
+    QCOMPARE(shown.size(), QSize(320, 40));
+    QVERIFY2(ColoursOf(shown).size() <= 16, qPrintable(QString::number(ColoursOf(shown).size())));
+
+    const double cyan = ShareOf(shown, IsCyan, 0, 40);
+    QVERIFY2(cyan > 0.10 && cyan < 0.6, qPrintable(QString::number(cyan)));
+    // The top rows lie above the lettering: only texture there.
+    QVERIFY(ShareOf(shown, IsBlue, 0, 4) > 0.1);
+    QVERIFY(ShareOf(shown, IsViolet, 0, 4) > 0.1);
+  }
+
+  void bannersDifferAndUnknownOnesAreNull() {
+    QVERIFY(BannerImage(129) != BannerImage(130));
+    QVERIFY(BannerImage(130) != BannerImage(131));
+    QVERIFY(BannerImage(129) != BannerImage(131));
+    for (int id : {0, 128, 132}) {
+      QVERIFY(BannerImage(id).isNull());
+      QVERIFY(BannerBitmap(id).isNull());
+    }
+  }
+
+  void icon_data() {
+    QTest::addColumn<int>("size");
+    QTest::newRow("32") << 32;
+    QTest::newRow("16") << 16;
+  }
+
+  // White "3D" on dark blue, crossed by a bright blue band; the icon carries both sizes.
+  void icon() {
+    QFETCH(int, size);
+    const QIcon icon = ApplicationIcon();
+    QVERIFY(icon.availableSizes().contains(QSize(size, size)));
+    const QImage image = icon.pixmap(QSize(size, size)).toImage();
+    QCOMPARE(image.size(), QSize(size, size));
+    QVERIFY(ColoursOf(image).size() <= 16);
+    QCOMPARE(IconImage(size).format(), QImage::Format_Indexed8);
+
+    // The left column and the gap between the two letters are clear of them: the band runs
+    // through both, with dark blue above and below it.
+    QVERIFY(IsDarkBlue(image.pixel(0, 0)));
+    QVERIFY(IsDarkBlue(image.pixel(0, size - 1)));
+    QVERIFY(IsBrightBlue(image.pixel(0, size / 2)));
+    QVERIFY(IsBrightBlue(image.pixel(size / 2, size / 2)));
+    const double white = ShareOf(
+        image, [](QRgb c) { return c == qRgb(255, 255, 255); }, 0, size);
+    QVERIFY2(white > 0.2 && white < 0.6, qPrintable(QString::number(white)));
+  }
+
+  void onlyTheTwoIconSizesExist() {
+    for (int size : {0, 8, 24, 48}) QVERIFY(IconImage(size).isNull());
+  }
+
+  void helpLiesBesideTheProgram() {
+    const QFileInfo help(ORBELLE_BUILT_HELP);
+    QVERIFY2(help.isFile(), ORBELLE_BUILT_HELP);
+    QCOMPARE(help.fileName(), QString("orbelle.html"));
+
+    QTextBrowser browser;
+    browser.setSource(QUrl::fromLocalFile(help.absoluteFilePath()));
+    QCOMPARE(browser.documentTitle(), QString("ORBELLE ヘルプ"));
+    QVERIFY(browser.toPlainText().startsWith("ORBELLE ヘルプ ― 目次"));
+  }
+
+  // Every link stays inside the document and lands on an anchor that exists; the contents
+  // lead to a section of each of the ten effects, headed by the effect's name.
+  void contentsLinksLand() {
+    QTextBrowser browser;
+    browser.setSource(QUrl::fromLocalFile(QFileInfo(ORBELLE_BUILT_HELP).absoluteFilePath()));
+    const HelpLinks links = LinksOf(*browser.document());
+    QVERIFY(links.textOfHref.size() >= 17);
+    for (auto link = links.textOfHref.cbegin(); link != links.textOfHref.cend(); ++link) {
+      QVERIFY2(link.key().startsWith('#'), qPrintable(link.key()));
+      QVERIFY2(links.blockOfAnchor.contains(link.key().mid(1)), qPrintable(link.key()));
+    }
+    for (const char* button : kEffectButtons) {
+      const QString caption = QString::fromUtf8(button);
+      const QString href = links.textOfHref.key(caption);
+      QVERIFY2(!href.isEmpty(), button);
+      QCOMPARE(links.blockOfAnchor.value(href.mid(1)), caption);
+    }
+  }
+};
+
+QTEST_MAIN(ResourcesTest)
+#include "ResourcesTest.moc"
