@@ -1,0 +1,43 @@
+// The WaveOut device over a QAudioSink on the default output: plays one buffer in place and
+// tells its listener once, when the last sample has been heard or at Reset.
+#pragma once
+
+#include <QAudioSink>
+#include <QBuffer>
+#include <QElapsedTimer>
+#include <QTimer>
+#include <memory>
+
+#include "audio/WaveOut.h"
+
+class AudioSinkWaveOut final : public WaveOut {
+ public:
+  AudioSinkWaveOut();
+  ~AudioSinkWaveOut() override;
+  AudioSinkWaveOut(const AudioSinkWaveOut&) = delete;
+  AudioSinkWaveOut& operator=(const AudioSinkWaveOut&) = delete;
+
+  bool Open(const WaveFormat& format, PlaybackListener& listener, uint64_t playback,
+            std::string& error) override;
+  void Write(const uint8_t* data, uint32_t size) override;
+  void Reset() override;
+  void Close() override;
+
+  // Stops and destroys every device's sink without telling any listener: for the end of the
+  // program, when the windows that would hear of it may be gone.
+  static void ReleaseAll();
+
+ private:
+  void CheckEnd();
+  void Finish();
+  void Release();
+
+  std::unique_ptr<QBuffer> m_buffer;
+  std::unique_ptr<QAudioSink> m_sink;
+  std::unique_ptr<QTimer> m_endCheck;
+  QElapsedTimer m_sinceStart;
+  int64_t m_lengthUs = 0;
+  PlaybackListener* m_listener = nullptr;
+  uint64_t m_playback = 0;
+  bool m_noticeDue = false;
+};

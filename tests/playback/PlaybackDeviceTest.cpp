@@ -1,0 +1,109 @@
+// The real device against the test server's null sink: what is heard is exactly what was
+// built, refused formats are reported, and draining before exit silences everything.
+#include <QtTest>
+
+#include "PlaybackSupport.h"
+#include "platform/audio/QtWaveOut.h"
+
+namespace {
+
+constexpr int kLeadMs = 50;
+constexpr int kFramesPerMs = kMonitorRate / 1000;
+
+// Waits until the recording holds at least ms more milliseconds than it does now.
+void RecordFurther(const MonitorCapture& capture, int ms) {
+  capture.WaitForFrames(capture.FramesReceived() + ms * kFramesPerMs, ms + 2000);
+}
+
+}  // namespace
+
+class PlaybackDeviceTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() { InstallQtWaveOut(); }
+  void cleanupTestCase() { DrainAudioBeforeExit(); }
+
+  void heardIsBuilt_data() {
+    QTest::addColumn<int>("bits");
+    QTest::addColumn<uint>("rate");
+    for (int bits : {8, 16}) {
+      for (uint rate : {8000u, 11025u, 22050u, 44100u}) {
+        QTest::addRow("%d-bit %u Hz", bits, rate) << bits << rate;
+      }
+    }
+  }
+
+  void heardIsBuilt() {
+    QFETCH(int, bits);
+    QFETCH(uint, rate);
+    MonitorCapture capture;
+    QVERIFY2(capture.Running(), "parec records nothing from test_sink.monitor");
+    CWaveBuffer wave;
+    BuildTestSound(wave, bits, rate, kLeadMs, 300);
+    RecordingListener listener;
+    RecordingReporter reporter;
+    QVERIFY(wave.Play(listener, reporter));
+    QTRY_COMPARE_WITH_TIMEOUT(listener.notices.size(), size_t{1}, 3000);
+    wave.Stop();
+    RecordFurther(capture, 150);
+    const std::string mismatch = DescribeMismatch(capture.Finish(), ExpectedAtMonitor(wave));
+    QVERIFY2(mismatch.empty(), mismatch.c_str());
+  }
+
+  void refusedFormatIsReported_data() {
+    QTest::addColumn<int>("bits");
+    QTest::addColumn<uint>("rate");
+    // Qt's sink would divide by zero below 50 Hz; the server takes at most 384000 Hz.
+    QTest::newRow("40 Hz") << 16 << 40u;
+    QTest::newRow("400000 Hz") << 16 << 400000u;
+    QTest::newRow("24-bit") << 24 << 44100u;
+  }
+
+  void refusedFormatIsReported() {
+    QFETCH(int, bits);
+    QFETCH(uint, rate);
+    CWaveBuffer wave;
+    wave.SetFormat(2, rate, bits);
+    wave.ResizeFrames(rate / 10 + 1);
+    RecordingListener listener;
+    RecordingReporter reporter;
+    QVERIFY(!wave.Play(listener, reporter));
+    QVERIFY(!wave.IsPlaying());
+    QCOMPARE(reporter.messages.size(), size_t{1});
+    const QString message = QString::fromStdString(reporter.messages[0]);
+    QVERIFY2(message.startsWith("音声を再生できません: 出力装置はこの形式 (") &&
+                 message.endsWith(") に対応していません"),
+             qPrintable(message));
+    QTest::qWait(200);
+    QVERIFY(listener.notices.empty());
+  }
+
+  // Last, because it takes the device away and installs it again.
+  void drainSilencesAndForgetsListeners() {
+    MonitorCapture capture;
+    QVERIFY(capture.Running());
+    CWaveBuffer wave;
+    BuildTestSound(wave, 16, 44100, 0, 2000);
+    RecordingListener listener;
+    RecordingReporter reporter;
+    QVERIFY(wave.Play(listener, reporter));
+    QTest::qWait(300);
+    const int64_t drainedAt = capture.FramesReceived();
+    DrainAudioBeforeExit();
+    wave.Stop();
+    QVERIFY2(listener.notices.empty(), "a listener may be gone at exit: it must not be told");
+    RecordFurther(capture, 300);
+    const std::vector<StereoFrame> heard = capture.Finish();
+    QVERIFY2(FirstSounding(heard) >= 0 && FirstSounding(heard) < drainedAt, "nothing played");
+    QCOMPARE_LE(LastSounding(heard), drainedAt + 100 * kFramesPerMs);
+
+    QVERIFY(!wave.Play(listener, reporter));
+    QCOMPARE(reporter.messages.back(),
+             std::string("音声を再生できません: 音声出力装置がありません"));
+    InstallQtWaveOut();
+  }
+};
+
+QTEST_GUILESS_MAIN(PlaybackDeviceTest)
+#include "PlaybackDeviceTest.moc"

@@ -1,0 +1,54 @@
+// Fixtures for the playback tests: test waves, what the monitor should hear of them, the
+// comparison, and a listener and a reporter that record.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "MonitorCapture.h"
+#include "audio/Reporter.h"
+#include "audio/WaveBuffer.h"
+#include "audio/WaveOut.h"
+
+using SteadyClock = std::chrono::steady_clock;
+
+struct PlaybackNotice {
+  uint64_t playback;
+  SteadyClock::time_point at;
+};
+
+class RecordingListener : public PlaybackListener {
+ public:
+  void PostPlaybackDone(uint64_t playback) override {
+    notices.push_back({playback, SteadyClock::now()});
+  }
+  std::vector<PlaybackNotice> notices;
+};
+
+class RecordingReporter : public Reporter {
+ public:
+  void Report(const std::string& text) override { messages.push_back(text); }
+  std::vector<std::string> messages;
+};
+
+// A stereo result of leadMs of silence, then soundMs of pseudo-random samples of which none
+// is silence, so that the first and last sounding frames mark where the sound begins and ends.
+void BuildTestSound(CWaveBuffer& wave, int bits, uint32_t rate, int leadMs, int soundMs);
+
+// The sound's length in microseconds.
+int64_t LengthUs(const CWaveBuffer& wave);
+
+// What the monitor of a 44100 Hz 16-bit sink receives for the wave: the server widens 8-bit
+// samples by (x - 128) * 256 and, resampling trivially, repeats frame j * rate / 44100.
+std::vector<StereoFrame> ExpectedAtMonitor(const CWaveBuffer& wave);
+
+// Index of the first (last) frame that is not silence, or -1.
+int64_t FirstSounding(const std::vector<StereoFrame>& frames);
+int64_t LastSounding(const std::vector<StereoFrame>& frames);
+
+// Empty when heard holds expected's sound exactly, aligned on the first sounding frame, with
+// only silence after it; otherwise what differs.
+std::string DescribeMismatch(const std::vector<StereoFrame>& heard,
+                             const std::vector<StereoFrame>& expected);
