@@ -66,6 +66,13 @@ bool AudioSinkWaveOut::Open(const WaveFormat& format, PlaybackListener& listener
   m_endCheck->setSingleShot(true);
   m_endCheck->setTimerType(Qt::PreciseTimer);
   QObject::connect(m_endCheck.get(), &QTimer::timeout, [this] { CheckEnd(); });
+  // A stream that breaks (the server went away) ends the playback now, not at its length.
+  QObject::connect(m_sink.get(), &QAudioSink::stateChanged, m_endCheck.get(),
+                   [this](QAudio::State state) {
+                     if (state == QAudio::StoppedState && m_sink->error() != QAudio::NoError) {
+                       Finish();
+                     }
+                   });
   m_listener = &listener;
   m_playback = playback;
   m_noticeDue = true;
@@ -104,11 +111,11 @@ void AudioSinkWaveOut::CheckEnd() {
 }
 
 void AudioSinkWaveOut::Finish() {
+  const bool noticeDue = m_noticeDue;
+  m_noticeDue = false;
   if (m_endCheck) m_endCheck->stop();
   if (m_sink) m_sink->stop();
-  if (!m_noticeDue) return;
-  m_noticeDue = false;
-  m_listener->PostPlaybackDone(m_playback);
+  if (noticeDue) m_listener->PostPlaybackDone(m_playback);
 }
 
 void AudioSinkWaveOut::Reset() { Finish(); }

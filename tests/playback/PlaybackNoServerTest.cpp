@@ -1,0 +1,45 @@
+// With no audio server to reach, Play says so at once, and nothing waits for an end.
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "PlaybackSupport.h"
+#include "platform/audio/QtWaveOut.h"
+
+class PlaybackNoServerTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() { InstallQtWaveOut(); }
+  void cleanupTestCase() { DrainAudioBeforeExit(); }
+
+  void playReportsAndNothingWaits() {
+    CWaveBuffer wave;
+    BuildTestSound(wave, 16, 44100, 0, 500);
+    RecordingListener listener;
+    RecordingReporter reporter;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+      QElapsedTimer clock;
+      clock.start();
+      QVERIFY(!wave.Play(listener, reporter));
+      QCOMPARE_LE(clock.elapsed(), 1000);
+      QVERIFY(!wave.IsPlaying());
+      wave.Stop();
+    }
+    const std::string expected = "音声を再生できません: 音声出力装置が見つかりません";
+    QCOMPARE(reporter.messages, std::vector<std::string>(2, expected));
+    QTest::qWait(300);
+    QVERIFY(listener.notices.empty());
+  }
+};
+
+int main(int argc, char** argv) {
+  // Whatever server the machine has, this process must not find one.
+  QTemporaryDir emptyRuntime;
+  qputenv("XDG_RUNTIME_DIR", emptyRuntime.path().toUtf8());
+  qputenv("PULSE_SERVER", (emptyRuntime.path() + "/no-server").toUtf8());
+  QCoreApplication app(argc, argv);
+  PlaybackNoServerTest test;
+  return QTest::qExec(&test, argc, argv);
+}
+
+#include "PlaybackNoServerTest.moc"
