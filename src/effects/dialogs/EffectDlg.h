@@ -1,0 +1,57 @@
+// CEffectDlg: the frame every effect dialog shares: Build, Play, Stop, File output and Menu
+// with their enabling, the save dialog, the end of playback, and the controls set up from and
+// read into the effect's parameter table.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "effects/EffectParameters.h"
+#include "platform/Dialog.h"
+#include "platform/PlaybackEvents.h"
+
+class ProgressText;
+
+inline constexpr int kBuildButton = 1014;
+inline constexpr int kPlayButton = 1015;
+inline constexpr int kStopButton = 1016;
+inline constexpr int kFileOutputButton = 1017;
+inline constexpr int kMenuButton = kIdCancel;
+
+class CEffectDlg : public CDialog {
+  Q_OBJECT
+
+ public:
+  explicit CEffectDlg(const EffectDescriptor& effect);
+
+  const EffectDescriptor& Effect() const { return m_effect; }
+  // The controls' state, in the order of the effect's parameter table.
+  ParameterValues ReadControls() const;
+
+ protected:
+  bool OnInitDialog() override;
+  void OnCommand(int id) override;
+  void OnOK() override;
+  bool event(QEvent* event) override;
+
+  // A chart belongs to the dialog that draws it.
+  virtual void InitChart(const ParameterSpec& chart);
+  virtual std::vector<int32_t> ChartPoints(const ParameterSpec& chart) const;
+  // Where the render step shows its progress, if anywhere.
+  virtual ProgressText* Progress();
+
+ private:
+  void OnBuild();
+  void OnPlay();
+  void OnStop();
+  void OnFileOutput();
+  void OnPlaybackDone(uint64_t playback);
+  // Renders g_resultWave from g_sourceWave and the controls; false when the effect declined.
+  bool RenderStep();
+  bool IsPlaying() const;
+  void SetUpSlider(const ParameterSpec& slider);
+  void Enable(int id, bool enabled);
+
+  const EffectDescriptor& m_effect;
+  PostingPlaybackListener m_playbackListener{this};
+};

@@ -1,0 +1,36 @@
+// CWinApp: the one application object: runs InitInstance and answers the help command.
+#pragma once
+
+#include <QStringList>
+
+class QWidget;
+
+class CWinApp {
+ public:
+  CWinApp();
+  virtual ~CWinApp();
+  CWinApp(const CWinApp&) = delete;
+  CWinApp& operator=(const CWinApp&) = delete;
+
+  // The application object of the run; a default one when the program made none.
+  static CWinApp& Current();
+
+  // Sets up the platform (fonts, Japanese texts of the standard dialogs) and runs
+  // InitInstance. Call once after the QApplication exists; returns the exit status.
+  int Run();
+  virtual bool InitInstance();
+
+  // Help and F1: the application's help document opened at its contents.
+  void OnHelp();
+  // The help document is looked for at the program's path with ".html", then at the paths
+  // added here, in order.
+  void AddHelpFilePath(const QString& path) { m_helpFilePaths.append(path); }
+
+  QWidget* m_pMainWnd = nullptr;
+
+ private:
+  QStringList m_helpFilePaths;
+};
+
+// The set-up that Run does, for programs that show dialogs without an application object.
+void SetUpPlatform();

@@ -1,0 +1,163 @@
+// CDialog over QDialog.
+#include "platform/Dialog.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QShortcut>
+#include <algorithm>
+
+#include "platform/Application.h"
+#include "platform/DialogControls.h"
+#include "platform/DialogFont.h"
+
+namespace {
+
+std::vector<CDialog*> g_runningDialogs;
+
+bool IsEnterKey(const QKeyEvent* event) {
+  return (event->key() == Qt::Key_Return && event->modifiers() == Qt::NoModifier) ||
+         (event->key() == Qt::Key_Enter && event->modifiers() == Qt::KeypadModifier);
+}
+
+}  // namespace
+
+CDialog::CDialog(const DialogTemplate& dialogTemplate) : m_template(dialogTemplate) {}
+
+CDialog::~CDialog() = default;
+
+int CDialog::DoModal() {
+  Create();
+  g_runningDialogs.push_back(this);
+  const int result = exec();
+  g_runningDialogs.erase(std::find(g_runningDialogs.begin(), g_runningDialogs.end(), this));
+  return result;
+}
+
+void CDialog::Create() {
+  if (m_created) return;
+  m_created = true;
+  Qt::WindowFlags flags = Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowCloseButtonHint;
+  flags |= m_template.appWindow ? Qt::Window : Qt::Dialog;
+  QWidget* owner = parentWidget() != nullptr ? parentWidget() : Innermost();
+  setParent(owner, flags);
+  // Blocks only its owners, so the help window stays usable beside it.
+  setWindowModality(Qt::WindowModal);
+  setWindowTitle(QString::fromUtf8(m_template.caption));
+  setFont(TemplateFont(m_template));
+  m_baseUnits = BaseUnitsOf(font());
+  setFixedSize(DluToPixelsX(m_template.width, m_baseUnits),
+               DluToPixelsY(m_template.height, m_baseUnits));
+  BuildControls();
+  new QShortcut(QKeySequence::HelpContents, this, [] { CWinApp::Current().OnHelp(); });
+  new QShortcut(QKeySequence(Qt::ALT | Qt::Key_Space), this,
+                [this] { ShowSystemMenu(mapToGlobal(QPoint(0, 0))); });
+  if (OnInitDialog()) FocusFirstTabStop();
+}
+
+void CDialog::BuildControls() {
+  for (const ControlTemplate& control : m_template.controls) {
+    QWidget* widget = CreateControl(control, this, m_baseUnits);
+    m_controlList.push_back(widget);
+    if (control.id != kNoControlId) m_controls[control.id] = widget;
+    if (auto* button = qobject_cast<QPushButton*>(widget)) {
+      const int id = control.id;
+      connect(button, &QPushButton::clicked, this, [this, id] { OnCommand(id); });
+    }
+  }
+  GroupRadioButtons();
+}
+
+// Radio buttons exclude each other within a group: from one control marked as a group start
+// to the next.
+void CDialog::GroupRadioButtons() {
+  QButtonGroup* group = nullptr;
+  for (size_t i = 0; i < m_template.controls.size(); ++i) {
+    if ((m_template.controls[i].style & kGroup) != 0) group = nullptr;
+    auto* radio = qobject_cast<QRadioButton*>(m_controlList[i]);
+    if (radio == nullptr) continue;
+    if (group == nullptr) group = new QButtonGroup(this);
+    group->addButton(radio);
+  }
+}
+
+void CDialog::FocusFirstTabStop() {
+  for (size_t i = 0; i < m_template.controls.size(); ++i) {
+    QWidget* widget = m_controlList[i];
+    if ((m_template.controls[i].style & kTabStop) != 0 && widget->isEnabled() &&
+        !widget->isHidden()) {
+      widget->setFocus();
+      return;
+    }
+  }
+}
+
+void CDialog::EndDialog(int result) { done(result); }
+
+QWidget* CDialog::GetDlgItem(int id) const {
+  const auto found = m_controls.find(id);
+  return found != m_controls.end() ? found->second : nullptr;
+}
+
+CDialog* CDialog::Innermost() {
+  return g_runningDialogs.empty() ? nullptr : g_runningDialogs.back();
+}
+
+bool CDialog::OnInitDialog() { return true; }
+
+void CDialog::OnCommand(int id) {
+  if (id == kIdOk) OnOK();
+  if (id == kIdCancel) OnCancel();
+}
+
+void CDialog::OnOK() { EndDialog(kIdOk); }
+
+void CDialog::OnCancel() { EndDialog(kIdCancel); }
+
+void CDialog::OnSysCommand(int command) {
+  if ((command & 0xFFF0) == kSysCommandClose) close();
+}
+
+void CDialog::reject() { DeliverCommand(kIdCancel); }
+
+void CDialog::DeliverCommand(int id) {
+  const QWidget* button = GetDlgItem(id);
+  if (button != nullptr && !button->isEnabled()) {
+    QApplication::beep();
+    return;
+  }
+  OnCommand(id);
+}
+
+int CDialog::DefaultCommandId() const {
+  for (const ControlTemplate& control : m_template.controls) {
+    if (control.type == ControlType::DefaultPushButton) return control.id;
+  }
+  return kIdOk;
+}
+
+void CDialog::keyPressEvent(QKeyEvent* event) {
+  // A focused push button takes Enter itself; anywhere else it is the default command.
+  if (IsEnterKey(event)) {
+    DeliverCommand(DefaultCommandId());
+    return;
+  }
+  QDialog::keyPressEvent(event);
+}
+
+void CDialog::contextMenuEvent(QContextMenuEvent* event) {
+  if (event->reason() != QContextMenuEvent::Mouse || childAt(event->pos()) != nullptr) {
+    event->ignore();
+    return;
+  }
+  ShowSystemMenu(event->globalPos());
+}
+
+void CDialog::ShowSystemMenu(QPoint globalPosition) {
+  const int command = m_windowMenu.Popup(this, globalPosition);
+  if (command != 0) OnSysCommand(command);
+}

@@ -1,0 +1,78 @@
+// File dialogs over Qt's own QFileDialog, so that filters behave the same on every desktop.
+#include "platform/FileDialog.h"
+
+#include <QComboBox>
+#include <QFileDialog>
+#include <QFileInfo>
+
+#include "platform/Dialog.h"
+
+namespace {
+
+FileDialogHook& InstalledHook() {
+  static FileDialogHook hook;
+  return hook;
+}
+
+// "*.*" means every file here, with or without a dot.
+QString QtPattern(const QString& pattern) {
+  return pattern == QLatin1String("*.*") ? QStringLiteral("*") : pattern;
+}
+
+// Qt reads an entry's patterns from the parentheses at its end, so the entry Qt holds carries
+// ours there; the combo box then shows our label as it stands.
+QString QtNameFilter(const FileFilter& filter) {
+  QStringList patterns;
+  for (const QString& pattern : filter.patterns) patterns.append(QtPattern(pattern));
+  return filter.label + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
+}
+
+void ShowOwnLabels(QFileDialog& dialog, const std::vector<FileFilter>& filters) {
+  auto* combo = dialog.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+  if (combo == nullptr || combo->count() != static_cast<int>(filters.size())) return;
+  for (int i = 0; i < combo->count(); ++i) combo->setItemText(i, filters[i].label);
+}
+
+// Open dialogs add the default extension only when the name as typed names no file.
+QString WithDefaultExtension(const QString& path, const QString& extension) {
+  const QFileInfo typed(path);
+  if (typed.exists() || !typed.suffix().isEmpty() || extension.isEmpty()) return path;
+  const QString extended = path + QLatin1Char('.') + extension;
+  return QFileInfo::exists(extended) ? extended : path;
+}
+
+}  // namespace
+
+std::vector<FileFilter> ParseFilterString(const QString& filter) {
+  const QStringList parts = filter.split(QLatin1Char('|'));
+  std::vector<FileFilter> filters;
+  for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+    if (parts[i].isEmpty()) break;
+    filters.push_back({parts[i], parts[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts)});
+  }
+  return filters;
+}
+
+void SetFileDialogHook(FileDialogHook hook) { InstalledHook() = std::move(hook); }
+
+std::optional<QString> RunFileDialog(const FileDialogRequest& request) {
+  if (InstalledHook()) return InstalledHook()(request);
+  QFileDialog dialog(CDialog::Innermost());
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  dialog.setWindowModality(Qt::WindowModal);
+  dialog.setFileMode(QFileDialog::AnyFile);
+  QStringList nameFilters;
+  for (const FileFilter& filter : request.filters) nameFilters.append(QtNameFilter(filter));
+  dialog.setNameFilters(nameFilters);
+  ShowOwnLabels(dialog, request.filters);
+  if (request.mode == FileDialogMode::Save) {
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(request.defaultExtension);
+  }
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  const QString chosen = dialog.selectedFiles().constFirst();
+  if (request.mode == FileDialogMode::Open) {
+    return WithDefaultExtension(chosen, request.defaultExtension);
+  }
+  return chosen;
+}

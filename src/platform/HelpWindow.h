@@ -1,0 +1,9 @@
+// The program's help window, showing the HTML help document.
+#pragma once
+
+#include <QStringList>
+
+// Opens the first of candidates that exists at its contents, in the one help window; when
+// none exists, says so in a message box.
+void ShowHelpContents(const QStringList& candidates);
+void CloseHelpWindow();

@@ -1,0 +1,26 @@
+// The window menu and its popup.
+#include "platform/WindowMenu.h"
+
+#include <QAction>
+#include <QMenu>
+
+WindowMenu::WindowMenu() { AppendItem(kSysCommandClose, QString::fromUtf8("閉じる(&C)\tAlt+F4")); }
+
+void WindowMenu::AppendSeparator() { m_items.push_back({0, QString()}); }
+
+void WindowMenu::AppendItem(int command, const QString& text) {
+  m_items.push_back({command, text});
+}
+
+int WindowMenu::Popup(QWidget* owner, QPoint globalPosition) const {
+  QMenu menu(owner);
+  for (const WindowMenuItem& item : m_items) {
+    if (item.command == 0) {
+      menu.addSeparator();
+    } else {
+      menu.addAction(item.text)->setData(item.command);
+    }
+  }
+  const QAction* chosen = menu.exec(globalPosition);
+  return chosen != nullptr ? chosen->data().toInt() : 0;
+}

@@ -1,0 +1,97 @@
+// Building blocks of the dialog templates: one function per kind of control as the templates
+// use it, the effect dialogs' frame buttons, and their shared input-level controls.
+#pragma once
+
+#include <vector>
+
+#include "platform/DialogTemplate.h"
+
+inline constexpr char kDialogFontName[] = "ＭＳ Ｐゴシック";
+inline constexpr int kDialogFontPoints = 9;
+
+inline ControlTemplate PushButton(int id, const char* text, DialogRect rect,
+                                  uint32_t style = kTabStop) {
+  return {ControlType::PushButton, id, text, rect, style};
+}
+
+inline ControlTemplate DefaultPushButton(int id, const char* text, DialogRect rect) {
+  return {ControlType::DefaultPushButton, id, text, rect, kTabStop | kGroup};
+}
+
+// A left-aligned static text that starts a group.
+inline ControlTemplate Label(const char* text, DialogRect rect, uint32_t style = kGroup) {
+  return {ControlType::StaticText, kNoControlId, text, rect, style};
+}
+
+inline ControlTemplate RightAlignedText(int id, DialogRect rect) {
+  return {ControlType::StaticText, id, "", rect, kAlignRight | kGroup};
+}
+
+inline ControlTemplate Slider(int id, DialogRect rect) {
+  return {ControlType::Slider, id, "", rect, kTabStop};
+}
+
+inline ControlTemplate AutoRadioButton(int id, const char* text, DialogRect rect) {
+  return {ControlType::AutoRadioButton, id, text, rect, kStyleNone};
+}
+
+inline ControlTemplate GroupBox(const char* text, DialogRect rect) {
+  return {ControlType::GroupBox, kNoControlId, text, rect, kStyleNone};
+}
+
+inline ControlTemplate EtchedLine(DialogRect rect) {
+  return {ControlType::EtchedLine, kNoControlId, "", rect, kStyleNone};
+}
+
+inline ControlTemplate StaticBitmap(int resource, DialogRect rect) {
+  return {ControlType::StaticBitmap, kNoControlId, "", rect, kStyleNone, resource};
+}
+
+inline ControlTemplate StaticIcon(int resource, DialogRect rect) {
+  return {ControlType::StaticIcon, kNoControlId, "", rect, kStyleNone, resource};
+}
+
+inline ControlTemplate HiddenBlackFrame(int id, DialogRect rect) {
+  return {ControlType::BlackFrame, id, "", rect, kHidden};
+}
+
+// The frame buttons of every effect dialog, on the row at y.
+inline ControlTemplate MenuButton(int y) {
+  return PushButton(kIdCancel, "メニュー(&E)", {225, y, 50, 14});
+}
+inline ControlTemplate BuildButton(int y) { return PushButton(1014, "構築(&M)", {5, y, 50, 14}); }
+inline ControlTemplate PlayButton(int y) {
+  return PushButton(1015, "プレイ(P)", {60, y, 50, 14}, kTabStop | kDisabled);
+}
+inline ControlTemplate StopButton(int y) {
+  return PushButton(1016, "ストップ(&S)", {115, y, 50, 14}, kTabStop | kDisabled);
+}
+inline ControlTemplate FileOutputButton(int y) {
+  return PushButton(1017, "ファイル出力(O)", {170, y, 50, 14}, kTabStop | kDisabled);
+}
+
+// Menu, Build, Play, Stop and File output, in that order.
+inline std::vector<ControlTemplate> FrameButtons(int y) {
+  return {MenuButton(y), BuildButton(y), PlayButton(y), StopButton(y), FileOutputButton(y)};
+}
+
+// The input-level caption, slider 1049 and its three scale marks.
+inline std::vector<ControlTemplate> InputLevelControls() {
+  return {Label("入力レベル (音が歪む場合は、入力レベルを下げてください)", {10, 10, 173, 8}),
+          Slider(1049, {5, 20, 270, 20}), Label("０", {10, 40, 8, 8}),
+          Label("１００％", {130, 40, 22, 8}), Label("２００％", {255, 40, 22, 8})};
+}
+
+// An effect dialog's template: 283 dialog units wide, the dialogs' font.
+inline DialogTemplate EffectTemplate(int id, const char* caption, int height,
+                                     std::vector<ControlTemplate> controls) {
+  return {id, caption, 283, height, kDialogFontName, kDialogFontPoints, std::move(controls)};
+}
+
+// parts one after the other.
+inline std::vector<ControlTemplate> Concat(
+    std::initializer_list<std::vector<ControlTemplate>> parts) {
+  std::vector<ControlTemplate> all;
+  for (const auto& part : parts) all.insert(all.end(), part.begin(), part.end());
+  return all;
+}
