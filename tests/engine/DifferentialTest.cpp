@@ -52,9 +52,7 @@ RefParams StartParams(const std::string& effect) {
   RefParams params;
   for (const RefControl* control : ControlsOf(effect)) {
     if (control->kind == RefControlKind::Chart) {
-      auto& chart =
-          std::string(control->name) == "left-right" ? params.leftRight : params.frontBack;
-      chart.assign(reference::kChartPoints, control->start);
+      params.charts[control->name].assign(reference::kChartPoints, control->start);
     } else {
       params.positions[control->name] = control->start;
     }
@@ -79,7 +77,9 @@ std::string Describe(const std::string& effect, uint64_t seed, const Case& c) {
     out << " " << name << "=";
     for (const auto& [index, value] : strokes) out << index << ":" << value << ",";
   }
-  if (!c.params.leftRight.empty() && c.strokes.empty()) out << " (charts set point by point)";
+  for (const auto& [name, chart] : c.params.charts) {
+    if (!c.strokes.contains(name)) out << " " << name << " set point by point";
+  }
   out << "\nreplay: ORBELLE_DIFF_REPLAY=" << effect << ":" << seed;
   return out.str();
 }
@@ -95,35 +95,39 @@ class CaseMaker {
 
   Case Make(const std::string& effect) {
     Case c;
-    c.source = Source();
-    c.params = Params(effect, c.strokes);
+    c.source = Source(effect);
+    c.params = Params(effect, c.source.rate, c.strokes);
     return c;
   }
 
-  RefWave Source() {
-    static constexpr uint32_t kRates[] = {8000, 11025, 22050, 44100, 48000,
-                                          1000, 12345, 96000, 7,     100};
+  // The echo effects lengthen the result by up to 2.6 s, too long to test at the highest
+  // rates a file may declare.
+  RefWave Source(const std::string& effect) {
+    static constexpr uint32_t kRates[] = {
+        8000, 11025, 22050, 44100, 48000, 1000, 12345, 96000, 7, 100, 1, 1'000'000, kMaxSampleRate};
+    const bool echo = effect == "hall-echo" || effect == "street-echo";
+    const int lastRate = static_cast<int>(std::size(kRates)) - (echo ? 3 : 1);
     RefWave wave;
     wave.channels = Chance(10) ? Uniform(3, 4) : Uniform(1, 2);
     wave.bits = Chance(50) ? 8 : 16;
-    wave.rate = kRates[Uniform(0, std::size(kRates) - 1)];
+    wave.rate = kRates[Uniform(0, lastRate)];
     const uint32_t frames = FrameCount(wave.rate);
     wave.bytes.resize(static_cast<size_t>(frames) * wave.BlockAlign());
     FillSamples(wave);
     return wave;
   }
 
-  RefParams Params(const std::string& effect, std::map<std::string, Strokes>& strokes) {
+  RefParams Params(const std::string& effect, uint32_t rate,
+                   std::map<std::string, Strokes>& strokes) {
     RefParams params;
     for (const RefControl* control : ControlsOf(effect)) {
       if (control->kind == RefControlKind::Chart) {
-        auto& chart =
-            std::string(control->name) == "left-right" ? params.leftRight : params.frontBack;
-        chart = Chart(*control, strokes);
+        params.charts[control->name] = Chart(*control, strokes);
       } else {
         params.positions[control->name] = SliderValue(*control);
       }
     }
+    PreferInexactDelays(effect, rate, params);
     return params;
   }
 
@@ -144,7 +148,8 @@ class CaseMaker {
     }
   }
 
-  // Runs of full-range noise, extremes, near-silence, alternating extremes and a slow walk.
+  // Runs of full-range noise, extremes, near-silence, alternating extremes, a slow walk, and
+  // round values, whose products with round gains land on whole numbers.
   void FillSamples(RefWave& wave) {
     const size_t slots = wave.bytes.size() / (wave.bits / 8);
     const bool eight = wave.bits == 8;
@@ -155,8 +160,9 @@ class CaseMaker {
     int walk = silence;
     for (size_t slot = 0; slot < slots;) {
       const size_t run = static_cast<size_t>(Chance(80) ? Uniform(1, 64) : Uniform(64, 2000));
-      const int kind = Uniform(0, 4);
+      const int kind = Uniform(0, 5);
       const int extreme = extremes[Uniform(0, 4)];
+      const int round = eight ? Uniform(low, high) : Uniform(-32, 32) * (Chance(50) ? 1000 : 100);
       for (size_t k = 0; k < run && slot < slots; ++k, ++slot) {
         int value;
         switch (kind) {
@@ -172,9 +178,12 @@ class CaseMaker {
           case 3:
             value = k % 2 == 0 ? low : high;
             break;
-          default:
+          case 4:
             walk = std::clamp(walk + Uniform(-(high - low) / 64, (high - low) / 64), low, high);
             value = walk;
+            break;
+          default:
+            value = round;
         }
         value = std::clamp(value, low, high);
         if (eight) {
@@ -187,14 +196,44 @@ class CaseMaker {
     }
   }
 
+  // Echo delays whose frame count the double arithmetic rounds below the exact one (350 ms
+  // at 44100 Hz gives 15434 frames, not 15435) are rare; pick them often.
+  void PreferInexactDelays(const std::string& effect, uint32_t rate, RefParams& params) {
+    auto inexact = [rate](int ms) {
+      return static_cast<int64_t>((ms / 1000.0) * rate) != int64_t{ms} * rate / 1000;
+    };
+    std::vector<int> choices;
+    if (effect == "street-echo") {
+      for (int position = 0; position <= 100; ++position) {
+        if (inexact(position * 10)) choices.push_back(position);
+      }
+      for (int row = 1; row <= 5 && !choices.empty(); ++row) {
+        if (Chance(25)) {
+          params.positions["delay" + std::to_string(row)] = choices[Uniform(0, choices.size() - 1)];
+        }
+      }
+    } else if (effect == "hall-echo") {
+      for (int time = 1; time <= 50; ++time) {
+        bool any = inexact(time);
+        for (int i = 1; i <= time; ++i) any = any || inexact(50 * i + 2 * time);
+        if (any) choices.push_back(time);
+      }
+      if (!choices.empty() && Chance(25)) {
+        params.positions["time"] = choices[Uniform(0, choices.size() - 1)];
+      }
+    }
+  }
+
   int SliderValue(const RefControl& control) {
-    switch (Uniform(0, 5)) {
+    switch (Uniform(0, 6)) {
       case 0:
         return control.minimum;
       case 1:
         return control.maximum;
       case 2:
         return control.start;
+      case 3:
+        return Uniform(control.minimum / 10, control.maximum / 10) * 10;
       default:
         return Uniform(control.minimum, control.maximum);
     }
@@ -260,8 +299,7 @@ ParameterValues EngineValues(const EffectDescriptor& effect, const Case& c) {
       }
       value.points = chart.Values();
     } else {
-      value.points =
-          std::string(spec.cliName) == "left-right" ? c.params.leftRight : c.params.frontBack;
+      value.points = c.params.charts.at(spec.cliName);
     }
     values.push_back(std::move(value));
   }
@@ -302,7 +340,7 @@ std::string RunCase(const EffectDescriptor& effect, uint64_t seed) {
   const Case c = maker.Make(effect.cliName);
   std::optional<Case> earlier;
   if (maker.Chance(20)) earlier = Case{c.source, {}, {}};
-  if (earlier) earlier->params = maker.Params(effect.cliName, earlier->strokes);
+  if (earlier) earlier->params = maker.Params(effect.cliName, c.source.rate, earlier->strokes);
 
   CWaveBuffer source;
   CWaveBuffer result;
@@ -323,19 +361,17 @@ std::string RunCase(const EffectDescriptor& effect, uint64_t seed) {
   if (actualRendered != reporter.messages.empty()) {
     difference += "a declined render must report why, a rendered one nothing\n";
   }
-  const bool needsStereo =
-      std::string(effect.cliName) == "power-stereo" || std::string(effect.cliName) == "surround";
+  const std::string name = effect.cliName;
+  const bool needsStereo = name == "power-stereo" || name == "surround";
   if (needsStereo && c.source.channels < 2 &&
       reporter.messages != std::vector<std::string>{"モノラル音声には効果がありません"}) {
     difference += "a mono source must be refused with the mono message\n";
   }
-  for (const auto& [name, strokes] : c.strokes) {
-    const ParameterValues values = EngineValues(effect, c);
-    for (size_t k = 0; k < effect.parameters.size(); ++k) {
-      const auto& chart = name == "left-right" ? c.params.leftRight : c.params.frontBack;
-      if (effect.parameters[k].cliName == name && values[k].points != chart) {
-        difference += "the chart editor drew " + name + " differently\n";
-      }
+  const ParameterValues values = EngineValues(effect, c);
+  for (size_t k = 0; k < values.size(); ++k) {
+    const std::string control = effect.parameters[k].cliName;
+    if (c.strokes.contains(control) && values[k].points != c.params.charts.at(control)) {
+      difference += "the chart editor drew " + control + " differently\n";
     }
   }
   if (difference.empty()) return {};
@@ -351,7 +387,7 @@ uint64_t EnvNumber(const char* name, uint64_t fallback) {
 
 // Echo effects pass over a result up to 2.6 s longer than the source once per tap.
 int CaseCount(const std::string& effect) {
-  const int base = effect == "hall-echo" || effect == "street-echo" ? 60 : 250;
+  const int base = effect == "hall-echo" ? 60 : effect == "street-echo" ? 150 : 1000;
   return base * static_cast<int>(EnvNumber("ORBELLE_DIFF_SCALE", 1));
 }
 
@@ -462,7 +498,7 @@ std::string CommandLine(const std::string& effect, const Case& c, const std::str
         break;
       case RefControlKind::Chart: {
         const auto found = c.strokes.find(name);
-        value = ChartArgument(name == "left-right" ? c.params.leftRight : c.params.frontBack,
+        value = ChartArgument(c.params.charts.at(name),
                               found != c.strokes.end() ? &found->second : nullptr);
       }
     }
@@ -484,7 +520,7 @@ TEST(DifferentialCommandLine, OutputFilesMatchReference) {
       // An empty data chunk is refused by Load; the first case of each effect is mono or
       // stereo, the second may be anything.
       while (c.source.Frames() == 0 || (k == 0 && c.source.channels > 2)) {
-        c.source = maker.Source();
+        c.source = maker.Source(effect);
       }
       SCOPED_TRACE(Describe(effect, seed, c));
       const std::string in = folder.Path("in " + std::to_string(caseNumber) + ".wav");
@@ -624,10 +660,8 @@ TEST(DifferentialReference, ReproducesWorkedFrames) {
     SCOPED_TRACE(row.what);
     RefParams params = StartParams(row.effect);
     for (const auto& [name, value] : row.controls) {
-      if (name == "left-right") {
-        params.leftRight.assign(reference::kChartPoints, value);
-      } else if (name == "front-back") {
-        params.frontBack.assign(reference::kChartPoints, value);
+      if (params.charts.contains(name)) {
+        params.charts[name].assign(reference::kChartPoints, value);
       } else {
         params.positions[name] = value;
       }

@@ -74,7 +74,9 @@ bool PitchSplit(const RefWave& source, RefWave& result, const RefParams& params)
 bool ImageMove(const RefWave& source, RefWave& result, const RefParams& params) {
   if (!IsMonoOrStereo(source)) return false;
   const uint32_t n = result.Frames();
-  const uint32_t count = static_cast<uint32_t>(params.leftRight.size());
+  const std::vector<int32_t>& leftRight = params.charts.at("left-right");
+  const std::vector<int32_t>& frontBack = params.charts.at("front-back");
+  const uint32_t count = static_cast<uint32_t>(leftRight.size());
   const uint32_t delay = result.rate / 400;
   auto valueOf = [](const std::vector<int32_t>& chart, int32_t k) {
     return k >= 0 && static_cast<size_t>(k) < chart.size() ? chart[k] : 0;
@@ -83,8 +85,8 @@ bool ImageMove(const RefWave& source, RefWave& result, const RefParams& params) 
     const int32_t s = MonoAt(source, i);
     const int32_t sd = MonoAt(source, int64_t{i} - delay);
     const int32_t k = Trunc((static_cast<double>(i) / n) * count);
-    const int32_t lr = valueOf(params.leftRight, k);
-    const int32_t fb = valueOf(params.frontBack, k);
+    const int32_t lr = valueOf(leftRight, k);
+    const int32_t fb = valueOf(frontBack, k);
     int32_t left;
     int32_t right;
     if (lr < 0) {
@@ -136,28 +138,20 @@ bool ImageRotate(const RefWave& source, RefWave& result, const RefParams& params
     PutLeftRight(result, i, Trunc(x * gL), Trunc(x * gR));
     gR = gR + dR;
     gL = gL + dL;
-    if (turnLeft) {
-      if (gR < -1.0 && dR < 0.0) {
-        gR = 1.0;
-        gL = -1.0;
-        dL = -dR;
-        dR = 0.0;
-      }
-      if (gL > 1.0 && dL > 0.0) {
-        dR = -dL;
-        dL = 0.0;
-      }
-    } else {
-      if (gL < -1.0 && dL < 0.0) {
-        gL = 1.0;
-        gR = -1.0;
-        dR = -dL;
-        dL = 0.0;
-      }
-      if (gR > 1.0 && dR > 0.0) {
-        dL = -dR;
-        dR = 0.0;
-      }
+    // Turning right mirrors turning left with the two sides swapped.
+    double& behindGain = turnLeft ? gR : gL;
+    double& behindStep = turnLeft ? dR : dL;
+    double& aheadGain = turnLeft ? gL : gR;
+    double& aheadStep = turnLeft ? dL : dR;
+    if (behindGain < -1.0 && behindStep < 0.0) {
+      behindGain = 1.0;
+      aheadGain = -1.0;
+      aheadStep = -behindStep;
+      behindStep = 0.0;
+    }
+    if (aheadGain > 1.0 && aheadStep > 0.0) {
+      behindStep = -aheadStep;
+      aheadStep = 0.0;
     }
   }
   return true;

@@ -49,8 +49,7 @@ struct RefTap {
 // button (0 is the first). Charts hold their 255 points.
 struct RefParams {
   std::map<std::string, int> positions;
-  std::vector<int32_t> leftRight;
-  std::vector<int32_t> frontBack;
+  std::map<std::string, std::vector<int32_t>> charts;
 
   int operator[](const std::string& name) const { return positions.at(name); }
 };
