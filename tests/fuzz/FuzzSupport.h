@@ -1,0 +1,33 @@
+// What both fuzz targets share: a scratch folder for files, a reporter that keeps what the
+// engine said, the largest single allocation, and a way to stop on a broken promise.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "audio/Reporter.h"
+
+class RecordingReporter : public Reporter {
+ public:
+  void Report(const std::string& text) override { messages.push_back(text); }
+  std::vector<std::string> messages;
+};
+
+// A folder of this process's own under TMPDIR, removed at exit.
+const std::string& ScratchFolder();
+void WriteWholeFile(const std::string& path, const uint8_t* data, size_t size);
+std::vector<uint8_t> ReadWholeFile(const std::string& path);
+// Names of the entries of a folder in sorted order, "." and ".." left out.
+std::vector<std::string> FolderEntries(const std::string& folder);
+
+// Starts watching the heap: from here on, the size of the largest single allocation.
+void ResetLargestAllocation();
+size_t LargestAllocation();
+
+// Stops the run so that libFuzzer keeps the input as a finding.
+[[noreturn]] void Violated(const std::string& what);
+
+// True when message is path followed by one of the suffixes that a file message may carry.
+bool IsFileMessage(const std::string& message, const std::string& path);

@@ -1,0 +1,144 @@
+// Fuzz target: the whole road of one use of each effect. The input is the source file; its
+// last bytes also choose every control position. Load, prepare the result, render, save, and
+// check that what was saved loads back as the result.
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "FuzzSupport.h"
+#include "audio/ResultPreparation.h"
+#include "audio/WaveBuffer.h"
+#include "effects/EffectRegistry.h"
+#include "effects/frame/TimeChart.h"
+
+namespace {
+
+constexpr size_t kBookkeepingBytes = 64 * 1024;
+// An echo lengthens the result by up to the longest echo at the source's rate; beyond this
+// many frames one run would take seconds, so such sources skip the two echo effects.
+constexpr double kEchoFrameBudget = 1 << 14;
+constexpr int kMostChartPoints = 4;
+
+ParameterValue ChooseValue(const ParameterSpec& spec, FuzzedDataProvider& choices) {
+  ParameterValue value;
+  switch (spec.kind) {
+    case ControlKind::Slider:
+      value.position = choices.ConsumeIntegralInRange(spec.minimum, spec.maximum);
+      break;
+    case ControlKind::RadioPair:
+      value.position = choices.ConsumeBool() ? 1 : 0;
+      break;
+    case ControlKind::Chart: {
+      const ChartShape& shape = spec.chart;
+      CTimeChart chart;
+      chart.Init(shape.count, shape.minimum, shape.maximum, shape.start);
+      const int points = choices.ConsumeIntegralInRange(0, kMostChartPoints);
+      int32_t index = 0;
+      int32_t level = 0;
+      for (int k = 0; k < points; ++k) {
+        const auto nextIndex =
+            choices.ConsumeIntegralInRange<int32_t>(0, static_cast<int32_t>(shape.count) - 1);
+        const int32_t nextLevel = choices.ConsumeIntegralInRange(shape.minimum, shape.maximum);
+        if (k == 0) {
+          index = nextIndex;
+          level = nextLevel;
+        }
+        chart.StrokeValues(index, level, nextIndex, nextLevel);
+        index = nextIndex;
+        level = nextLevel;
+      }
+      value.points = chart.Values();
+      break;
+    }
+  }
+  return value;
+}
+
+bool IsEcho(const EffectDescriptor& effect) {
+  return std::strcmp(effect.cliName, "hall-echo") == 0 ||
+         std::strcmp(effect.cliName, "street-echo") == 0;
+}
+
+bool IsSilence(const CWaveBuffer& wave) {
+  const uint8_t silence = wave.BitsPerSample() == 8 ? 0x80 : 0x00;
+  return std::all_of(wave.Data(), wave.Data() + wave.ByteLength(),
+                     [silence](uint8_t b) { return b == silence; });
+}
+
+void CheckPrepared(const CWaveBuffer& source, const CWaveBuffer& result) {
+  if (result.Channels() != 2 || result.SampleRate() != source.SampleRate() ||
+      result.BitsPerSample() != source.BitsPerSample()) {
+    Violated("the result's format");
+  }
+  if (result.FrameCount() != source.FrameCount() || !IsSilence(result)) {
+    Violated("the prepared result is not silence of the source's length");
+  }
+}
+
+void CheckSaved(const CWaveBuffer& result, const std::string& folder, const std::string& path) {
+  if (FolderEntries(folder) != std::vector<std::string>{"input.wav", "result.wav"}) {
+    Violated("saving left other files behind");
+  }
+  const std::vector<uint8_t> saved = ReadWholeFile(path);
+  if (saved.size() != 44 + static_cast<size_t>(result.ByteLength())) {
+    Violated("the saved file's length");
+  }
+  if (std::memcmp(saved.data() + 20, &result.Format(), sizeof(WaveFormat)) != 0 ||
+      std::memcmp(saved.data() + 44, result.Data(), result.ByteLength()) != 0) {
+    Violated("the saved file is not the result");
+  }
+}
+
+// Renders one effect and checks the result; returns the result's byte length.
+size_t RenderOne(const EffectDescriptor& effect, const CWaveBuffer& source,
+                 FuzzedDataProvider& choices) {
+  ParameterValues values;
+  for (const ParameterSpec& spec : effect.parameters) values.push_back(ChooseValue(spec, choices));
+
+  RecordingReporter reporter;
+  CWaveBuffer result;
+  if (!PrepareResult(source, result, reporter)) Violated("cannot prepare a small result");
+  CheckPrepared(source, result);
+  const uint32_t preparedLength = result.ByteLength();
+  RenderContext context{reporter};
+  if (!effect.render(source, result, values, context)) {
+    if (reporter.messages.size() != 1) Violated("a refusal without exactly one message");
+    if (result.ByteLength() != preparedLength || !IsSilence(result)) {
+      Violated("a refused render changed the result");
+    }
+    return preparedLength;
+  }
+  if (!reporter.messages.empty()) Violated("a message beside a render");
+  if (result.Channels() != 2 || result.FrameCount() < source.FrameCount()) {
+    Violated("the rendered result's shape");
+  }
+  const std::string folder = ScratchFolder();
+  const std::string path = folder + "/result.wav";
+  if (!result.Save(path, reporter)) Violated("cannot save: " + reporter.messages.at(0));
+  CheckSaved(result, folder, path);
+  return result.ByteLength();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::string path = ScratchFolder() + "/input.wav";
+  WriteWholeFile(path, data, size);
+  ResetLargestAllocation();
+  RecordingReporter reporter;
+  CWaveBuffer source;
+  if (!source.Load(path, reporter)) return 0;
+
+  FuzzedDataProvider choices(data, size);
+  const double longestEcho = (kLongestEchoMs / 1000.0) * source.SampleRate();
+  size_t largestResult = 0;
+  for (const EffectDescriptor* effect : AllEffects()) {
+    if (IsEcho(*effect) && longestEcho > kEchoFrameBudget) continue;
+    largestResult = std::max(largestResult, RenderOne(*effect, source, choices));
+  }
+  if (LargestAllocation() > size + largestResult + kBookkeepingBytes) {
+    Violated("allocated more than the file and the result");
+  }
+  return 0;
+}
