@@ -20,6 +20,7 @@
 #include "audio/ResultPreparation.h"
 #include "audio/WaveBuffer.h"
 #include "effects/EffectRegistry.h"
+#include "effects/frame/EchoTap.h"
 #include "effects/frame/TimeChart.h"
 #include "reference/ReferenceEffects.h"
 
@@ -111,7 +112,7 @@ class CaseMaker {
     wave.channels = Chance(10) ? Uniform(3, 4) : Uniform(1, 2);
     wave.bits = Chance(50) ? 8 : 16;
     wave.rate = kRates[Uniform(0, lastRate)];
-    const uint32_t frames = FrameCount(wave.rate);
+    const uint32_t frames = FrameCount(wave.rate, echo);
     wave.bytes.resize(static_cast<size_t>(frames) * wave.BlockAlign());
     FillSamples(wave);
     return wave;
@@ -132,9 +133,10 @@ class CaseMaker {
   }
 
  private:
-  uint32_t FrameCount(uint32_t rate) {
+  uint32_t FrameCount(uint32_t rate, bool echo) {
     static constexpr uint32_t kShort[] = {0, 1, 2, 3, 9, 10, 11, 19, 20, 21, 254, 255, 256};
     static constexpr double kDelaysMs[] = {2.5, 10, 20, 40, 80, 100};
+    if (!echo && Chance(1)) return static_cast<uint32_t>(Uniform(100'000, 300'000));
     switch (Uniform(0, 4)) {
       case 0:
         return kShort[Uniform(0, std::size(kShort) - 1)];
@@ -333,6 +335,18 @@ std::string Difference(bool expectedRendered, const RefWave& expected, bool actu
   return out.str();
 }
 
+class ProgressLog : public ProgressText {
+ public:
+  void SetText(const std::string& text) override { texts.push_back(text); }
+  std::vector<std::string> texts;
+};
+
+std::string Joined(const std::vector<std::string>& texts) {
+  std::string joined;
+  for (const std::string& text : texts) joined += "\"" + text + "\" ";
+  return joined;
+}
+
 // Renders one case through the engine and the reference; on request an earlier Build with
 // other controls leaves its result behind first, as pressing Build twice in a dialog does.
 std::string RunCase(const EffectDescriptor& effect, uint64_t seed) {
@@ -348,16 +362,24 @@ std::string RunCase(const EffectDescriptor& effect, uint64_t seed) {
   RecordingReporter reporter;
   if (!PrepareResult(source, result, reporter)) return "PrepareResult failed";
   RefWave expected = reference::PreparedResult(c.source);
-  RenderContext context{reporter};
+  ProgressLog progress;
+  RenderContext context{reporter, &progress};
   if (earlier) {
     effect.render(source, result, EngineValues(effect, *earlier), context);
     reference::Render(effect.cliName, c.source, expected, earlier->params);
     reporter.messages.clear();
+    progress.texts.clear();
   }
   const bool actualRendered = effect.render(source, result, EngineValues(effect, c), context);
-  const bool expectedRendered = reference::Render(effect.cliName, c.source, expected, c.params);
+  std::vector<std::string> expectedProgress;
+  const bool expectedRendered =
+      reference::Render(effect.cliName, c.source, expected, c.params, &expectedProgress);
 
   std::string difference = Difference(expectedRendered, expected, actualRendered, result);
+  if (progress.texts != expectedProgress) {
+    difference += "progress texts " + Joined(progress.texts) + ", expected " +
+                  Joined(expectedProgress) + "\n";
+  }
   if (actualRendered != reporter.messages.empty()) {
     difference += "a declined render must report why, a rendered one nothing\n";
   }

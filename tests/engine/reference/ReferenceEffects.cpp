@@ -467,7 +467,7 @@ std::vector<RefTap> StreetEchoTaps(const RefParams& params) {
 }
 
 void RenderEchoTaps(const RefWave& source, RefWave& result, const std::vector<RefTap>& taps,
-                    int inputLevel) {
+                    int inputLevel, std::vector<std::string>* progress) {
   const double a = inputLevel / 100.0;
   int64_t longest = 0;
   for (const RefTap& tap : taps) {
@@ -482,11 +482,17 @@ void RenderEchoTaps(const RefWave& source, RefWave& result, const std::vector<Re
       result.Put(j, Trunc(source.Get(j, 1) * a), 3);
     }
   }
-  for (const RefTap& tap : taps) MixTap(tap, source, result, inputLevel);
+  const std::string count = std::to_string(taps.size());
+  if (progress != nullptr) progress->push_back("[0/" + count + "]");
+  for (size_t k = 0; k < taps.size(); ++k) {
+    MixTap(taps[k], source, result, inputLevel);
+    if (progress != nullptr) progress->push_back("[" + std::to_string(k + 1) + "/" + count + "]");
+  }
+  if (progress != nullptr) progress->push_back("");
 }
 
 bool Render(const std::string& effect, const RefWave& source, RefWave& result,
-            const RefParams& params) {
+            const RefParams& params, std::vector<std::string>* progress) {
   if (effect == "wide-space") return WideSpace(source, result, params);
   if (effect == "pitch-split") return PitchSplit(source, result, params);
   if (effect == "image-move") return ImageMove(source, result, params);
@@ -500,7 +506,7 @@ bool Render(const std::string& effect, const RefWave& source, RefWave& result,
     const std::vector<RefTap> taps =
         effect == "hall-echo" ? HallEchoTaps(params["time"], params["level"], params["depth"])
                               : StreetEchoTaps(params);
-    RenderEchoTaps(source, result, taps, params["input-level"]);
+    RenderEchoTaps(source, result, taps, params["input-level"], progress);
     return true;
   }
   throw std::invalid_argument("no reference for effect " + effect);

@@ -80,16 +80,17 @@ std::vector<int32_t> ChartFromPoints(uint32_t count, int32_t minimum, int32_t ma
 
 std::vector<RefTap> HallEchoTaps(int reverbTime, int reverbLevel, int depth);
 std::vector<RefTap> StreetEchoTaps(const RefParams& params);
+// The progress texts it shows go to progress when given.
 void RenderEchoTaps(const RefWave& source, RefWave& result, const std::vector<RefTap>& taps,
-                    int inputLevel);
+                    int inputLevel, std::vector<std::string>* progress = nullptr);
 
 // The file a saved wave makes: a 44-byte RIFF header and the sample bytes.
 std::vector<uint8_t> WavFileBytes(const RefWave& wave);
 
 // Renders effect (its command-line name) from source into result, which must come from
 // PreparedResult. Returns false, leaving result as it was, when the effect declines the
-// source.
+// source. The echo effects' progress texts go to progress when given.
 bool Render(const std::string& effect, const RefWave& source, RefWave& result,
-            const RefParams& params);
+            const RefParams& params, std::vector<std::string>* progress = nullptr);
 
 }  // namespace reference
