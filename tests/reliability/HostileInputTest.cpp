@@ -1,0 +1,264 @@
+// Hostile and odd source files through orbelle-render: each is either rendered or refused
+// with its exact message, exit status 1, and not one byte changed in the folder.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <functional>
+
+#include "RenderRun.h"
+#include "Scratch.h"
+#include "WaveBytes.h"
+
+namespace {
+
+const std::string kCannotOpen = " を開くことができません";
+const std::string kNotWave = " はWAVファイルではありません";
+const std::string kStructure = " のファイルの構造が異常です";
+const std::string kUnsupported = " は対応していない形式です";
+const std::string kTooLong = " は長すぎるため処理できません";
+const std::string kNoSamples = " には音声データがありません";
+const std::string kMonoOrStereoOnly = "この効果はモノラルまたはステレオの音声にだけ使えます";
+
+const std::vector<uint8_t> kEarlierOutput = Text("an earlier result the user keeps");
+
+const FormatSpec kStereo16;
+constexpr uint32_t kFrames = 4;
+
+Fields Canonical(const FormatSpec& spec = kStereo16, uint32_t frames = kFrames) {
+  return RiffWave({FormatChunk(spec), DataChunk(spec, frames)});
+}
+
+std::vector<uint8_t> ExtensibleBody(uint16_t subFormat) {
+  std::vector<uint8_t> body = Join(WithField(FormatChunk(kStereo16), "format tag", Le16(0xFFFE)));
+  body.erase(body.begin(), body.begin() + 8);
+  for (const auto& part : {Le16(22), Le16(16), Le32(3), Le16(subFormat)}) {
+    body.insert(body.end(), part.begin(), part.end());
+  }
+  const uint8_t guidTail[] = {0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80,
+                              0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
+  body.insert(body.end(), std::begin(guidTail), std::end(guidTail));
+  return body;
+}
+
+// A folder path in Japanese with spaces, each name of about 100 characters (the most bytes a
+// name may have), made under the scratch folder.
+std::string LongFolder(const Scratch& scratch, int levels) {
+  const std::string piece = "長い フォルダ 名前 ";
+  std::string path = scratch.Root().string();
+  for (int level = 0; level < levels; ++level) {
+    std::string name = std::to_string(level);
+    while (name.size() + piece.size() < 250) name += piece;
+    path += "/" + name;
+  }
+  std::filesystem::create_directories(path);
+  return path;
+}
+
+size_t CharacterCount(const std::string& utf8) {
+  size_t count = 0;
+  for (unsigned char c : utf8) count += (c & 0xC0) != 0x80;
+  return count;
+}
+
+class HostileInputTest : public ::testing::Test {
+ protected:
+  // Runs effect on input twice, with no output file and over an earlier one, and expects the
+  // same refusal both times with the folder left as it was.
+  void ExpectRefused(const std::string& effect, const std::string& input,
+                     const std::string& message, const RunLimits& limits = {}) {
+    const std::string output = scratch.Path("out.wav");
+    for (const bool outputExists : {false, true}) {
+      if (outputExists) WriteBytes(output, kEarlierOutput);
+      const FolderSnapshot before = SnapshotOf(scratch.Root());
+      const RunOutcome run = RunRenderer({effect, input, output}, limits);
+      EXPECT_TRUE(run.exited);
+      EXPECT_EQ(run.status, 1);
+      EXPECT_EQ(run.standardError, message + "\n");
+      EXPECT_EQ(run.standardOutput, "");
+      EXPECT_EQ(SnapshotOf(scratch.Root()), before) << "output existed: " << outputExists;
+    }
+    std::filesystem::remove(output);
+  }
+
+  // Runs effect and expects a stereo result of frames frames at rate, and nothing else new.
+  void ExpectRendered(const std::string& effect, const std::string& input,
+                      const std::string& output, uint32_t rate, uint32_t frames,
+                      uint32_t bytesPerSample = 2) {
+    FolderSnapshot expected = SnapshotOf(scratch.Root());
+    const RunOutcome run = RunRenderer({effect, input, output});
+    EXPECT_TRUE(run.exited);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.standardError, "");
+    const std::vector<uint8_t> result = ReadBytes(output);
+    ASSERT_EQ(result.size(), 44 + frames * 2 * bytesPerSample);
+    EXPECT_EQ(std::vector<uint8_t>(result.begin() + 22, result.begin() + 28),
+              Join({{"channels", Le16(2)}, {"sample rate", Le32(rate)}}));
+    expected[std::filesystem::relative(output, scratch.Root()).string()] = result;
+    EXPECT_EQ(SnapshotOf(scratch.Root()), expected);
+    std::filesystem::remove(output);
+  }
+
+  Scratch scratch;
+};
+
+TEST_F(HostileInputTest, RefusedSourcesSayWhyAndChangeNothing) {
+  const Fields canonical = Canonical();
+  const Fields withList = RiffWave({FormatChunk(kStereo16), OpaqueChunk("LIST", Text("INFOISFT")),
+                                    DataChunk(kStereo16, kFrames)});
+  auto withFormat = [](const FormatSpec& spec) { return Join(Canonical(spec)); };
+  const struct {
+    const char* name;
+    std::vector<uint8_t> file;
+    std::string suffix;
+  } cases[] = {
+      {"empty file", {}, kNotWave},
+      {"RIFF size 0", Join(WithField(canonical, "RIFF size", Le32(0))), kNotWave},
+      {"form type other than WAVE", Join(WithField(canonical, "form type", Text("AVI "))),
+       kNotWave},
+      {"RIFF size ends before the data chunk",
+       Join(WithField(canonical, "RIFF size", Le32(4 + 24))), kStructure},
+      {"RIFF size holds only the form type", Join(WithField(canonical, "RIFF size", Le32(4))),
+       kStructure},
+      {"format chunk size 2^32 - 1", Join(WithField(canonical, "fmt size", Le32(0xFFFFFFFF))),
+       kStructure},
+      {"LIST chunk size 2^32 - 2 before the data",
+       Join(WithField(withList, "LIST size", Le32(0xFFFFFFFE))), kStructure},
+      {"data size 2^31 - 1 in a small file",
+       Join(WithField(canonical, "data size", Le32(0x7FFFFFFF))), kStructure},
+      {"data size 2^32 - 1: the result would pass 4 GiB",
+       Join(WithField(canonical, "data size", Le32(0xFFFFFFFF))), kTooLong},
+      {"format chunk after the data chunk",
+       Join(RiffWave({DataChunk(kStereo16, kFrames), FormatChunk(kStereo16)})), kStructure},
+      {"no format chunk", Join(RiffWave({DataChunk(kStereo16, kFrames)})), kStructure},
+      {"format tag 3 (float)", withFormat({.tag = 3}), kUnsupported},
+      {"format tag 2 (ADPCM)", withFormat({.tag = 2, .bits = 4, .blockAlign = 2}), kUnsupported},
+      {"extensible with a float sub-format",
+       Join(RiffWave({OpaqueChunk("fmt ", ExtensibleBody(3)), DataChunk(kStereo16, kFrames)})),
+       kUnsupported},
+      {"24 bits", withFormat({.bits = 24}), kUnsupported},
+      {"32 bits", withFormat({.bits = 32}), kUnsupported},
+      {"0 channels", withFormat({.channels = 0}), kUnsupported},
+      {"block align 0", withFormat({.blockAlign = 0}), kUnsupported},
+      {"sample rate 0", withFormat({.rate = 0}), kUnsupported},
+      {"empty data chunk", Join(Canonical(kStereo16, 0)), kNoSamples},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string input = scratch.Path("source.wav");
+    WriteBytes(input, c.file);
+    ExpectRefused("phase-invert", input, input + c.suffix);
+    std::filesystem::remove(input);
+  }
+}
+
+TEST_F(HostileInputTest, SourcesThatAreNotReadableFilesCannotBeOpened) {
+  const std::string folder = scratch.Path("a folder.wav");
+  std::filesystem::create_directory(folder);
+  ExpectRefused("wide-space", folder, folder + kCannotOpen);
+  const std::string missing = scratch.Path("missing.wav");
+  ExpectRefused("wide-space", missing, missing + kCannotOpen);
+
+  if (!CanObeyPermissions()) GTEST_SKIP() << "cannot drop the permission override of root here";
+  const std::string locked = scratch.Path("locked.wav");
+  WriteBytes(locked, Join(Canonical()));
+  chmod(locked.c_str(), 0);
+  ExpectRefused("wide-space", locked, locked + kCannotOpen,
+                {.fileSizeLimit = {}, .obeyPermissions = true});
+}
+
+TEST_F(HostileInputTest, OddButSoundLayoutsRender) {
+  const FormatSpec mono8 = {.channels = 1, .rate = 11025, .bits = 8};
+  const FormatSpec mono8Other = {.channels = 1, .rate = 22050, .bits = 8};
+  Fields oddDataAtTheEnd = Canonical(mono8, 3);
+  oddDataAtTheEnd.pop_back();
+  oddDataAtTheEnd = WithField(oddDataAtTheEnd, "RIFF size", Le32(4 + 24 + 8 + 3));
+  const struct {
+    const char* name;
+    std::vector<uint8_t> file;
+    uint32_t rate;
+    uint32_t frames;
+    uint32_t bytesPerSample;
+  } cases[] = {
+      {"RIFF size 2^32 - 1, larger than the file",
+       Join(WithField(Canonical(), "RIFF size", Le32(0xFFFFFFFF))), 8000, kFrames, 2},
+      {"odd-sized chunk followed by its pad byte",
+       Join(RiffWave({FormatChunk(kStereo16), OpaqueChunk("junk", {1, 2, 3}),
+                      DataChunk(kStereo16, kFrames)})),
+       8000, kFrames, 2},
+      {"odd-sized data chunk with its pad byte", Join(Canonical(mono8, 3)), 11025, 3, 1},
+      {"odd-sized data chunk whose pad byte is missing at the end", Join(oddDataAtTheEnd), 11025, 3,
+       1},
+      {"two format chunks: the first counts",
+       Join(RiffWave({FormatChunk(mono8), FormatChunk(mono8Other), DataChunk(mono8, 5)})), 11025, 5,
+       1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string input = scratch.Path("source.wav");
+    WriteBytes(input, c.file);
+    ExpectRendered("phase-invert", input, scratch.Path("out.wav"), c.rate, c.frames,
+                   c.bytesPerSample);
+    std::filesystem::remove(input);
+  }
+}
+
+TEST_F(HostileInputTest, FileCutInsideAnyFieldIsRefused) {
+  const Fields whole = RiffWave(
+      {FormatChunk(kStereo16), OpaqueChunk("LIST", Text("INFOI")), DataChunk(kStereo16, kFrames)});
+  const std::vector<uint8_t> bytes = Join(whole);
+  const std::string input = scratch.Path("cut.wav");
+  for (size_t length = 0; length < bytes.size(); ++length) {
+    const std::string field = FieldAt(whole, length);
+    SCOPED_TRACE("cut at " + std::to_string(length) + ", inside " + field);
+    WriteBytes(input, std::vector<uint8_t>(bytes.begin(), bytes.begin() + length));
+    const bool insideRiffHeader =
+        field == "RIFF id" || field == "RIFF size" || field == "form type";
+    ExpectRefused("phase-invert", input, input + (insideRiffHeader ? kNotWave : kStructure));
+  }
+}
+
+TEST_F(HostileInputTest, MoreThanTwoChannelsOnlyForEffectsThatReadTwo) {
+  const struct {
+    const char* effect;
+    bool renders;
+  } effects[] = {
+      {"wide-space", false},   {"pitch-split", false}, {"image-move", false},
+      {"image-rotate", false}, {"power-stereo", true}, {"surround", true},
+      {"hall-echo", false},    {"street-echo", false}, {"chorus", false},
+      {"phase-invert", true},
+  };
+  const FormatSpec threeChannels = {.channels = 3, .rate = 8000, .bits = 16};
+  const FormatSpec sixChannels = {.channels = 6, .rate = 8000, .bits = 8};
+  for (const FormatSpec& spec : {threeChannels, sixChannels}) {
+    const std::string input = scratch.Path("many.wav");
+    WriteBytes(input, Join(Canonical(spec, 5)));
+    for (const auto& e : effects) {
+      SCOPED_TRACE(std::string(e.effect) + " on " + std::to_string(spec.channels) + " channels");
+      if (e.renders) {
+        ExpectRendered(e.effect, input, scratch.Path("out.wav"), 8000, 5, spec.bits / 8u);
+      } else {
+        ExpectRefused(e.effect, input, kMonoOrStereoOnly);
+      }
+    }
+  }
+}
+
+TEST_F(HostileInputTest, JapaneseNamesSpacesAndLongPathsWork) {
+  const std::string shortFolder = scratch.Path("音声 フォルダ");
+  std::filesystem::create_directory(shortFolder);
+  const std::string longFolder = LongFolder(scratch, 3);
+  const std::string longerFolder = LongFolder(scratch, 11);
+  for (const std::string& folder : {shortFolder, longFolder, longerFolder}) {
+    const std::string input = folder + "/元の 音声 ﾃｽﾄ.wav";
+    const std::string output = folder + "/結果 の ファイル.wav";
+    SCOPED_TRACE(std::to_string(CharacterCount(input)) + " characters");
+    WriteBytes(input, Join(Canonical()));
+    ExpectRendered("wide-space", input, output, 8000, kFrames);
+    WriteBytes(input, Join(Canonical({.bits = 24})));
+    ExpectRefused("wide-space", input, input + kUnsupported);
+  }
+  EXPECT_GT(CharacterCount(longFolder), 259u);
+  EXPECT_GT(CharacterCount(longerFolder), 1000u);
+}
+
+}  // namespace

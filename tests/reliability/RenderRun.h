@@ -1,0 +1,28 @@
+// Running orbelle-render as a child process the way a user's shell would, optionally under a
+// file-size limit or without the permission override that root has, and what came of it.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct RunLimits {
+  // RLIMIT_FSIZE in bytes; SIGXFSZ keeps its default action, as in a login shell.
+  std::optional<uint64_t> fileSizeLimit;
+  // Drops the capabilities that let root read and write past file permissions.
+  bool obeyPermissions = false;
+};
+
+struct RunOutcome {
+  bool exited = false;  // false when a signal ended it
+  int status = -1;      // exit status, or the signal's number
+  std::string standardOutput;
+  std::string standardError;
+  long peakResidentKb = 0;
+};
+
+RunOutcome RunRenderer(const std::vector<std::string>& arguments, const RunLimits& limits = {});
+
+// Whether this process can run a child with obeyPermissions.
+bool CanObeyPermissions();

@@ -1,0 +1,84 @@
+// Building RIFF WAVE files field by field.
+#include "WaveBytes.h"
+
+#include <stdexcept>
+
+std::vector<uint8_t> Le16(uint32_t value) {
+  return {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8)};
+}
+
+std::vector<uint8_t> Le32(uint32_t value) {
+  return {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8),
+          static_cast<uint8_t>(value >> 16), static_cast<uint8_t>(value >> 24)};
+}
+
+std::vector<uint8_t> Text(const std::string& text) { return {text.begin(), text.end()}; }
+
+namespace {
+
+uint32_t BlockAlignOf(const FormatSpec& spec) {
+  return spec.blockAlign >= 0 ? static_cast<uint32_t>(spec.blockAlign)
+                              : spec.channels * (spec.bits / 8u);
+}
+
+size_t SizeOf(const Fields& fields, size_t first) {
+  size_t size = 0;
+  for (size_t i = first; i < fields.size(); ++i) size += fields[i].bytes.size();
+  return size;
+}
+
+}  // namespace
+
+Fields FormatChunk(const FormatSpec& spec) {
+  const uint32_t block = BlockAlignOf(spec);
+  return {{"fmt id", Text("fmt ")},         {"fmt size", Le32(16)},
+          {"format tag", Le16(spec.tag)},   {"channels", Le16(spec.channels)},
+          {"sample rate", Le32(spec.rate)}, {"bytes per second", Le32(spec.rate * block)},
+          {"block align", Le16(block)},     {"bits per sample", Le16(spec.bits)}};
+}
+
+Fields DataChunk(const FormatSpec& spec, uint32_t frames) {
+  std::vector<uint8_t> samples(static_cast<size_t>(frames) * BlockAlignOf(spec));
+  for (size_t i = 0; i < samples.size(); ++i) samples[i] = static_cast<uint8_t>(i * 37 + 11);
+  return OpaqueChunk("data", samples);
+}
+
+Fields OpaqueChunk(const std::string& id, const std::vector<uint8_t>& body) {
+  Fields chunk = {{id + " id", Text(id)},
+                  {id + " size", Le32(static_cast<uint32_t>(body.size()))},
+                  {id + " body", body}};
+  if (body.size() % 2 != 0) chunk.push_back({id + " pad", {0}});
+  return chunk;
+}
+
+Fields RiffWave(const std::vector<Fields>& chunks) {
+  Fields file = {{"RIFF id", Text("RIFF")}, {"RIFF size", {}}, {"form type", Text("WAVE")}};
+  for (const Fields& chunk : chunks) file.insert(file.end(), chunk.begin(), chunk.end());
+  file[1].bytes = Le32(static_cast<uint32_t>(SizeOf(file, 2)));
+  return file;
+}
+
+Fields WithField(Fields fields, const std::string& name, const std::vector<uint8_t>& bytes) {
+  for (Field& field : fields) {
+    if (field.name == name) {
+      field.bytes = bytes;
+      return fields;
+    }
+  }
+  throw std::invalid_argument("no field " + name);
+}
+
+std::vector<uint8_t> Join(const Fields& fields) {
+  std::vector<uint8_t> bytes;
+  for (const Field& field : fields)
+    bytes.insert(bytes.end(), field.bytes.begin(), field.bytes.end());
+  return bytes;
+}
+
+std::string FieldAt(const Fields& fields, size_t offset) {
+  for (const Field& field : fields) {
+    if (offset < field.bytes.size()) return field.name;
+    offset -= field.bytes.size();
+  }
+  return "";
+}
