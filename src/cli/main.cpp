@@ -1,6 +1,7 @@
 // orbelle-render: runs one Orbelle effect on a WAV file without a window.
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -9,6 +10,9 @@
 #include "cli/RenderCommand.h"
 
 int main(int argc, char** argv) {
+  // Past a file-size limit the default action kills the process mid-save, leaving the
+  // temporary file behind; ignored, the write fails and Save cleans up and says so.
+  std::signal(SIGXFSZ, SIG_IGN);
   const std::vector<std::string> arguments(argv + 1, argv + argc);
   RenderRequest request;
   std::string error;
