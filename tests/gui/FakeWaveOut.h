@@ -1,0 +1,28 @@
+// The audio device double: it plays nothing, records what it was given, and reports the end of
+// a playback when the test says so, from the test's thread or from a thread of its own.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "audio/WaveOut.h"
+
+struct FakeDeviceState {
+  bool refuseOpen = false;  // the next Opens fail, as with no output device
+  int opens = 0;
+  int resets = 0;
+  bool playing = false;  // written and neither reset nor finished
+  const uint8_t* data = nullptr;
+  uint32_t size = 0;
+  WaveFormat format{};
+  uint64_t playback = 0;  // the number of the last Open
+};
+
+// Installs the double as the device CWaveBuffer plays through, with a fresh state.
+FakeDeviceState& InstallFakeWaveOut();
+FakeDeviceState& FakeDevice();
+
+// The open device finishing its buffer, as it does when the sound has ended; nothing when no
+// device is open.
+void FinishFakePlayback();
+void FinishFakePlaybackOnAnotherThread();

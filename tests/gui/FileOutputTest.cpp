@@ -1,0 +1,234 @@
+// File output against orbelle-render: for every effect, the dialog with the same control
+// positions writes the same bytes; and what the save step does when cancelled or failing.
+#include <QDir>
+#include <QProcess>
+#include <QRadioButton>
+#include <QSlider>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "FakeWaveOut.h"
+#include "GuiTestSupport.h"
+#include "audio/GlobalWaves.h"
+#include "audio/ResultPreparation.h"
+#include "effects/EffectRegistry.h"
+#include "effects/dialogs/EffectDialogs.h"
+#include "platform/MessageBox.h"
+
+namespace {
+
+struct SourceShape {
+  const char* name;
+  int channels;
+  unsigned rate;
+  int bits;
+  unsigned frames;
+};
+
+const SourceShape kSources[] = {{"stereo 16-bit", 2, 11025, 16, 3000},
+                                {"mono 8-bit", 1, 8000, 8, 2500}};
+
+bool NeedsStereo(const EffectDescriptor& effect) {
+  return QByteArray(effect.cliName) == "power-stereo" || QByteArray(effect.cliName) == "surround";
+}
+
+// A position away from the start, as a user would set it.
+int MovedPosition(const ParameterSpec& slider) {
+  return slider.start + slider.pageSize <= slider.maximum ? slider.start + slider.pageSize
+                                                          : slider.start - slider.pageSize;
+}
+
+// Drags across the chart's frame from one corner region to another.
+void DrawAcross(CDialog& dialog, const QRect& frame) {
+  const QPoint from = frame.topLeft() + QPoint(frame.width() / 5, frame.height() / 4);
+  const QPoint to = frame.bottomRight() - QPoint(frame.width() / 6, frame.height() / 3);
+  QTest::mousePress(&dialog, Qt::LeftButton, {}, from);
+  QTest::mouseMove(&dialog, (from + to) / 2);
+  QTest::mouseMove(&dialog, to);
+  QTest::mouseRelease(&dialog, Qt::LeftButton, {}, to);
+}
+
+QString ChartArgument(const std::vector<int32_t>& points) {
+  QStringList pairs;
+  for (size_t i = 0; i < points.size(); ++i) pairs.append(QString("%1:%2").arg(i).arg(points[i]));
+  return pairs.join(',');
+}
+
+// Moves every control of the dialog and returns the command-line options for its positions.
+QStringList MoveEveryControl(CEffectDlg& dialog) {
+  QStringList options;
+  for (const ParameterSpec& spec : dialog.Effect().parameters) {
+    options << QString("--") + spec.cliName;
+    switch (spec.kind) {
+      case ControlKind::Slider: {
+        const int position = MovedPosition(spec);
+        dialog.DlgItem<QSlider>(spec.controlId)->setValue(position);
+        options << QString::number(position);
+        break;
+      }
+      case ControlKind::RadioPair:
+        QTest::mouseClick(dialog.GetDlgItem(spec.secondControlId), Qt::LeftButton, {},
+                          QPoint(5, 5));
+        options << spec.choices[1];
+        break;
+      case ControlKind::Chart:
+        DrawAcross(dialog, dialog.GetDlgItem(spec.controlId)->geometry());
+        break;
+    }
+  }
+  // The charts' points as the dialog holds them after every stroke.
+  const ParameterValues values = dialog.ReadControls();
+  for (size_t i = 0; i < values.size(); ++i) {
+    const ParameterSpec& spec = dialog.Effect().parameters[i];
+    if (spec.kind != ControlKind::Chart) continue;
+    const qsizetype at = options.indexOf(QString("--") + spec.cliName);
+    options.insert(at + 1, ChartArgument(values[i].points));
+  }
+  return options;
+}
+
+}  // namespace
+
+class FileOutputTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() {
+    SetUpGuiTests();
+    QVERIFY(m_folder.isValid());
+    for (const SourceShape& shape : kSources) {
+      WriteTestWave(SourcePath(shape), shape.channels, shape.rate, shape.bits, shape.frames);
+    }
+  }
+
+  void fileOutputMatchesTheBatchRenderer_data() {
+    QTest::addColumn<QString>("effect");
+    QTest::addColumn<int>("source");
+    for (const EffectDescriptor* effect : AllEffects()) {
+      for (int s = 0; s < 2; ++s) {
+        if (kSources[s].channels == 1 && NeedsStereo(*effect)) continue;
+        QTest::addRow("%s, %s", effect->cliName, kSources[s].name) << effect->cliName << s;
+      }
+    }
+  }
+
+  void fileOutputMatchesTheBatchRenderer() {
+    QFETCH(QString, effect);
+    QFETCH(int, source);
+    const QString input = SourcePath(kSources[source]);
+    LoadSource(input);
+    const QString fromDialog = m_folder.filePath(effect + "-dialog.wav");
+    const QString fromRenderer = m_folder.filePath(effect + "-render.wav");
+    QFile::remove(fromDialog);
+
+    RecordedMessages messages;
+    ScriptedFileDialog fileDialog;
+    fileDialog.Answer(fromDialog);
+    const auto dialog = CreateEffectDialog(*FindEffect(effect.toStdString()));
+    QStringList options;
+    RunModal(*dialog, [&] {
+      options = MoveEveryControl(*dialog);
+      QTest::mouseClick(dialog->GetDlgItem(kBuildButton), Qt::LeftButton);
+      QTest::mouseClick(dialog->GetDlgItem(kFileOutputButton), Qt::LeftButton);
+    });
+    QCOMPARE(messages.Texts(), QStringList());
+    QCOMPARE(fileDialog.Requests().size(), size_t{1});
+    const FileDialogRequest& request = fileDialog.Requests().front();
+    QCOMPARE(request.mode, FileDialogMode::Save);
+    QCOMPARE(request.defaultExtension, QString("wav"));
+    QCOMPARE(request.filters.size(), size_t{2});
+    QCOMPARE(request.filters[0].label, QString("WAVE ｻｳﾝﾄﾞﾌｧｲﾙ (*.WAV)"));
+    QCOMPARE(request.filters[0].patterns, QStringList{"*.wav"});
+    QCOMPARE(request.filters[1].label, QString(" すべてのファイル (*.*)"));
+    QCOMPARE(request.filters[1].patterns, QStringList{"*.*"});
+
+    QProcess renderer;
+    renderer.start(ORBELLE_RENDER_PATH, QStringList{effect, input, fromRenderer} + options);
+    QVERIFY(renderer.waitForFinished(30000));
+    QVERIFY2(renderer.exitCode() == 0, renderer.readAllStandardError().constData());
+    const QByteArray expected = ReadWholeFile(fromRenderer);
+    QVERIFY(expected.size() > 44);
+    QVERIFY(ReadWholeFile(fromDialog) == expected);
+  }
+
+  void cancellingTheSaveDialogWritesNothing() {
+    LoadSource(SourcePath(kSources[0]));
+    const QDir before(m_folder.path());
+    const QStringList filesBefore = before.entryList(QDir::Files);
+    ScriptedFileDialog fileDialog;
+    fileDialog.Answer(std::nullopt);
+    RecordedMessages messages;
+    CWideSpaceDlg dialog;
+    RunModal(dialog, [&] {
+      QTest::mouseClick(dialog.GetDlgItem(kBuildButton), Qt::LeftButton);
+      QTest::mouseClick(dialog.GetDlgItem(kFileOutputButton), Qt::LeftButton);
+      QCOMPARE(dialog.GetDlgItem(kPlayButton)->isEnabled(), true);
+      QCOMPARE(dialog.GetDlgItem(kFileOutputButton)->isEnabled(), true);
+    });
+    QCOMPARE(fileDialog.Requests().size(), size_t{1});
+    QCOMPARE(QDir(m_folder.path()).entryList(QDir::Files), filesBefore);
+    QCOMPARE(messages.Texts(), QStringList());
+  }
+
+  void aFailedSaveIsShown() {
+    LoadSource(SourcePath(kSources[0]));
+    const QString unwritable = m_folder.filePath("no such folder/out.wav");
+    ScriptedFileDialog fileDialog;
+    fileDialog.Answer(unwritable);
+    RecordedMessages messages;
+    CPhaseInvertDlg dialog;
+    RunModal(dialog, [&] {
+      QTest::mouseClick(dialog.GetDlgItem(kBuildButton), Qt::LeftButton);
+      QTest::mouseClick(dialog.GetDlgItem(kFileOutputButton), Qt::LeftButton);
+    });
+    QCOMPARE(messages.All().size(), size_t{1});
+    QVERIFY2(messages.All().front().text.startsWith(unwritable + " "),
+             qPrintable(messages.All().front().text));
+    QCOMPARE(messages.All().front().caption, QCoreApplication::applicationName());
+    QVERIFY(!QFile::exists(unwritable));
+  }
+
+  void monoSourcesAreRefusedByTheStereoEffects_data() {
+    QTest::addColumn<QString>("effect");
+    QTest::newRow("power-up stereo") << "power-stereo";
+    QTest::newRow("surround") << "surround";
+  }
+
+  void monoSourcesAreRefusedByTheStereoEffects() {
+    QFETCH(QString, effect);
+    LoadSource(SourcePath(kSources[1]));
+    const QByteArray silence(static_cast<qsizetype>(g_resultWave.ByteLength()), char(128));
+    RecordedMessages messages;
+    const auto dialog = CreateEffectDialog(*FindEffect(effect.toStdString()));
+    RunModal(*dialog, [&] {
+      for (int press = 1; press <= 2; ++press) {
+        QTest::mouseClick(dialog->GetDlgItem(kBuildButton), Qt::LeftButton);
+        QCOMPARE(messages.Texts(), QStringList(press, "モノラル音声には効果がありません"));
+        QVERIFY(!dialog->GetDlgItem(kPlayButton)->isEnabled());
+        QVERIFY(!dialog->GetDlgItem(kFileOutputButton)->isEnabled());
+        QVERIFY(dialog->GetDlgItem(kMenuButton)->isEnabled());
+      }
+    });
+    QCOMPARE(messages.All().front().caption, QCoreApplication::applicationName());
+    const QByteArray result(reinterpret_cast<const char*>(g_resultWave.Data()),
+                            g_resultWave.ByteLength());
+    QVERIFY(result == silence);
+  }
+
+ private:
+  QString SourcePath(const SourceShape& shape) const {
+    return m_folder.filePath(QString("source-%1ch-%2bit.wav").arg(shape.channels).arg(shape.bits));
+  }
+
+  static void LoadSource(const QString& path) {
+    InstallFakeWaveOut();
+    MessageBoxReporter reporter;
+    QVERIFY(g_sourceWave.Load(path.toStdString(), reporter));
+    QVERIFY(PrepareResult(g_sourceWave, g_resultWave, reporter));
+  }
+
+  QTemporaryDir m_folder;
+};
+
+QTEST_MAIN(FileOutputTest)
+#include "FileOutputTest.moc"

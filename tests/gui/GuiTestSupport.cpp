@@ -1,0 +1,115 @@
+// GUI test seams and fixtures.
+#include "GuiTestSupport.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTest>
+#include <QTimer>
+#include <memory>
+
+#include "FakeWaveOut.h"
+#include "audio/WaveBuffer.h"
+#include "platform/Application.h"
+#include "platform/Dialog.h"
+#include "platform/MessageBox.h"
+#include "res/templates/DialogTemplates.h"
+
+namespace {
+
+class FailingReporter : public Reporter {
+ public:
+  void Report(const std::string& text) override { QFAIL(text.c_str()); }
+};
+
+constexpr int kPollMs = 5;
+constexpr int kGiveUpMs = 5000;
+
+}  // namespace
+
+RecordedMessages::RecordedMessages() {
+  SetMessageBoxHook([this](const QString& caption, const QString& text) {
+    m_messages.push_back({caption, text});
+  });
+}
+
+RecordedMessages::~RecordedMessages() { SetMessageBoxHook(nullptr); }
+
+QStringList RecordedMessages::Texts() const {
+  QStringList texts;
+  for (const ShownMessage& message : m_messages) texts.append(message.text);
+  return texts;
+}
+
+ScriptedFileDialog::ScriptedFileDialog() {
+  SetFileDialogHook([this](const FileDialogRequest& request) -> std::optional<QString> {
+    m_requests.push_back(request);
+    std::optional<QString> answer;
+    if (!m_answers.empty()) {
+      answer.swap(m_answers.front());
+      m_answers.pop_front();
+    }
+    return answer;
+  });
+}
+
+ScriptedFileDialog::~ScriptedFileDialog() { SetFileDialogHook(nullptr); }
+
+void SetUpGuiTests() {
+  SetUpPlatform();
+  InstallResourceImages();
+  InstallFakeWaveOut();
+}
+
+int RunModal(CDialog& dialog, const std::function<void()>& script) {
+  QTimer::singleShot(0, &dialog, [&dialog, script] {
+    // Keys go to the focused control of the active window, as they do for a user.
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    script();
+    if (dialog.isVisible()) dialog.done(-1);
+  });
+  return dialog.DoModal();
+}
+
+void WhenNextDialogOpens(const std::function<void(CDialog&)>& script) {
+  CDialog* const before = CDialog::Innermost();
+  auto* timer = new QTimer;
+  auto elapsed = std::make_shared<QElapsedTimer>();
+  elapsed->start();
+  QObject::connect(timer, &QTimer::timeout, [timer, elapsed, before, script] {
+    CDialog* now = CDialog::Innermost();
+    if (now != nullptr && now != before && now->isVisible()) {
+      timer->deleteLater();
+      timer->stop();
+      QVERIFY(QTest::qWaitForWindowActive(now));
+      script(*now);
+      if (now->isVisible()) now->done(-1);
+    } else if (elapsed->elapsed() > kGiveUpMs) {
+      timer->deleteLater();
+      timer->stop();
+      QTest::qFail("no dialog opened", __FILE__, __LINE__);
+    }
+  });
+  timer->start(kPollMs);
+}
+
+void WriteTestWave(const QString& path, int channels, unsigned rate, int bits, unsigned frames) {
+  CWaveBuffer wave;
+  wave.SetFormat(channels, rate, bits);
+  wave.ResizeFrames(frames);
+  uint32_t noise = 12345;
+  for (unsigned i = 0; i < frames; ++i) {
+    for (int channel = 1; channel <= channels; ++channel) {
+      noise = noise * 1103515245u + 12345u;
+      const int32_t value = static_cast<int32_t>((noise >> 8) % 40000) - 20000;
+      wave.PutSample(i, value, channel);
+    }
+  }
+  FailingReporter reporter;
+  wave.Save(QFile::encodeName(path).toStdString(), reporter);
+}
+
+QByteArray ReadWholeFile(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  return file.readAll();
+}

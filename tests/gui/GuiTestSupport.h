@@ -1,0 +1,63 @@
+// Seams and fixtures of the GUI tests: recorded message boxes, a scripted file dialog, modal
+// dialogs run under a script, and WAV files to open.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <deque>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "platform/FileDialog.h"
+
+class CDialog;
+class QWidget;
+
+struct ShownMessage {
+  QString caption;
+  QString text;
+};
+
+// Message boxes land here instead of on the screen while the object lives.
+class RecordedMessages {
+ public:
+  RecordedMessages();
+  ~RecordedMessages();
+  const std::vector<ShownMessage>& All() const { return m_messages; }
+  QStringList Texts() const;
+  void Clear() { m_messages.clear(); }
+
+ private:
+  std::vector<ShownMessage> m_messages;
+};
+
+// File dialogs answer from a queue instead of opening while the object lives: a path, or
+// nothing for Cancel. Each request is kept for inspection.
+class ScriptedFileDialog {
+ public:
+  ScriptedFileDialog();
+  ~ScriptedFileDialog();
+  void Answer(std::optional<QString> path) { m_answers.push_back(std::move(path)); }
+  const std::vector<FileDialogRequest>& Requests() const { return m_requests; }
+
+ private:
+  std::deque<std::optional<QString>> m_answers;
+  std::vector<FileDialogRequest> m_requests;
+};
+
+// The platform, the program's pictures and the device double, as every GUI test needs them.
+void SetUpGuiTests();
+
+// Runs dialog modally with script running inside its modal loop; ends the dialog afterwards
+// if the script left it open. The dialog's result.
+int RunModal(CDialog& dialog, const std::function<void()>& script);
+
+// Runs script once a dialog other than the innermost one now running has opened modally;
+// gives up (with a failure) after a few seconds.
+void WhenNextDialogOpens(const std::function<void(CDialog&)>& script);
+
+// A PCM file with a deterministic, busy signal.
+void WriteTestWave(const QString& path, int channels, unsigned rate, int bits, unsigned frames);
+QByteArray ReadWholeFile(const QString& path);
