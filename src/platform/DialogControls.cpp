@@ -3,6 +3,7 @@
 
 #include <QFrame>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPalette>
 #include <QPushButton>
@@ -37,12 +38,39 @@ QWidget* CreateRadioButton(const ControlTemplate& control, QWidget* dialog) {
   return radio;
 }
 
+// A slider with the track bar's keys: Left and Up toward the minimum by one, Right and Down
+// toward the maximum, Page Up and Page Down by the page size in the same directions.
+class TrackBar : public QSlider {
+ public:
+  explicit TrackBar(QWidget* parent) : QSlider(Qt::Horizontal, parent) {}
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override {
+    switch (event->key()) {
+      case Qt::Key_Left:
+      case Qt::Key_Up:
+        triggerAction(SliderSingleStepSub);
+        break;
+      case Qt::Key_Right:
+      case Qt::Key_Down:
+        triggerAction(SliderSingleStepAdd);
+        break;
+      case Qt::Key_PageUp:
+        triggerAction(SliderPageStepSub);
+        break;
+      case Qt::Key_PageDown:
+        triggerAction(SliderPageStepAdd);
+        break;
+      default:
+        QSlider::keyPressEvent(event);
+    }
+  }
+};
+
 QWidget* CreateSlider(const ControlTemplate& control, QWidget* dialog) {
-  auto* slider = new QSlider(Qt::Horizontal, dialog);
+  auto* slider = new TrackBar(dialog);
   slider->setTickPosition(QSlider::TicksBelow);
   slider->setSingleStep(1);
-  // Up and Page Up move a track bar toward its minimum.
-  slider->setInvertedControls(true);
   slider->setFocusPolicy(FocusPolicyOf(control));
   return slider;
 }

@@ -1,0 +1,305 @@
+// The main menu: each effect button asks for a file, loads it, prepares the result and opens
+// its dialog at start values; cancelling or a file that is not WAV changes nothing; the window
+// menu's About item; Help and F1.
+#include <QApplication>
+#include <QFile>
+#include <QMenu>
+#include <QScrollBar>
+#include <QSlider>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBrowser>
+#include <QTimer>
+
+#include "GuiTestSupport.h"
+#include "app/EffectApp.h"
+#include "app/MainMenuDlg.h"
+#include "audio/GlobalWaves.h"
+#include "effects/EffectRegistry.h"
+#include "effects/dialogs/EffectDialogs.h"
+#include "platform/HelpWindow.h"
+
+namespace {
+
+QByteArray Bytes(const CWaveBuffer& wave) {
+  return {reinterpret_cast<const char*>(wave.Data()), static_cast<qsizetype>(wave.ByteLength())};
+}
+
+void Click(const CDialog& dialog, int id) {
+  QTest::mouseClick(dialog.GetDlgItem(id), Qt::LeftButton);
+}
+
+// Runs the popup menu that opens next: checks its texts, then chooses the item at index.
+void ChooseFromNextMenu(const QStringList& expectedTexts, int index) {
+  QTimer::singleShot(0, [expectedTexts, index] {
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    QVERIFY(menu != nullptr);
+    QStringList texts;
+    for (const QAction* action : menu->actions()) {
+      texts.append(action->isSeparator() ? QString("-") : action->text());
+    }
+    QCOMPARE(texts, expectedTexts);
+    QAction* chosen = menu->actions().at(index);
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(chosen).center());
+  });
+}
+
+const QStringList kMainWindowMenu = {"閉じる(&C)\tAlt+F4", "-", "ﾊﾞｰｼﾞｮﾝ情報(ZELMO101) (&A)..."};
+
+QTextBrowser* HelpWindow() {
+  for (QWidget* window : QApplication::topLevelWidgets()) {
+    if (auto* browser = qobject_cast<QTextBrowser*>(window); browser && browser->isVisible()) {
+      return browser;
+    }
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+class MainMenuTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() {
+    SetUpGuiTests();
+    QVERIFY(m_folder.isValid());
+    m_stereo = m_folder.filePath("stereo.wav");
+    m_mono8 = m_folder.filePath("mono8.wav");
+    WriteTestWave(m_stereo, 2, 22050, 16, 1500);
+    WriteTestWave(m_mono8, 1, 11025, 8, 900);
+    m_notWave = m_folder.filePath("notes.txt");
+    QFile text(m_notWave);
+    QVERIFY(text.open(QIODevice::WriteOnly));
+    text.write("not a RIFF file at all\n");
+  }
+
+  void cancellingTheOpenDialogChangesNothing() {
+    ScriptedFileDialog files;
+    files.Answer(m_stereo);
+    files.Answer(std::nullopt);
+    RecordedMessages messages;
+    CMainMenuDlg menu;
+    RunModal(menu, [&] {
+      WhenNextDialogOpens([](CDialog&) {});
+      Click(menu, 1000);
+      const QByteArray source = Bytes(g_sourceWave);
+      const QByteArray result = Bytes(g_resultWave);
+      Click(menu, 1000);  // this time the file dialog is cancelled
+      QCOMPARE(CDialog::Innermost(), &menu);
+      QVERIFY(menu.isEnabled());
+      QVERIFY(Bytes(g_sourceWave) == source);
+      QVERIFY(Bytes(g_resultWave) == result);
+    });
+    QCOMPARE(messages.Texts(), QStringList());
+    QCOMPARE(files.Requests().size(), size_t{2});
+    const FileDialogRequest& request = files.Requests().back();
+    QCOMPARE(request.mode, FileDialogMode::Open);
+    QCOMPARE(request.defaultExtension, QString("wav"));
+    QCOMPARE(request.filters.size(), size_t{2});
+    QCOMPARE(request.filters[0].label, QString("WAVE ｻｳﾝﾄﾞﾌｧｲﾙ (*.WAV)"));
+    QCOMPARE(request.filters[1].label, QString(" すべてのファイル (*.*)"));
+  }
+
+  void aFileThatIsNotWaveIsReportedAndOpensNothing() {
+    ScriptedFileDialog files;
+    files.Answer(m_stereo);
+    files.Answer(m_notWave);
+    RecordedMessages messages;
+    CMainMenuDlg menu;
+    int dialogsOpened = 0;
+    RunModal(menu, [&] {
+      WhenNextDialogOpens([&](CDialog&) { ++dialogsOpened; });
+      Click(menu, 1003);
+      const QByteArray result = Bytes(g_resultWave);
+      QTimer::singleShot(0, [&] {
+        if (CDialog::Innermost() != &menu) ++dialogsOpened;
+      });
+      Click(menu, 1003);
+      QCoreApplication::processEvents();
+      QVERIFY(Bytes(g_resultWave) == result);
+    });
+    QCOMPARE(dialogsOpened, 1);
+    QCOMPARE(messages.Texts(), QStringList{m_notWave + " はWAVファイルではありません"});
+    QCOMPARE(messages.All().front().caption, QCoreApplication::applicationName());
+  }
+
+  void everyEffectOpensItsDialogAtStartValuesEachTime_data() {
+    QTest::addColumn<QString>("effect");
+    QTest::addColumn<QString>("source");
+    for (const EffectDescriptor* effect : AllEffects()) {
+      QTest::newRow(effect->cliName) << effect->cliName << m_stereo;
+    }
+    QTest::newRow("wide-space, 8-bit mono") << "wide-space" << m_mono8;
+  }
+
+  void everyEffectOpensItsDialogAtStartValuesEachTime() {
+    QFETCH(QString, effect);
+    QFETCH(QString, source);
+    const EffectDescriptor& descriptor = *FindEffect(effect.toStdString());
+    ScriptedFileDialog files;
+    files.Answer(source);
+    files.Answer(source);
+    RecordedMessages messages;
+    CMainMenuDlg menu;
+    int opened = 0;
+    RunModal(menu, [&] {
+      for (int time = 0; time < 2; ++time) {
+        WhenNextDialogOpens([&](CDialog& opening) {
+          ++opened;
+          auto* dialog = dynamic_cast<CEffectDlg*>(&opening);
+          QVERIFY(dialog != nullptr);
+          QCOMPARE(&dialog->Effect(), &descriptor);
+          QCOMPARE(dialog->windowTitle(), QString::fromUtf8(descriptor.caption));
+          QVERIFY(!menu.isEnabled() || !menu.isActiveWindow());
+          const ParameterValues values = dialog->ReadControls();
+          const ParameterValues start = StartValues(descriptor);
+          QCOMPARE(values.size(), start.size());
+          for (size_t i = 0; i < values.size(); ++i) {
+            QCOMPARE(values[i].position, start[i].position);
+            QCOMPARE(values[i].points, start[i].points);
+          }
+          QCOMPARE(g_resultWave.Channels(), 2);
+          QCOMPARE(g_resultWave.SampleRate(), g_sourceWave.SampleRate());
+          QCOMPARE(g_resultWave.BitsPerSample(), g_sourceWave.BitsPerSample());
+          QCOMPARE(g_resultWave.FrameCount(), g_sourceWave.FrameCount());
+          const char silence = g_resultWave.BitsPerSample() == 8 ? char(128) : char(0);
+          QVERIFY(Bytes(g_resultWave) ==
+                  QByteArray(static_cast<qsizetype>(g_resultWave.ByteLength()), silence));
+          // Moved now, they must be back at the start next time.
+          for (QSlider* slider : dialog->findChildren<QSlider*>())
+            slider->setValue(slider->minimum());
+          QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        });
+        Click(menu, descriptor.buttonId);
+      }
+    });
+    QCOMPARE(opened, 2);
+    QCOMPARE(messages.Texts(), QStringList());
+  }
+
+  void theAboutBoxComesFromTheWindowMenu_data() {
+    QTest::addColumn<bool>("fromKeyboard");
+    QTest::newRow("right click") << false;
+    QTest::newRow("Alt+Space") << true;
+  }
+
+  void theAboutBoxComesFromTheWindowMenu() {
+    QFETCH(bool, fromKeyboard);
+    CMainMenuDlg menu;
+    QString aboutCaption;
+    RunModal(menu, [&] {
+      WhenNextDialogOpens([&](CDialog& about) {
+        aboutCaption = about.windowTitle();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QVERIFY(!about.isVisible());
+      });
+      ChooseFromNextMenu(kMainWindowMenu, 2);
+      if (fromKeyboard) {
+        QTest::keyClick(&menu, Qt::Key_Space, Qt::AltModifier);
+      } else {
+        // Free area: between the first row of buttons and the separator.
+        const QPoint free(10, menu.GetDlgItem(1000)->geometry().bottom() + 5);
+        QContextMenuEvent click(QContextMenuEvent::Mouse, free, menu.mapToGlobal(free));
+        QCoreApplication::sendEvent(&menu, &click);
+      }
+      QVERIFY(menu.isVisible());
+    });
+    QCOMPARE(aboutCaption, QString("ﾊﾞｰｼﾞｮﾝ情報 ZELMO100"));
+  }
+
+  void aRightClickOnAButtonOpensNoMenu() {
+    CMainMenuDlg menu;
+    RunModal(menu, [&] {
+      QWidget* button = menu.GetDlgItem(1000);
+      const QPoint onButton = button->geometry().center();
+      QContextMenuEvent click(QContextMenuEvent::Mouse, onButton, menu.mapToGlobal(onButton));
+      QCoreApplication::sendEvent(&menu, &click);
+      QCOMPARE(QApplication::activePopupWidget(), nullptr);
+    });
+  }
+
+  void exitAndEscEndTheMainMenu_data() {
+    QTest::addColumn<bool>("byEsc");
+    QTest::newRow("Exit") << false;
+    QTest::newRow("Esc") << true;
+  }
+
+  void exitAndEscEndTheMainMenu() {
+    QFETCH(bool, byEsc);
+    CMainMenuDlg menu;
+    const int result = RunModal(menu, [&] {
+      if (byEsc) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+      } else {
+        Click(menu, 2);
+      }
+    });
+    QCOMPARE(result, kIdCancel);
+  }
+
+  void theIconIsSetInBothSizes() {
+    CMainMenuDlg menu;
+    menu.Create();
+    const QList<QSize> sizes = menu.windowIcon().availableSizes();
+    QVERIFY(sizes.contains(QSize(32, 32)));
+    QVERIFY(sizes.contains(QSize(16, 16)));
+  }
+
+  void helpSaysSoWhenTheDocumentIsMissing() {
+    CEffectApp application;
+    QFile::remove(HelpBesideProgram());
+    RecordedMessages messages;
+    CMainMenuDlg menu;
+    RunModal(menu, [&] { Click(menu, 1048); });
+    QCOMPARE(messages.All().size(), size_t{1});
+    QVERIFY(messages.All().front().text.startsWith("ヘルプファイルが見つかりません。"));
+    QVERIFY(messages.All().front().text.contains(HelpBesideProgram()));
+    QCOMPARE(HelpWindow(), nullptr);
+  }
+
+  void helpAndF1OpenTheDocumentAtItsContents_data() {
+    QTest::addColumn<bool>("byF1");
+    QTest::newRow("Help button") << false;
+    QTest::newRow("F1") << true;
+  }
+
+  void helpAndF1OpenTheDocumentAtItsContents() {
+    QFETCH(bool, byF1);
+    CEffectApp application;
+    QFile help(HelpBesideProgram());
+    QVERIFY(help.open(QIODevice::WriteOnly));
+    help.write(
+        "<html><head><title>orbelle ヘルプ</title></head><body><h1 id=\"contents\">目次"
+        "</h1><p>本文</p></body></html>");
+    help.close();
+    RecordedMessages messages;
+    CMainMenuDlg menu;
+    RunModal(menu, [&] {
+      if (byF1) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1);
+      } else {
+        Click(menu, 1048);
+      }
+      QTextBrowser* browser = HelpWindow();
+      QVERIFY(browser != nullptr);
+      QCOMPARE(browser->windowTitle(), QString("orbelle ヘルプ"));
+      QVERIFY(browser->toPlainText().contains("目次"));
+      QCOMPARE(browser->verticalScrollBar()->value(), 0);
+    });
+    QCOMPARE(messages.Texts(), QStringList());
+    CloseHelpWindow();
+    QFile::remove(HelpBesideProgram());
+  }
+
+ private:
+  static QString HelpBesideProgram() { return QCoreApplication::applicationFilePath() + ".html"; }
+
+  QTemporaryDir m_folder;
+  QString m_stereo;
+  QString m_mono8;
+  QString m_notWave;
+};
+
+QTEST_MAIN(MainMenuTest)
+#include "MainMenuTest.moc"
