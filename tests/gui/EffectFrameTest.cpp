@@ -210,6 +210,33 @@ class EffectFrameTest : public QObject {
     });
   }
 
+  // Build handles no events while it renders, so the counter must be painted as it changes.
+  void theEchoProgressTextIsPaintedDuringBuild_data() {
+    QTest::addColumn<bool>("hall");
+    QTest::addColumn<int>("taps");
+    QTest::newRow("hall echo") << true << 21;
+    QTest::newRow("street echo") << false << 5;
+  }
+
+  void theEchoProgressTextIsPaintedDuringBuild() {
+    QFETCH(bool, hall);
+    QFETCH(int, taps);
+    std::unique_ptr<CEffectDlg> dialog;
+    if (hall) dialog = std::make_unique<CHallEchoDlg>();
+    if (!hall) dialog = std::make_unique<CStreetEchoDlg>();
+    RunModal(*dialog, [&] {
+      auto* progress = dialog->DlgItem<QLabel>(1047);
+      QCOMPARE(progress->text(), QString());
+      QStringList painted;
+      PaintProbe probe(progress, [&] { painted.append(progress->text()); });
+      Click(*dialog, kBuildButton);
+      QStringList expected;
+      for (int k = 0; k <= taps; ++k) expected.append(QString("[%1/%2]").arg(k).arg(taps));
+      expected.append(QString());
+      QCOMPARE(painted, expected);
+    });
+  }
+
   void aDeviceThatCannotOpenIsReportedAndLeavesBuilt() {
     RecordedMessages messages;
     FakeDevice().refuseOpen = true;
