@@ -115,6 +115,12 @@ class CaseMaker {
     const uint32_t frames = FrameCount(wave.rate, echo);
     wave.bytes.resize(static_cast<size_t>(frames) * wave.BlockAlign());
     FillSamples(wave);
+    // A loaded data chunk may end inside a frame; that frame is not part of the wave.
+    if (wave.BlockAlign() > 1 && Chance(10)) {
+      for (int k = Uniform(1, static_cast<int>(wave.BlockAlign()) - 1); k > 0; --k) {
+        wave.bytes.push_back(static_cast<uint8_t>(Uniform(0, 255)));
+      }
+    }
     return wave;
   }
 

@@ -331,9 +331,10 @@ std::span<const RefControl> Controls() { return kControls; }
 
 std::vector<uint8_t> WavFileBytes(const RefWave& wave) {
   const uint32_t length = static_cast<uint32_t>(wave.bytes.size());
+  const uint32_t pad = length % 2;
   std::vector<uint8_t> file;
   AppendText(file, "RIFF");
-  AppendLe(file, length + 36, 4);
+  AppendLe(file, length + pad + 36, 4);
   AppendText(file, "WAVEfmt ");
   AppendLe(file, 16, 4);
   const std::array<uint8_t, 16> format = wave.FormatRecord();
@@ -341,6 +342,7 @@ std::vector<uint8_t> WavFileBytes(const RefWave& wave) {
   AppendText(file, "data");
   AppendLe(file, length, 4);
   file.insert(file.end(), wave.bytes.begin(), wave.bytes.end());
+  if (pad != 0) file.push_back(0);
   return file;
 }
 

@@ -84,7 +84,8 @@ std::vector<RefTap> StreetEchoTaps(const RefParams& params);
 void RenderEchoTaps(const RefWave& source, RefWave& result, const std::vector<RefTap>& taps,
                     int inputLevel, std::vector<std::string>* progress = nullptr);
 
-// The file a saved wave makes: a 44-byte RIFF header and the sample bytes.
+// The file a saved wave makes: a 44-byte RIFF header and the sample bytes (with a pad byte
+// after an odd length, which only a source can have).
 std::vector<uint8_t> WavFileBytes(const RefWave& wave);
 
 // Renders effect (its command-line name) from source into result, which must come from
