@@ -545,11 +545,15 @@ TEST(DifferentialCommandLine, OutputFilesMatchReference) {
       const uint64_t seed = 77'000 + caseNumber;
       CaseMaker maker(seed, true);
       Case c = maker.Make(effect);
-      // An empty data chunk is refused by Load; the first case of each effect is mono or
-      // stereo, the second may be anything.
-      while (c.source.Frames() == 0 || (k == 0 && c.source.channels > 2)) {
-        c.source = maker.Source(effect);
-      }
+      // An empty data chunk is refused by Load. The first case of each effect is mono or
+      // stereo; the second has a channel count that the effect declines or reads in part.
+      const bool needsStereo = effect == "power-stereo" || effect == "surround";
+      auto suits = [&](const RefWave& source) {
+        if (source.Frames() == 0) return false;
+        if (k == 0) return source.channels <= 2;
+        return needsStereo ? source.channels == 1 : source.channels > 2;
+      };
+      while (!suits(c.source)) c.source = maker.Source(effect);
       SCOPED_TRACE(Describe(effect, seed, c));
       const std::string in = folder.Path("in " + std::to_string(caseNumber) + ".wav");
       const std::string out = folder.Path("出力 " + std::to_string(caseNumber) + ".wav");
