@@ -4,7 +4,12 @@
 #include "app/MainMenuDlg.h"
 #include "res/templates/DialogTemplates.h"
 
-CEffectApp::CEffectApp() { AddHelpFilePath(QString::fromUtf8(ORBELLE_INSTALLED_HELP_PATH)); }
+// Installed, the help lies in the data folder beside the program's folder, or where the
+// installation was configured to put it.
+CEffectApp::CEffectApp() {
+  AddHelpFilePath(QString::fromUtf8(ORBELLE_RELATIVE_HELP_PATH));
+  AddHelpFilePath(QString::fromUtf8(ORBELLE_INSTALLED_HELP_PATH));
+}
 
 bool CEffectApp::InitInstance() {
   InstallResourceImages();

@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDir>
 #include <QLibraryInfo>
 #include <QTranslator>
 
@@ -39,8 +40,10 @@ int CWinApp::Run() {
 bool CWinApp::InitInstance() { return false; }
 
 void CWinApp::OnHelp() {
-  QStringList paths = m_helpFilePaths;
-  paths.prepend(QCoreApplication::applicationFilePath() + ".html");
+  const QDir programFolder(QCoreApplication::applicationDirPath());
+  QStringList paths{QCoreApplication::applicationFilePath() + ".html"};
+  for (const QString& path : m_helpFilePaths)
+    paths.append(QDir::cleanPath(programFolder.filePath(path)));
   ShowHelpContents(paths);
 }
 

@@ -141,9 +141,13 @@ int CDialog::DefaultCommandId() const {
 }
 
 void CDialog::keyPressEvent(QKeyEvent* event) {
-  // A focused push button takes Enter itself; anywhere else it is the default command.
+  // Enter presses the focused push button; anywhere else it is the default command.
   if (IsEnterKey(event)) {
-    DeliverCommand(DefaultCommandId());
+    if (auto* button = qobject_cast<QPushButton*>(focusWidget()); button != nullptr) {
+      button->click();
+    } else {
+      DeliverCommand(DefaultCommandId());
+    }
     return;
   }
   QDialog::keyPressEvent(event);

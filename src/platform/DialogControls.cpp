@@ -25,6 +25,8 @@ Qt::FocusPolicy FocusPolicyOf(const ControlTemplate& control) {
 
 QWidget* CreatePushButton(const ControlTemplate& control, QWidget* dialog) {
   auto* button = new QPushButton(TextOf(control), dialog);
+  // Only the template names a default button; the dialog handles Enter on the others.
+  button->setAutoDefault(false);
   button->setDefault(control.type == ControlType::DefaultPushButton);
   button->setFocusPolicy(FocusPolicyOf(control));
   return button;

@@ -4,10 +4,15 @@
 #include <QComboBox>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QHeaderView>
+#include <QTreeView>
 
 #include "platform/Dialog.h"
 
 namespace {
+
+constexpr int kDialogWidth = 820;
+constexpr int kDialogHeight = 500;
 
 FileDialogHook& InstalledHook() {
   static FileDialogHook hook;
@@ -31,6 +36,16 @@ void ShowOwnLabels(QFileDialog& dialog, const std::vector<FileFilter>& filters) 
   auto* combo = dialog.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
   if (combo == nullptr || combo->count() != static_cast<int>(filters.size())) return;
   for (int i = 0; i < combo->count(); ++i) combo->setItemText(i, filters[i].label);
+}
+
+// The detail view's columns fit their contents, so that sizes and dates are not cut short.
+void FitDetailColumns(QFileDialog& dialog) {
+  auto* details = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+  if (details == nullptr) return;
+  QHeaderView* header = details->header();
+  header->setStretchLastSection(false);
+  header->setSectionResizeMode(QHeaderView::ResizeToContents);
+  header->setSectionResizeMode(0, QHeaderView::Stretch);
 }
 
 // Open dialogs add the default extension only when the name as typed names no file.
@@ -59,12 +74,15 @@ std::optional<QString> RunFileDialog(const FileDialogRequest& request) {
   if (InstalledHook()) return InstalledHook()(request);
   QFileDialog dialog(CDialog::Innermost());
   dialog.setOption(QFileDialog::DontUseNativeDialog);
+  // Room for the detail columns in the Japanese font.
+  dialog.resize(kDialogWidth, kDialogHeight);
   dialog.setWindowModality(Qt::WindowModal);
   dialog.setFileMode(QFileDialog::AnyFile);
   QStringList nameFilters;
   for (const FileFilter& filter : request.filters) nameFilters.append(QtNameFilter(filter));
   dialog.setNameFilters(nameFilters);
   ShowOwnLabels(dialog, request.filters);
+  FitDetailColumns(dialog);
   if (request.mode == FileDialogMode::Save) {
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(request.defaultExtension);

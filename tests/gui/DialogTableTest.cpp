@@ -394,6 +394,9 @@ class DialogTableTest : public QObject {
     const ExpectedDialog expected = ExpectedDialogs()[index];
     const std::unique_ptr<CDialog> dialog = expected.make();
     dialog->Create();
+    // Shown, so that nothing the window does on showing (such as picking a default button)
+    // escapes the checks.
+    dialog->show();
     QCOMPARE(dialog->Template().id, expected.templateId);
     QCOMPARE(dialog->windowTitle(), QString::fromUtf8(expected.caption));
     QCOMPARE(QFontInfo(dialog->font()).family(), QString("IPAPGothic"));
