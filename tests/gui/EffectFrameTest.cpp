@@ -192,13 +192,13 @@ class EffectFrameTest : public QObject {
       dialog.DlgItem<QSlider>(1027)->setValue(40);  // a longer reverb
       bool playingDuringRender = false;
       bool waitCursorDuringRender = false;
-      PaintProbe probe(dialog.GetDlgItem(1047), [&] {
+      PaintWatcher probe(dialog.GetDlgItem(1047), [&](const QPaintEvent&) {
         playingDuringRender |= g_resultWave.IsPlaying() || FakeDevice().playing;
         const QCursor* cursor = QGuiApplication::overrideCursor();
         waitCursorDuringRender = cursor != nullptr && cursor->shape() == Qt::WaitCursor;
       });
       Click(dialog, kBuildButton);
-      QVERIFY(probe.paints > 0);
+      QVERIFY(probe.Count() > 0);
       QVERIFY(!playingDuringRender);
       QVERIFY(waitCursorDuringRender);
       QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
@@ -228,7 +228,7 @@ class EffectFrameTest : public QObject {
       auto* progress = dialog->DlgItem<QLabel>(1047);
       QCOMPARE(progress->text(), QString());
       QStringList painted;
-      PaintProbe probe(progress, [&] { painted.append(progress->text()); });
+      PaintWatcher probe(progress, [&](const QPaintEvent&) { painted.append(progress->text()); });
       Click(*dialog, kBuildButton);
       QStringList expected;
       for (int k = 0; k <= taps; ++k) expected.append(QString("[%1/%2]").arg(k).arg(taps));
@@ -251,25 +251,6 @@ class EffectFrameTest : public QObject {
   }
 
  private:
-  // Calls probe whenever the watched control is painted.
-  class PaintProbe : public QObject {
-   public:
-    PaintProbe(QWidget* watched, std::function<void()> probe) : m_probe(std::move(probe)) {
-      watched->installEventFilter(this);
-    }
-    bool eventFilter(QObject*, QEvent* event) override {
-      if (event->type() == QEvent::Paint) {
-        ++paints;
-        m_probe();
-      }
-      return false;
-    }
-    int paints = 0;
-
-   private:
-    std::function<void()> m_probe;
-  };
-
   QTemporaryDir m_folder;
 };
 

@@ -3,8 +3,10 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QPaintEvent>
 #include <QTest>
 #include <QTimer>
+#include <QWidget>
 #include <memory>
 
 #include "FakeWaveOut.h"
@@ -53,6 +55,19 @@ ScriptedFileDialog::ScriptedFileDialog() {
 }
 
 ScriptedFileDialog::~ScriptedFileDialog() { SetFileDialogHook(nullptr); }
+
+PaintWatcher::PaintWatcher(QWidget* watched, std::function<void(const QPaintEvent&)> onPaint)
+    : m_onPaint(std::move(onPaint)) {
+  watched->installEventFilter(this);
+}
+
+bool PaintWatcher::eventFilter(QObject*, QEvent* event) {
+  if (event->type() == QEvent::Paint) {
+    ++m_count;
+    m_onPaint(*static_cast<QPaintEvent*>(event));
+  }
+  return false;
+}
 
 void SetUpGuiTests() {
   SetUpPlatform();

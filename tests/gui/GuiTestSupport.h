@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QObject>
 #include <QString>
 #include <QStringList>
 #include <deque>
@@ -13,6 +14,7 @@
 #include "platform/FileDialog.h"
 
 class CDialog;
+class QPaintEvent;
 class QWidget;
 
 struct ShownMessage {
@@ -45,6 +47,18 @@ class ScriptedFileDialog {
  private:
   std::deque<std::optional<QString>> m_answers;
   std::vector<FileDialogRequest> m_requests;
+};
+
+// Calls onPaint with each paint event of the watched widget, before the widget paints.
+class PaintWatcher : public QObject {
+ public:
+  PaintWatcher(QWidget* watched, std::function<void(const QPaintEvent&)> onPaint);
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  int Count() const { return m_count; }
+
+ private:
+  std::function<void(const QPaintEvent&)> m_onPaint;
+  int m_count = 0;
 };
 
 // The platform, the program's pictures and the device double, as every GUI test needs them.

@@ -87,17 +87,6 @@ void Drag(QWidget* dialog, const std::vector<QPoint>& path) {
   QTest::mouseRelease(dialog, Qt::LeftButton, {}, path.back());
 }
 
-class PaintRecorder : public QObject {
- public:
-  explicit PaintRecorder(QWidget* watched) { watched->installEventFilter(this); }
-  bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() == QEvent::Paint)
-      regions.push_back(static_cast<QPaintEvent*>(event)->region());
-    return false;
-  }
-  std::vector<QRegion> regions;
-};
-
 }  // namespace
 
 class ImageMoveTest : public QObject {
@@ -213,17 +202,19 @@ class ImageMoveTest : public QObject {
     RunModal(dialog, [&] {
       const QRect lr = dialog.GetDlgItem(1019)->geometry();
       QCoreApplication::processEvents();
-      PaintRecorder paints(&dialog);
+      std::vector<QRegion> painted;
+      PaintWatcher paints(&dialog,
+                          [&](const QPaintEvent& event) { painted.push_back(event.region()); });
       QTest::mouseMove(&dialog, lr.center());
       QCoreApplication::processEvents();
-      QCOMPARE(paints.regions.size(), size_t{0});
+      QCOMPARE(painted.size(), size_t{0});
       QTest::mousePress(&dialog, Qt::LeftButton, {}, lr.center());
       QCoreApplication::processEvents();
-      QCOMPARE(paints.regions.size(), size_t{0});
+      QCOMPARE(painted.size(), size_t{0});
       QTest::mouseMove(&dialog, lr.center() + QPoint(20, 20));
       QCoreApplication::processEvents();
-      QCOMPARE(paints.regions.size(), size_t{1});
-      QCOMPARE(paints.regions.front(), QRegion(lr));
+      QCOMPARE(painted.size(), size_t{1});
+      QCOMPARE(painted.front(), QRegion(lr));
       QTest::mouseRelease(&dialog, Qt::LeftButton, {}, lr.center() + QPoint(20, 20));
     });
   }
