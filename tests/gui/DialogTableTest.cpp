@@ -6,6 +6,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTest>
 #include <functional>
 #include <memory>
@@ -380,6 +382,37 @@ class DialogTableTest : public QObject {
 
  private slots:
   void initTestCase() { SetUpGuiTests(); }
+
+  // What the font needs fits every control's rectangle: no text is cut off or wrapped away.
+  void everyTextFitsItsControl_data() { dialogsAreBuiltAsTheirTemplatesSay_data(); }
+
+  void everyTextFitsItsControl() {
+    QFETCH(int, index);
+    const std::unique_ptr<CDialog> dialog = ExpectedDialogs()[index].make();
+    dialog->Create();
+    dialog->show();
+    for (QWidget* control : dialog->Controls()) {
+      const QString where = TextOf(control);
+      if (auto* label = qobject_cast<QLabel*>(control); label && label->pixmap().isNull()) {
+        const QRect inside = label->contentsRect();
+        const QRect needed = label->fontMetrics().boundingRect(QRect(0, 0, inside.width(), 1000),
+                                                               Qt::TextWordWrap, label->text());
+        QVERIFY2(needed.height() <= inside.height(), qPrintable(where));
+      }
+      if (qobject_cast<QRadioButton*>(control) != nullptr) {
+        QVERIFY2(control->sizeHint().width() <= control->width(), qPrintable(where));
+      }
+      if (auto* button = qobject_cast<QPushButton*>(control)) {
+        QStyleOptionButton option;
+        option.initFrom(button);
+        const QRect contents =
+            button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
+        const QString shown = QString(button->text()).remove('&');
+        QVERIFY2(button->fontMetrics().horizontalAdvance(shown) <= contents.width(),
+                 qPrintable(where));
+      }
+    }
+  }
 
   void dialogsAreBuiltAsTheirTemplatesSay_data() {
     QTest::addColumn<int>("index");

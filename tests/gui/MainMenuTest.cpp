@@ -10,6 +10,7 @@
 #include <QTest>
 #include <QTextBrowser>
 #include <QTimer>
+#include <QWindow>
 
 #include "GuiTestSupport.h"
 #include "app/EffectApp.h"
@@ -176,6 +177,26 @@ class MainMenuTest : public QObject {
     });
     QCOMPARE(opened, 2);
     QCOMPARE(messages.Texts(), QStringList());
+  }
+
+  void theMainMenuIsBlockedWhileAnEffectDialogIsOpen() {
+    ScriptedFileDialog files;
+    files.Answer(m_stereo);
+    CMainMenuDlg menu;
+    RunModal(menu, [&] {
+      WhenNextDialogOpens([&](CDialog& effect) {
+        QVERIFY(QApplication::activeModalWidget() == &effect);
+        // Through the window system, as a user's click and key reach a window.
+        QWindow* window = menu.windowHandle();
+        QTest::mouseClick(window, Qt::LeftButton, {}, menu.GetDlgItem(1001)->geometry().center());
+        QTest::keyClick(window, Qt::Key_Escape);
+        QCoreApplication::processEvents();
+        QCOMPARE(CDialog::Innermost(), &effect);
+        QVERIFY(menu.isVisible());
+      });
+      Click(menu, 1000);
+    });
+    QCOMPARE(files.Requests().size(), size_t{1});
   }
 
   void theAboutBoxComesFromTheWindowMenu_data() {
