@@ -2,17 +2,33 @@
 #include "effects/ImageRotate.h"
 
 #include "audio/Truncate.h"
+#include "effects/FrameAccess.h"
 #include "effects/SampleMix.h"
 
 namespace {
 
 const ParameterSpec kParameters[] = {
-    {.cliName = "direction", .kind = ControlKind::RadioPair, .controlId = 1021,
-     .secondControlId = 1022, .choices = {"left", "right"}},
-    {.cliName = "speed", .kind = ControlKind::Slider, .controlId = 1024, .minimum = 10,
-     .maximum = 100, .pageSize = 10, .tickInterval = 10, .start = 50},
-    {.cliName = "start-angle", .kind = ControlKind::Slider, .controlId = 1023, .minimum = -180,
-     .maximum = 180, .pageSize = 45, .tickInterval = 45, .start = 0},
+    {.cliName = "direction",
+     .kind = ControlKind::RadioPair,
+     .controlId = 1021,
+     .secondControlId = 1022,
+     .choices = {"left", "right"}},
+    {.cliName = "speed",
+     .kind = ControlKind::Slider,
+     .controlId = 1024,
+     .minimum = 10,
+     .maximum = 100,
+     .pageSize = 10,
+     .tickInterval = 10,
+     .start = 50},
+    {.cliName = "start-angle",
+     .kind = ControlKind::Slider,
+     .controlId = 1023,
+     .minimum = -180,
+     .maximum = 180,
+     .pageSize = 45,
+     .tickInterval = 45,
+     .start = 0},
 };
 
 bool Render(const CWaveBuffer& source, CWaveBuffer& result, const ParameterValues& values,
@@ -24,8 +40,8 @@ bool Render(const CWaveBuffer& source, CWaveBuffer& result, const ParameterValue
 
 }  // namespace
 
-bool RenderImageRotate(const CWaveBuffer& source, CWaveBuffer& result,
-                       const ImageRotateParams& p, Reporter& reporter) {
+bool RenderImageRotate(const CWaveBuffer& source, CWaveBuffer& result, const ImageRotateParams& p,
+                       Reporter& reporter) {
   double gainL;
   double gainR;
   if (p.startAngle < 0) {
@@ -36,7 +52,6 @@ bool RenderImageRotate(const CWaveBuffer& source, CWaveBuffer& result,
     gainR = 1.0;
   }
   if (!RequireMonoOrStereo(source, reporter)) return false;
-  const bool stereo = source.Channels() == 2;
   const double step = (static_cast<double>(p.speed) / result.SampleRate()) / 10.0;
   double deltaL = 0.0;
   double deltaR = 0.0;
@@ -53,39 +68,43 @@ bool RenderImageRotate(const CWaveBuffer& source, CWaveBuffer& result,
       deltaL = -step;
     }
   }
+  // The gains are advanced frame by frame by repeated addition, so the frames are rendered in
+  // order on one thread. The loop works on copies, which the sample stores cannot alias.
   const uint32_t frames = result.FrameCount();
-  for (uint32_t i = 0; i < frames; ++i) {
-    const int32_t x = MonoSample(source, stereo, i);
-    result.PutSample(i, TruncateToInt32(x * gainL), 1);
-    result.PutSample(i, TruncateToInt32(x * gainR), 2);
-    gainR += deltaR;
-    gainL += deltaL;
-    if (p.turnLeft) {
-      if (gainR < -1.0 && deltaR < 0.0) {
-        gainR = 1.0;
-        gainL = -1.0;
-        deltaL = -deltaR;
-        deltaR = 0.0;
-      }
-      if (gainL > 1.0 && deltaL > 0.0) {
-        deltaR = -deltaL;
-        deltaL = 0.0;
-      }
-    } else {
-      if (gainL < -1.0 && deltaL < 0.0) {
-        gainL = 1.0;
-        gainR = -1.0;
-        deltaR = -deltaL;
-        deltaL = 0.0;
-      }
-      if (gainR > 1.0 && deltaR > 0.0) {
-        deltaL = -deltaR;
-        deltaR = 0.0;
+  const bool turnLeft = p.turnLeft;
+  WithFrameAccess(source, result, [=](auto in, auto out) mutable {
+    for (uint32_t i = 0; i < frames; ++i) {
+      const int32_t x = MonoAt(in, i);
+      out.Put(i, TruncateToInt32(x * gainL), TruncateToInt32(x * gainR));
+      gainR += deltaR;
+      gainL += deltaL;
+      if (turnLeft) {
+        if (gainR < -1.0 && deltaR < 0.0) {
+          gainR = 1.0;
+          gainL = -1.0;
+          deltaL = -deltaR;
+          deltaR = 0.0;
+        }
+        if (gainL > 1.0 && deltaL > 0.0) {
+          deltaR = -deltaL;
+          deltaL = 0.0;
+        }
+      } else {
+        if (gainL < -1.0 && deltaL < 0.0) {
+          gainL = 1.0;
+          gainR = -1.0;
+          deltaR = -deltaL;
+          deltaL = 0.0;
+        }
+        if (gainR > 1.0 && deltaR > 0.0) {
+          deltaL = -deltaR;
+          deltaR = 0.0;
+        }
       }
     }
-  }
+  });
   return true;
 }
 
-const EffectDescriptor kImageRotateEffect = {"image-rotate", 1003, 135, "音像回転", kParameters,
-                                             Render};
+const EffectDescriptor kImageRotateEffect = {"image-rotate", 1003,        135,
+                                             "音像回転",     kParameters, Render};

@@ -2,13 +2,21 @@
 #include "effects/PowerStereo.h"
 
 #include "audio/Truncate.h"
+#include "effects/FrameAccess.h"
+#include "effects/RenderThreads.h"
 #include "effects/SampleMix.h"
 
 namespace {
 
 const ParameterSpec kParameters[] = {
-    {.cliName = "volume", .kind = ControlKind::Slider, .controlId = 1024, .minimum = 0,
-     .maximum = 60, .pageSize = 10, .tickInterval = 10, .start = 30},
+    {.cliName = "volume",
+     .kind = ControlKind::Slider,
+     .controlId = 1024,
+     .minimum = 0,
+     .maximum = 60,
+     .pageSize = 10,
+     .tickInterval = 10,
+     .start = 30},
 };
 
 bool Render(const CWaveBuffer& source, CWaveBuffer& result, const ParameterValues& values,
@@ -18,19 +26,21 @@ bool Render(const CWaveBuffer& source, CWaveBuffer& result, const ParameterValue
 
 }  // namespace
 
-bool RenderPowerStereo(const CWaveBuffer& source, CWaveBuffer& result,
-                       const PowerStereoParams& p, Reporter& reporter) {
+bool RenderPowerStereo(const CWaveBuffer& source, CWaveBuffer& result, const PowerStereoParams& p,
+                       Reporter& reporter) {
   if (!RequireStereo(source, reporter)) return false;
   const double k = p.volume / 120.0;
-  const uint32_t frames = result.FrameCount();
-  for (uint32_t i = 0; i < frames; ++i) {
-    const int32_t left = source.GetSample(i, 1);
-    const int32_t right = source.GetSample(i, 2);
-    result.PutSample(i, left - TruncateToInt32(right * k), 1);
-    result.PutSample(i, right - TruncateToInt32(left * k), 2);
-  }
+  WithFrameAccess(source, result, [&](auto in, auto out) {
+    ForEachFrameRange(result.FrameCount(), kRenderRangeFrames, [&](uint32_t first, uint32_t last) {
+      for (uint32_t i = first; i < last; ++i) {
+        const int32_t left = in.Get(i, 1);
+        const int32_t right = in.Get(i, 2);
+        out.Put(i, left - TruncateToInt32(right * k), right - TruncateToInt32(left * k));
+      }
+    });
+  });
   return true;
 }
 
-const EffectDescriptor kPowerStereoEffect = {"power-stereo", 1004, 136, "パワーアップ ステレオ",
-                                             kParameters, Render};
+const EffectDescriptor kPowerStereoEffect = {"power-stereo",          1004,        136,
+                                             "パワーアップ ステレオ", kParameters, Render};

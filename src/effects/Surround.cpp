@@ -2,7 +2,9 @@
 #include "effects/Surround.h"
 
 #include "audio/Truncate.h"
+#include "effects/FrameAccess.h"
 #include "effects/InputLevel.h"
+#include "effects/RenderThreads.h"
 #include "effects/SampleMix.h"
 
 namespace {
@@ -10,25 +12,61 @@ namespace {
 enum Index { kLeftDepth, kLeftDelay, kLeftLevel, kRightDepth, kRightDelay, kRightLevel, kInput };
 
 const ParameterSpec kParameters[] = {
-    {.cliName = "left-depth", .kind = ControlKind::Slider, .controlId = 1026, .minimum = 0,
-     .maximum = 60, .pageSize = 10, .tickInterval = 10, .start = 30},
-    {.cliName = "left-delay", .kind = ControlKind::Slider, .controlId = 1027, .minimum = 0,
-     .maximum = 100, .pageSize = 10, .tickInterval = 10, .start = 40},
-    {.cliName = "left-level", .kind = ControlKind::Slider, .controlId = 1025, .minimum = 0,
-     .maximum = 200, .pageSize = 20, .tickInterval = 20, .start = 40},
-    {.cliName = "right-depth", .kind = ControlKind::Slider, .controlId = 1029, .minimum = 0,
-     .maximum = 60, .pageSize = 10, .tickInterval = 10, .start = 30},
-    {.cliName = "right-delay", .kind = ControlKind::Slider, .controlId = 1030, .minimum = 0,
-     .maximum = 100, .pageSize = 10, .tickInterval = 10, .start = 80},
-    {.cliName = "right-level", .kind = ControlKind::Slider, .controlId = 1028, .minimum = 0,
-     .maximum = 200, .pageSize = 20, .tickInterval = 20, .start = 40},
+    {.cliName = "left-depth",
+     .kind = ControlKind::Slider,
+     .controlId = 1026,
+     .minimum = 0,
+     .maximum = 60,
+     .pageSize = 10,
+     .tickInterval = 10,
+     .start = 30},
+    {.cliName = "left-delay",
+     .kind = ControlKind::Slider,
+     .controlId = 1027,
+     .minimum = 0,
+     .maximum = 100,
+     .pageSize = 10,
+     .tickInterval = 10,
+     .start = 40},
+    {.cliName = "left-level",
+     .kind = ControlKind::Slider,
+     .controlId = 1025,
+     .minimum = 0,
+     .maximum = 200,
+     .pageSize = 20,
+     .tickInterval = 20,
+     .start = 40},
+    {.cliName = "right-depth",
+     .kind = ControlKind::Slider,
+     .controlId = 1029,
+     .minimum = 0,
+     .maximum = 60,
+     .pageSize = 10,
+     .tickInterval = 10,
+     .start = 30},
+    {.cliName = "right-delay",
+     .kind = ControlKind::Slider,
+     .controlId = 1030,
+     .minimum = 0,
+     .maximum = 100,
+     .pageSize = 10,
+     .tickInterval = 10,
+     .start = 80},
+    {.cliName = "right-level",
+     .kind = ControlKind::Slider,
+     .controlId = 1028,
+     .minimum = 0,
+     .maximum = 200,
+     .pageSize = 20,
+     .tickInterval = 20,
+     .start = 40},
     kInputLevelParameter,
 };
 
 bool Render(const CWaveBuffer& source, CWaveBuffer& result, const ParameterValues& v,
             RenderContext& context) {
-  const SurroundParams p = {v[kInput].position,     v[kLeftLevel].position,
-                            v[kLeftDepth].position, v[kLeftDelay].position,
+  const SurroundParams p = {v[kInput].position,      v[kLeftLevel].position,
+                            v[kLeftDepth].position,  v[kLeftDelay].position,
                             v[kRightLevel].position, v[kRightDepth].position,
                             v[kRightDelay].position};
   return RenderSurround(source, result, p, context.reporter);
@@ -47,19 +85,21 @@ bool RenderSurround(const CWaveBuffer& source, CWaveBuffer& result, const Surrou
   const uint32_t rate = result.SampleRate();
   const uint32_t delayL = static_cast<uint32_t>(p.leftDelay) * rate / 1000;
   const uint32_t delayR = static_cast<uint32_t>(p.rightDelay) * rate / 1000;
-  const uint32_t frames = result.FrameCount();
-  for (uint32_t i = 0; i < frames; ++i) {
-    const int32_t left = TruncateToInt32(source.GetSample(i, 1) * a);
-    const int32_t right = TruncateToInt32(source.GetSample(i, 2) * a);
-    const uint32_t early = i - delayL;
-    const uint32_t late = i - delayR;
-    const int32_t x = TruncateToInt32((source.GetSample(early, 1) - source.GetSample(early, 2)) * a);
-    const int32_t y = TruncateToInt32((source.GetSample(late, 2) - source.GetSample(late, 1)) * a);
-    result.PutSample(i, left + TruncateToInt32(x * gainL) - TruncateToInt32(y * depthR), 1);
-    result.PutSample(i, right + TruncateToInt32(y * gainR) - TruncateToInt32(x * depthL), 2);
-  }
+  WithFrameAccess(source, result, [&](auto in, auto out) {
+    ForEachFrameRange(result.FrameCount(), kRenderRangeFrames, [&](uint32_t first, uint32_t last) {
+      for (uint32_t i = first; i < last; ++i) {
+        const int32_t left = TruncateToInt32(in.Get(i, 1) * a);
+        const int32_t right = TruncateToInt32(in.Get(i, 2) * a);
+        const uint32_t early = i - delayL;
+        const uint32_t late = i - delayR;
+        const int32_t x = TruncateToInt32((in.Get(early, 1) - in.Get(early, 2)) * a);
+        const int32_t y = TruncateToInt32((in.Get(late, 2) - in.Get(late, 1)) * a);
+        out.Put(i, left + TruncateToInt32(x * gainL) - TruncateToInt32(y * depthR),
+                right + TruncateToInt32(y * gainR) - TruncateToInt32(x * depthL));
+      }
+    });
+  });
   return true;
 }
 
-const EffectDescriptor kSurroundEffect = {"surround", 1005, 137, "サラウンド", kParameters,
-                                          Render};
+const EffectDescriptor kSurroundEffect = {"surround", 1005, 137, "サラウンド", kParameters, Render};

@@ -2,20 +2,35 @@
 #include "effects/WideSpace.h"
 
 #include "audio/Truncate.h"
+#include "effects/FrameAccess.h"
+#include "effects/RenderThreads.h"
 #include "effects/SampleMix.h"
 
 namespace {
 
 const ParameterSpec kParameters[] = {
-    {.cliName = "left-wide", .kind = ControlKind::Slider, .controlId = 1012, .minimum = 0,
-     .maximum = 60, .pageSize = 10, .tickInterval = 10, .start = 30},
-    {.cliName = "right-wide", .kind = ControlKind::Slider, .controlId = 1013, .minimum = 0,
-     .maximum = 60, .pageSize = 10, .tickInterval = 10, .start = 30},
+    {.cliName = "left-wide",
+     .kind = ControlKind::Slider,
+     .controlId = 1012,
+     .minimum = 0,
+     .maximum = 60,
+     .pageSize = 10,
+     .tickInterval = 10,
+     .start = 30},
+    {.cliName = "right-wide",
+     .kind = ControlKind::Slider,
+     .controlId = 1013,
+     .minimum = 0,
+     .maximum = 60,
+     .pageSize = 10,
+     .tickInterval = 10,
+     .start = 30},
 };
 
-int32_t ReadAt(const CWaveBuffer& source, bool stereo, double position) {
-  if (!stereo) return source.GetSampleAt(position, 1);
-  return MonoMix(source.GetSampleAt(position, 1), source.GetSampleAt(position, 2));
+template <class Source>
+int32_t MonoSampleAt(const Source& source, double position) {
+  if (!source.Stereo()) return SampleAt(source, position, 1);
+  return MonoMix(SampleAt(source, position, 1), SampleAt(source, position, 2));
 }
 
 bool Render(const CWaveBuffer& source, CWaveBuffer& result, const ParameterValues& values,
@@ -30,18 +45,19 @@ bool RenderWideSpace(const CWaveBuffer& source, CWaveBuffer& result, const WideS
                      Reporter& reporter) {
   if (!RequireMonoOrStereo(source, reporter)) return false;
   const double d = result.SampleRate() / 100.0;
-  const bool stereo = source.Channels() == 2;
   const double kR = (p.rightWide - 30) / 120.0;
   const double kL = (30 - p.leftWide) / 120.0;
-  const uint32_t frames = result.FrameCount();
-  for (uint32_t i = 0; i < frames; ++i) {
-    const int32_t a = ReadAt(source, stereo, i + d);
-    const int32_t b = ReadAt(source, stereo, i - d);
-    result.PutSample(i, a - TruncateToInt32(b * kR), 1);
-    result.PutSample(i, b - TruncateToInt32(a * kL), 2);
-  }
+  WithFrameAccess(source, result, [&](auto in, auto out) {
+    ForEachFrameRange(result.FrameCount(), kRenderRangeFrames, [&](uint32_t first, uint32_t last) {
+      for (uint32_t i = first; i < last; ++i) {
+        const int32_t a = MonoSampleAt(in, i + d);
+        const int32_t b = MonoSampleAt(in, i - d);
+        out.Put(i, a - TruncateToInt32(b * kR), b - TruncateToInt32(a * kL));
+      }
+    });
+  });
   return true;
 }
 
-const EffectDescriptor kWideSpaceEffect = {"wide-space", 1000, 132, "ワイドスペース", kParameters,
-                                           Render};
+const EffectDescriptor kWideSpaceEffect = {"wide-space",     1000,        132,
+                                           "ワイドスペース", kParameters, Render};

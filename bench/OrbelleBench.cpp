@@ -1,0 +1,252 @@
+// orbelle-bench: times every render step at its start positions (and hall echo at reverb time
+// 50) on ten-minute sources, and Load and Save of the ten-minute file, each against a
+// yardstick timed in the same run: a memcpy of the result's bytes, the chorus's sin calls
+// alone, a plain read or write of the same file. The ratios are what to compare across
+// machines.
+//
+// orbelle-bench [--threads 1|all|both] [--folder DIR] [words...]: only cases whose name
+// contains one of the words.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "BenchSources.h"
+#include "Stopwatch.h"
+#include "audio/Reporter.h"
+#include "audio/ResultPreparation.h"
+#include "effects/EffectRegistry.h"
+#include "effects/RenderThreads.h"
+
+namespace {
+
+class PrintingReporter : public Reporter {
+ public:
+  void Report(const std::string& text) override { std::fprintf(stderr, "%s\n", text.c_str()); }
+};
+
+struct Options {
+  std::vector<unsigned> threadCounts = {1, 0};
+  std::filesystem::path folder;
+  std::vector<std::string> words;
+};
+
+bool Wanted(const Options& options, const std::string& name) {
+  if (options.words.empty()) return true;
+  for (const std::string& word : options.words) {
+    if (name.find(word) != std::string::npos) return true;
+  }
+  return false;
+}
+
+void PrintHeader() {
+  std::printf("%-34s %7s %10s %9s  %-12s %6s\n", "case", "threads", "ms", "ns/frame", "against",
+              "ratio");
+}
+
+void PrintRow(const std::string& name, unsigned threads, double seconds, uint64_t frames,
+              const char* against, double yardstickSeconds) {
+  std::printf("%-34s %7u %10.1f %9.3f  %-12s %6.2f\n", name.c_str(), threads, seconds * 1e3,
+              seconds * 1e9 / static_cast<double>(frames), against, seconds / yardstickSeconds);
+  std::fflush(stdout);
+}
+
+double MemcpySeconds(const CWaveBuffer& result, std::vector<uint8_t>& target) {
+  target.resize(result.ByteLength());
+  std::memset(target.data(), 1, target.size());
+  return BestSeconds([] {},
+                     [&] {
+                       std::memcpy(target.data(), result.Data(), target.size());
+                       return true;
+                     });
+}
+
+// The sway of the chorus at its start positions, sin and all, with nothing else.
+double SinLoopSeconds(uint32_t frames) {
+  const double w = 10.0 / kBenchRate;
+  const int strength = 20;
+  std::vector<double> sums(kMaxRenderThreads * 8);
+  return BestSeconds([] {},
+                     [&] {
+                       std::atomic<unsigned> slot{0};
+                       ForEachFrameRange(frames, kRenderRangeFrames,
+                                         [&](uint32_t first, uint32_t last) {
+                                           double sum = 0;
+                                           for (uint32_t i = first; i < last; ++i)
+                                             sum += std::sin(i * w) * strength;
+                                           sums[slot++ % sums.size()] += sum;
+                                         });
+                       return true;
+                     });
+}
+
+struct Effect {
+  std::string name;
+  const EffectDescriptor* descriptor;
+  ParameterValues values;
+};
+
+std::vector<Effect> EffectCases() {
+  std::vector<Effect> cases;
+  for (const EffectDescriptor* effect : AllEffects()) {
+    cases.push_back({effect->cliName, effect, StartValues(*effect)});
+  }
+  const EffectDescriptor* hall = FindEffect("hall-echo");
+  Effect longHall{"hall-echo --time 50", hall, StartValues(*hall)};
+  for (size_t k = 0; k < hall->parameters.size(); ++k) {
+    if (std::string(hall->parameters[k].cliName) == "time") longHall.values[k].position = 50;
+  }
+  cases.push_back(longHall);
+  return cases;
+}
+
+void BenchRenders(const Options& options, const CWaveBuffer& source, const char* sourceName) {
+  PrintingReporter reporter;
+  CWaveBuffer result;
+  std::vector<uint8_t> copy;
+  for (const Effect& effect : EffectCases()) {
+    const std::string name = effect.name + " " + sourceName;
+    if (!Wanted(options, name)) continue;
+    for (unsigned threads : options.threadCounts) {
+      SetRenderThreads(threads);
+      RenderContext context{reporter};
+      bool rendered = true;
+      const double seconds = BestSeconds([&] { PrepareResult(source, result, reporter); },
+                                         [&] {
+                                           return rendered = effect.descriptor->render(
+                                                      source, result, effect.values, context);
+                                         });
+      if (!rendered) break;
+      const uint32_t frames = result.FrameCount();
+      const double memcpySeconds = MemcpySeconds(result, copy);
+      PrintRow(name, RenderThreads(), seconds, frames, "memcpy", memcpySeconds);
+      if (effect.name == "chorus") {
+        const double sinSeconds = SinLoopSeconds(frames);
+        PrintRow("  its sin calls alone", RenderThreads(), sinSeconds, frames, "memcpy",
+                 memcpySeconds);
+        PrintRow(name, RenderThreads(), seconds, frames, "sin calls", sinSeconds);
+      }
+    }
+  }
+  SetRenderThreads(0);
+}
+
+bool WriteFile(const std::string& path, const uint8_t* data, size_t size, bool sync) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (fd < 0) return false;
+  bool ok = true;
+  while (ok && size > 0) {
+    const ssize_t written = ::write(fd, data, size);
+    ok = written > 0;
+    if (ok) {
+      data += written;
+      size -= static_cast<size_t>(written);
+    }
+  }
+  if (sync) ok = ::fsync(fd) == 0 && ok;
+  return ::close(fd) == 0 && ok;
+}
+
+bool ReadFile(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY);
+  if (fd < 0) return false;
+  struct stat info {};
+  ::fstat(fd, &info);
+  auto* buffer = static_cast<uint8_t*>(std::malloc(static_cast<size_t>(info.st_size)));
+  size_t done = 0;
+  while (done < static_cast<size_t>(info.st_size)) {
+    const ssize_t got = ::read(fd, buffer + done, static_cast<size_t>(info.st_size) - done);
+    if (got <= 0) break;
+    done += static_cast<size_t>(got);
+  }
+  std::free(buffer);
+  ::close(fd);
+  return done == static_cast<size_t>(info.st_size);
+}
+
+void BenchFiles(const Options& options, const CWaveBuffer& source) {
+  PrintingReporter reporter;
+  const std::string saved = (options.folder / "saved.wav").string();
+  const std::string plain = (options.folder / "plain.wav").string();
+  if (Wanted(options, "save")) {
+    // Each run writes a new file, so no run pays for dropping the last one's pages.
+    const auto removeSaved = [&] { std::filesystem::remove(saved); };
+    const auto removePlain = [&] { std::filesystem::remove(plain); };
+    const double save = BestSeconds(removeSaved, [&] { return source.Save(saved, reporter); });
+    // The bytes Save wrote, written again by the plainest means.
+    const std::vector<uint8_t> saving = [&] {
+      std::FILE* f = std::fopen(saved.c_str(), "rb");
+      std::vector<uint8_t> bytes(44 + size_t{source.ByteLength()});
+      if (f != nullptr) {
+        bytes.resize(std::fread(bytes.data(), 1, bytes.size(), f));
+        std::fclose(f);
+      }
+      return bytes;
+    }();
+    const double write = BestSeconds(
+        removePlain, [&] { return WriteFile(plain, saving.data(), saving.size(), false); });
+    const double writeSync = BestSeconds(
+        removePlain, [&] { return WriteFile(plain, saving.data(), saving.size(), true); });
+    PrintRow("Save 16-bit stereo", 1, save, source.FrameCount(), "write", write);
+    PrintRow("Save 16-bit stereo", 1, save, source.FrameCount(), "write+fsync", writeSync);
+    PrintRow("  plain write + fsync", 1, writeSync, source.FrameCount(), "write", write);
+  }
+  if (Wanted(options, "load")) {
+    if (!std::filesystem::exists(saved)) source.Save(saved, reporter);
+    CWaveBuffer loaded;
+    const double load = BestSeconds([] {}, [&] { return loaded.Load(saved, reporter); });
+    const double read = BestSeconds([] {}, [&] { return ReadFile(saved); });
+    PrintRow("Load 16-bit stereo", 1, load, source.FrameCount(), "read", read);
+  }
+  std::filesystem::remove(saved);
+  std::filesystem::remove(plain);
+}
+
+Options Parse(int argc, char** argv) {
+  Options options;
+  for (int k = 1; k < argc; ++k) {
+    const std::string arg = argv[k];
+    if (arg == "--threads" && k + 1 < argc) {
+      const std::string value = argv[++k];
+      if (value == "all") {
+        options.threadCounts = {0};
+      } else if (value == "both") {
+        options.threadCounts = {1, 0};
+      } else {
+        options.threadCounts = {static_cast<unsigned>(std::stoul(value))};
+      }
+    } else if (arg == "--folder" && k + 1 < argc) {
+      options.folder = argv[++k];
+    } else {
+      options.words.push_back(arg);
+    }
+  }
+  if (options.folder.empty()) options.folder = std::filesystem::temp_directory_path();
+  return options;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const Options options = Parse(argc, argv);
+  std::printf("orbelle-bench: ten minutes at %u Hz (%u frames); %u cores; ns per result frame\n",
+              kBenchRate, kBenchFrames, std::thread::hardware_concurrency());
+  CWaveBuffer stereo16;
+  CWaveBuffer mono8;
+  MakeBenchSource(stereo16, 2, 16);
+  MakeBenchSource(mono8, 1, 8);
+  PrintHeader();
+  BenchRenders(options, stereo16, "16-bit stereo");
+  BenchRenders(options, mono8, "8-bit mono");
+  BenchFiles(options, stereo16);
+  return 0;
+}

@@ -1,0 +1,145 @@
+// Sample reads and frame writes for the render steps' inner loops: direct byte access for the
+// packed 8- and 16-bit formats that files hold, the wave buffer's own operations for any other.
+// Both kinds read and store exactly as GetSample and PutSample do.
+#pragma once
+
+#include <cstdint>
+
+#include "audio/Truncate.h"
+#include "audio/WaveBuffer.h"
+
+// A source of Channels (1 or 2) interleaved samples of Bits (8 or 16) bits a frame.
+template <int Bits, int Channels>
+class PackedSource {
+ public:
+  explicit PackedSource(const CWaveBuffer& wave)
+      : m_bytes(wave.Data()), m_frames(wave.FrameCount()) {}
+
+  uint32_t Frames() const { return m_frames; }
+  bool Stereo() const { return Channels == 2; }
+
+  // Channel 1 or 2 in the 16-bit scale, 0 outside the wave; a mono wave answers channel 1.
+  int32_t Get(uint32_t frame, int channel) const {
+    if (frame >= m_frames) return 0;
+    const size_t slot = size_t{frame} * Channels + (Channels == 1 ? 0 : channel - 1);
+    if constexpr (Bits == 8) {
+      return static_cast<int32_t>(m_bytes[slot]) * 256 - 32768;
+    } else {
+      const uint8_t* sample = m_bytes + 2 * slot;
+      return static_cast<int16_t>(static_cast<uint16_t>(sample[0] | sample[1] << 8));
+    }
+  }
+
+ private:
+  const uint8_t* m_bytes;
+  uint32_t m_frames;
+};
+
+// Any other source, read through GetSample.
+class WaveSource {
+ public:
+  explicit WaveSource(const CWaveBuffer& wave)
+      : m_wave(wave), m_frames(wave.FrameCount()), m_stereo(wave.Channels() == 2) {}
+
+  uint32_t Frames() const { return m_frames; }
+  bool Stereo() const { return m_stereo; }
+  int32_t Get(uint32_t frame, int channel) const { return m_wave.GetSample(frame, channel); }
+
+ private:
+  const CWaveBuffer& m_wave;
+  uint32_t m_frames;
+  bool m_stereo;
+};
+
+// A two-channel result of Bits (8 or 16) bits a sample. Frames written must lie inside it.
+template <int Bits>
+class PackedStereoResult {
+ public:
+  explicit PackedStereoResult(CWaveBuffer& wave) : m_bytes(wave.Data()) {}
+
+  void Put(uint32_t frame, int32_t left, int32_t right) {
+    uint8_t* at = m_bytes + size_t{frame} * (Bits / 4);
+    if constexpr (Bits == 8) {
+      at[0] = static_cast<uint8_t>((left >> 8) + 128);
+      at[1] = static_cast<uint8_t>((right >> 8) + 128);
+    } else {
+      at[0] = static_cast<uint8_t>(left);
+      at[1] = static_cast<uint8_t>(left >> 8);
+      at[2] = static_cast<uint8_t>(right);
+      at[3] = static_cast<uint8_t>(right >> 8);
+    }
+  }
+
+  // What GetSample reads back after PutSample has stored value.
+  static int32_t Stored(uint32_t, int, int32_t value) {
+    const auto low16 = static_cast<int32_t>(static_cast<int16_t>(static_cast<uint16_t>(value)));
+    return Bits == 8 ? (low16 & ~0xFF) : low16;
+  }
+
+ private:
+  uint8_t* m_bytes;
+};
+
+// Any other result, written through PutSample.
+class WaveResult {
+ public:
+  explicit WaveResult(CWaveBuffer& wave) : m_wave(wave) {}
+
+  void Put(uint32_t frame, int32_t left, int32_t right) {
+    m_wave.PutSample(frame, left, 1);
+    m_wave.PutSample(frame, right, 2);
+  }
+
+  int32_t Stored(uint32_t frame, int channel, int32_t value) {
+    m_wave.PutSample(frame, value, channel);
+    return m_wave.GetSample(frame, channel);
+  }
+
+ private:
+  CWaveBuffer& m_wave;
+};
+
+// A stereo frame as one signal: each half truncated toward zero before the two are added.
+template <class Source>
+int32_t MonoAt(const Source& source, uint32_t frame) {
+  if (!source.Stereo()) return source.Get(frame, 1);
+  return source.Get(frame, 1) / 2 + source.Get(frame, 2) / 2;
+}
+
+// GetSampleAt: linear interpolation from frame trunc(position) toward the next frame.
+template <class Source>
+int32_t SampleAt(const Source& source, double position, int channel) {
+  const int32_t n = TruncateToInt32(position);
+  const double t = position - n;
+  const auto frame = static_cast<uint32_t>(n);
+  const int32_t s0 = source.Get(frame, channel);
+  const int32_t s1 = source.Get(frame + 1, channel);
+  return s0 + TruncateToInt32((s1 - s0) * t);
+}
+
+namespace frame_access_detail {
+
+inline bool IsPacked(const CWaveBuffer& wave, int channels, int bits) {
+  return wave.Channels() == channels && wave.BitsPerSample() == bits &&
+         wave.Format().blockAlign == channels * bits / 8;
+}
+
+}  // namespace frame_access_detail
+
+// Calls render(source reader, result writer) with the fastest pair that fits the two waves.
+template <class Render>
+void WithFrameAccess(const CWaveBuffer& source, CWaveBuffer& result, Render&& render) {
+  using frame_access_detail::IsPacked;
+  if (IsPacked(result, 2, 16)) {
+    if (IsPacked(source, 1, 16))
+      return render(PackedSource<16, 1>(source), PackedStereoResult<16>(result));
+    if (IsPacked(source, 2, 16))
+      return render(PackedSource<16, 2>(source), PackedStereoResult<16>(result));
+  } else if (IsPacked(result, 2, 8)) {
+    if (IsPacked(source, 1, 8))
+      return render(PackedSource<8, 1>(source), PackedStereoResult<8>(result));
+    if (IsPacked(source, 2, 8))
+      return render(PackedSource<8, 2>(source), PackedStereoResult<8>(result));
+  }
+  render(WaveSource(source), WaveResult(result));
+}
