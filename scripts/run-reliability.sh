@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# The runs beside the main tests: every engine and reliability test under AddressSanitizer
+# and UndefinedBehaviorSanitizer, the two fuzzers for a bounded time each, and the one-hour
+# source through every effect. Fails on the first finding.
+#   ORBELLE_FUZZ_SECONDS  time for each fuzzer (default 60)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/install-deps.sh
+
+jobs=$(nproc)
+if [ "$jobs" -gt 8 ]; then jobs=8; fi
+fuzz_seconds=${ORBELLE_FUZZ_SECONDS:-60}
+sanitizers="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
+export UBSAN_OPTIONS=print_stacktrace=1
+scratch=$(mktemp -d "${TMPDIR:-/tmp}/orbelle-reliability.XXXXXX")
+trap 'rm -rf "$scratch"' EXIT
+
+step() { echo "== $*" >&2; }
+
+step "sanitizer build of the engine and reliability tests"
+cmake -S . -B build-asan -DORBELLE_BUILD_DESKTOP=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  "-DCMAKE_CXX_FLAGS=$sanitizers" "-DCMAKE_EXE_LINKER_FLAGS=$sanitizers" >/dev/null
+cmake --build build-asan -j"$jobs"
+(cd build-asan && ctest --output-on-failure -j"$jobs")
+
+step "fuzzers, ${fuzz_seconds} s each"
+CC=clang CXX=clang++ cmake -S . -B build-fuzz -DORBELLE_BUILD_DESKTOP=OFF -DORBELLE_FUZZ=ON \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS=$sanitizers -fsanitize=fuzzer-no-link" \
+  "-DCMAKE_EXE_LINKER_FLAGS=$sanitizers" >/dev/null
+cmake --build build-fuzz -j"$jobs" --target load_fuzzer render_fuzzer
+# Saving syncs each file: a memory file system keeps that cheap where there is one.
+fuzz_tmp=$(mktemp -d "$([ -w /dev/shm ] && echo /dev/shm || echo "$scratch")/orbelle-fuzz.XXXXXX")
+trap 'rm -rf "$scratch" "$fuzz_tmp"' EXIT
+mkdir -p build-fuzz/artifacts
+for fuzzer in load_fuzzer render_fuzzer; do
+  step "$fuzzer"
+  mkdir -p "build-fuzz/corpus-$fuzzer"
+  # Allocations are checked against the file and the result inside the targets; the limits
+  # here are the backstop.
+  TMPDIR=$fuzz_tmp "build-fuzz/$fuzzer" -max_total_time="$fuzz_seconds" -max_len=8192 \
+    -timeout=10 -malloc_limit_mb=64 -rss_limit_mb=1024 -print_final_stats=1 \
+    -artifact_prefix=build-fuzz/artifacts/ "build-fuzz/corpus-$fuzzer" tests/fuzz/corpus
+done
+
+step "one-hour source through every effect"
+cmake -S . -B build-bigfile -DORBELLE_BUILD_DESKTOP=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DORBELLE_BIGFILE_TESTS=ON >/dev/null
+cmake --build build-bigfile -j"$jobs" --target orbelle-render bigfile_tests
+(cd build-bigfile && TMPDIR=$scratch ctest --output-on-failure -V -L bigfile)
