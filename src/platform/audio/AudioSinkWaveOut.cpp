@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/audio/RetiredSinks.h"
 #include "platform/audio/SinkFormat.h"
 
 namespace {
@@ -61,7 +62,7 @@ bool AudioSinkWaveOut::Open(const WaveFormat& format, PlaybackListener& listener
     return false;
   }
   m_sink = std::move(sink);
-  m_buffer = std::make_unique<QBuffer>();
+  m_buffer = new QBuffer(m_sink.get());
   m_endCheck = std::make_unique<QTimer>();
   m_endCheck->setSingleShot(true);
   m_endCheck->setTimerType(Qt::PreciseTimer);
@@ -88,7 +89,7 @@ void AudioSinkWaveOut::Write(const uint8_t* data, uint32_t size) {
       QByteArray::fromRawData(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)));
   m_buffer->open(QIODevice::ReadOnly);
   m_sinceStart.start();
-  m_sink->start(m_buffer.get());
+  m_sink->start(m_buffer);
   if (m_sink->error() != QAudio::NoError) {
     Finish();
     return;
@@ -126,10 +127,14 @@ void AudioSinkWaveOut::Close() {
 }
 
 void AudioSinkWaveOut::Release() {
-  if (m_sink) m_sink->stop();
   m_endCheck.reset();
-  m_sink.reset();
-  m_buffer.reset();
+  if (m_sink == nullptr) return;
+  m_sink->stop();
+  // The wave's memory may go as soon as this returns; the retired sink must not point at it.
+  m_buffer->close();
+  m_buffer->setData(QByteArray());
+  m_buffer = nullptr;
+  RetireSink(std::move(m_sink));
 }
 
 void AudioSinkWaveOut::ReleaseAll() {

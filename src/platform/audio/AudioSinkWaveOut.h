@@ -23,8 +23,8 @@ class AudioSinkWaveOut final : public WaveOut {
   void Reset() override;
   void Close() override;
 
-  // Stops and destroys every device's sink without telling any listener: for the end of the
-  // program, when the windows that would hear of it may be gone.
+  // Stops every device's sink without telling any listener: for the end of the program, when
+  // the windows that would hear of it may be gone.
   static void ReleaseAll();
 
  private:
@@ -32,8 +32,9 @@ class AudioSinkWaveOut final : public WaveOut {
   void Finish();
   void Release();
 
-  std::unique_ptr<QBuffer> m_buffer;
   std::unique_ptr<QAudioSink> m_sink;
+  // A child of the sink, so that it lives as long as the sink may read it.
+  QBuffer* m_buffer = nullptr;
   std::unique_ptr<QTimer> m_endCheck;
   QElapsedTimer m_sinceStart;
   int64_t m_lengthUs = 0;

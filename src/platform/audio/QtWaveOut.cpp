@@ -8,12 +8,18 @@
 #include <memory>
 
 #include "platform/audio/AudioSinkWaveOut.h"
+#include "platform/audio/RetiredSinks.h"
 
 namespace {
 
-// Qt 6.4 can crash in libpulse when a sink is torn down with its events still queued and
-// the program leaves at once; letting the loop run a little after the teardown avoids it.
+// Qt 6.4 can crash in libpulse when a sink is torn down while the server still has answers
+// for it; once the streams are stopped, this is ample time for those answers to arrive.
 constexpr std::chrono::milliseconds kSettleTime{100};
+
+void ReleaseEverySink() {
+  AudioSinkWaveOut::ReleaseAll();
+  DestroyRetiredSinks();
+}
 
 }  // namespace
 
@@ -23,7 +29,7 @@ void InstallQtWaveOut() {
   // outlive the application object.
   static bool postRoutineAdded = false;
   if (!postRoutineAdded) {
-    qAddPostRoutine(&AudioSinkWaveOut::ReleaseAll);
+    qAddPostRoutine(&ReleaseEverySink);
     postRoutineAdded = true;
   }
 }
@@ -31,8 +37,10 @@ void InstallQtWaveOut() {
 void DrainAudioBeforeExit() {
   SetWaveOutFactory(nullptr);
   AudioSinkWaveOut::ReleaseAll();
-  if (QCoreApplication::instance() == nullptr) return;
-  QEventLoop loop;
-  QTimer::singleShot(kSettleTime, &loop, &QEventLoop::quit);
-  loop.exec();
+  if (QCoreApplication::instance() != nullptr) {
+    QEventLoop loop;
+    QTimer::singleShot(kSettleTime, &loop, &QEventLoop::quit);
+    loop.exec();
+  }
+  DestroyRetiredSinks();
 }
