@@ -59,14 +59,14 @@ bool Render(const CWaveBuffer& source, CWaveBuffer& result, const ParameterValue
 // Linear interpolation between frames floor(p) and floor(p) + 1, where frames outside the
 // wave read 0, so that before the start a voice fades in from silence.
 template <class Source>
-int32_t VoiceSample(const Source& source, double position, int channel) {
+ORBELLE_INLINE int32_t VoiceSample(const Source& source, double position, int channel) {
   if (position >= 0.0) return SampleAt(source, position, channel);
   if (position <= -1.0) return 0;
   return TruncateToInt32(source.Get(0, channel) * (position + 1.0));
 }
 
 template <class Source>
-int32_t Voice(const Source& source, double position, double a) {
+ORBELLE_INLINE int32_t Voice(const Source& source, double position, double a) {
   if (!source.Stereo()) return TruncateToInt32(VoiceSample(source, position, 1) * a);
   return TruncateToInt32(
       MonoMix(VoiceSample(source, position, 1), VoiceSample(source, position, 2)) * a);

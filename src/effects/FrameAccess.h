@@ -3,6 +3,10 @@
 // Both kinds read and store exactly as GetSample and PutSample do.
 #pragma once
 
+// The accessors are a few instructions each and sit in every inner loop; a call would cost
+// more than they do.
+#define ORBELLE_INLINE [[gnu::always_inline]] inline
+
 #include <cstdint>
 
 #include "audio/Truncate.h"
@@ -19,7 +23,7 @@ class PackedSource {
   bool Stereo() const { return Channels == 2; }
 
   // Channel 1 or 2 in the 16-bit scale, 0 outside the wave; a mono wave answers channel 1.
-  int32_t Get(uint32_t frame, int channel) const {
+  ORBELLE_INLINE int32_t Get(uint32_t frame, int channel) const {
     if (frame >= m_frames) return 0;
     const size_t slot = size_t{frame} * Channels + (Channels == 1 ? 0 : channel - 1);
     if constexpr (Bits == 8) {
@@ -43,7 +47,9 @@ class WaveSource {
 
   uint32_t Frames() const { return m_frames; }
   bool Stereo() const { return m_stereo; }
-  int32_t Get(uint32_t frame, int channel) const { return m_wave.GetSample(frame, channel); }
+  ORBELLE_INLINE int32_t Get(uint32_t frame, int channel) const {
+    return m_wave.GetSample(frame, channel);
+  }
 
  private:
   const CWaveBuffer& m_wave;
@@ -57,7 +63,7 @@ class PackedStereoResult {
  public:
   explicit PackedStereoResult(CWaveBuffer& wave) : m_bytes(wave.Data()) {}
 
-  void Put(uint32_t frame, int32_t left, int32_t right) {
+  ORBELLE_INLINE void Put(uint32_t frame, int32_t left, int32_t right) {
     uint8_t* at = m_bytes + size_t{frame} * (Bits / 4);
     if constexpr (Bits == 8) {
       at[0] = static_cast<uint8_t>((left >> 8) + 128);
@@ -71,7 +77,7 @@ class PackedStereoResult {
   }
 
   // What GetSample reads back after PutSample has stored value.
-  static int32_t Stored(uint32_t, int, int32_t value) {
+  ORBELLE_INLINE static int32_t Stored(uint32_t, int, int32_t value) {
     const auto low16 = static_cast<int32_t>(static_cast<int16_t>(static_cast<uint16_t>(value)));
     return Bits == 8 ? (low16 & ~0xFF) : low16;
   }
@@ -85,7 +91,7 @@ class WaveResult {
  public:
   explicit WaveResult(CWaveBuffer& wave) : m_wave(wave) {}
 
-  void Put(uint32_t frame, int32_t left, int32_t right) {
+  ORBELLE_INLINE void Put(uint32_t frame, int32_t left, int32_t right) {
     m_wave.PutSample(frame, left, 1);
     m_wave.PutSample(frame, right, 2);
   }
@@ -101,14 +107,14 @@ class WaveResult {
 
 // A stereo frame as one signal: each half truncated toward zero before the two are added.
 template <class Source>
-int32_t MonoAt(const Source& source, uint32_t frame) {
+ORBELLE_INLINE int32_t MonoAt(const Source& source, uint32_t frame) {
   if (!source.Stereo()) return source.Get(frame, 1);
   return source.Get(frame, 1) / 2 + source.Get(frame, 2) / 2;
 }
 
 // GetSampleAt: linear interpolation from frame trunc(position) toward the next frame.
 template <class Source>
-int32_t SampleAt(const Source& source, double position, int channel) {
+ORBELLE_INLINE int32_t SampleAt(const Source& source, double position, int channel) {
   const int32_t n = TruncateToInt32(position);
   const double t = position - n;
   const auto frame = static_cast<uint32_t>(n);

@@ -28,7 +28,7 @@ const ParameterSpec kParameters[] = {
 };
 
 template <class Source>
-int32_t MonoSampleAt(const Source& source, double position) {
+ORBELLE_INLINE int32_t MonoSampleAt(const Source& source, double position) {
   if (!source.Stereo()) return SampleAt(source, position, 1);
   return MonoMix(SampleAt(source, position, 1), SampleAt(source, position, 2));
 }
