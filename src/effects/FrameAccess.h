@@ -57,7 +57,8 @@ class WaveSource {
   bool m_stereo;
 };
 
-// A two-channel result of Bits (8 or 16) bits a sample. Frames written must lie inside it.
+// A two-channel result of Bits (8 or 16) bits a sample. Frames read or written must lie
+// inside it.
 template <int Bits>
 class PackedStereoResult {
  public:
@@ -73,6 +74,15 @@ class PackedStereoResult {
       at[1] = static_cast<uint8_t>(left >> 8);
       at[2] = static_cast<uint8_t>(right);
       at[3] = static_cast<uint8_t>(right >> 8);
+    }
+  }
+
+  ORBELLE_INLINE int32_t Get(uint32_t frame, int channel) const {
+    const uint8_t* at = m_bytes + size_t{frame} * (Bits / 4) + (channel - 1) * (Bits / 8);
+    if constexpr (Bits == 8) {
+      return static_cast<int32_t>(at[0]) * 256 - 32768;
+    } else {
+      return static_cast<int16_t>(static_cast<uint16_t>(at[0] | at[1] << 8));
     }
   }
 
@@ -94,6 +104,10 @@ class WaveResult {
   ORBELLE_INLINE void Put(uint32_t frame, int32_t left, int32_t right) {
     m_wave.PutSample(frame, left, 1);
     m_wave.PutSample(frame, right, 2);
+  }
+
+  ORBELLE_INLINE int32_t Get(uint32_t frame, int channel) const {
+    return m_wave.GetSample(frame, channel);
   }
 
   int32_t Stored(uint32_t frame, int channel, int32_t value) {
