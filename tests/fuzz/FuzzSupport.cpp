@@ -41,18 +41,18 @@ class OwnFolder {
   std::string path;
 };
 
-}  // namespace
-
-const std::string& ScratchFolder() {
-  static const OwnFolder folder;
-  return folder.path;
-}
-
 void WriteWholeFile(const std::string& path, const uint8_t* data, size_t size) {
   std::FILE* file = std::fopen(path.c_str(), "wb");
   if (file == nullptr || std::fwrite(data, 1, size, file) != size || std::fclose(file) != 0) {
     Violated("cannot write " + path);
   }
+}
+
+}  // namespace
+
+const std::string& ScratchFolder() {
+  static const OwnFolder folder;
+  return folder.path;
 }
 
 std::vector<uint8_t> ReadWholeFile(const std::string& path) {
@@ -82,9 +82,12 @@ std::vector<std::string> FolderEntries(const std::string& folder) {
   return names;
 }
 
-void ResetLargestAllocation() {
+std::string StartRun(const uint8_t* data, size_t size) {
+  const std::string path = ScratchFolder() + "/input.wav";
+  WriteWholeFile(path, data, size);
   if (kHooksInstalled == 0) Violated("the allocation hooks are not installed");
   g_largestAllocation.store(0);
+  return path;
 }
 
 size_t LargestAllocation() { return g_largestAllocation.load(); }

@@ -17,13 +17,13 @@ class RecordingReporter : public Reporter {
 
 // A folder of this process's own under TMPDIR, removed at exit.
 const std::string& ScratchFolder();
-void WriteWholeFile(const std::string& path, const uint8_t* data, size_t size);
 std::vector<uint8_t> ReadWholeFile(const std::string& path);
 // Names of the entries of a folder in sorted order, "." and ".." left out.
 std::vector<std::string> FolderEntries(const std::string& folder);
 
-// Starts watching the heap: from here on, the size of the largest single allocation.
-void ResetLargestAllocation();
+// Writes the input as the file input.wav of the scratch folder and returns its path; from
+// here on LargestAllocation is the size of the largest single allocation.
+std::string StartRun(const uint8_t* data, size_t size);
 size_t LargestAllocation();
 
 // Stops the run so that libFuzzer keeps the input as a finding.

@@ -51,9 +51,7 @@ std::vector<uint8_t> SamplesOf(const CWaveBuffer& wave) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const std::string path = ScratchFolder() + "/input.wav";
-  WriteWholeFile(path, data, size);
-  ResetLargestAllocation();
+  const std::string path = StartRun(data, size);
   CWaveBuffer wave;
   const bool first = LoadAndCheck(wave, path, size);
   const WaveFormat firstFormat = wave.Format();

@@ -14,7 +14,10 @@
 
 namespace {
 
-constexpr size_t kBookkeepingBytes = 64 * 1024;
+// The echo engine works through windows of up to about 2^21 samples per thread, whatever the
+// wave's length; what this check is for are allocations that follow a header's claims, which
+// run to gigabytes.
+constexpr size_t kWorkingBytes = 16 * 1024 * 1024;
 // An echo lengthens the result by up to the longest echo at the source's rate; beyond this
 // many frames one run would take seconds, so such sources skip the two echo effects.
 constexpr double kEchoFrameBudget = 1 << 14;
@@ -123,9 +126,7 @@ size_t RenderOne(const EffectDescriptor& effect, const CWaveBuffer& source,
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const std::string path = ScratchFolder() + "/input.wav";
-  WriteWholeFile(path, data, size);
-  ResetLargestAllocation();
+  const std::string path = StartRun(data, size);
   RecordingReporter reporter;
   CWaveBuffer source;
   if (!source.Load(path, reporter)) return 0;
@@ -137,7 +138,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (IsEcho(*effect) && longestEcho > kEchoFrameBudget) continue;
     largestResult = std::max(largestResult, RenderOne(*effect, source, choices));
   }
-  if (LargestAllocation() > size + largestResult + kBookkeepingBytes) {
+  if (LargestAllocation() > size + largestResult + kWorkingBytes) {
     Violated("allocated more than the file and the result");
   }
   return 0;

@@ -8,7 +8,7 @@
 #include <fstream>
 
 #include "RenderRun.h"
-#include "Scratch.h"
+#include "TestSupport.h"
 #include "WaveBytes.h"
 #include "effects/EffectRegistry.h"
 
@@ -27,7 +27,7 @@ int16_t SourceSample(uint32_t frame, int channel) {
 class BigFileTest : public ::testing::TestWithParam<const EffectDescriptor*> {
  protected:
   static void SetUpTestSuite() {
-    scratch = new Scratch;
+    scratch = new ScratchFolder;
     const FormatSpec format = {.channels = 2, .rate = 44100, .bits = 16};
     Fields header = RiffWave({FormatChunk(format), DataChunk(format, 0)});
     header = WithField(header, "data size", Le32(kFrames * 4));
@@ -55,10 +55,10 @@ class BigFileTest : public ::testing::TestWithParam<const EffectDescriptor*> {
 
   static std::string SourcePath() { return scratch->Path("one hour.wav"); }
 
-  static Scratch* scratch;
+  static ScratchFolder* scratch;
 };
 
-Scratch* BigFileTest::scratch = nullptr;
+ScratchFolder* BigFileTest::scratch = nullptr;
 
 // Phase inversion of the left channel is simple enough to check every frame of an hour.
 void ExpectLeftInverted(const std::string& resultPath) {

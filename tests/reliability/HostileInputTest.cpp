@@ -5,8 +5,9 @@
 
 #include <functional>
 
+#include "FolderSnapshot.h"
 #include "RenderRun.h"
-#include "Scratch.h"
+#include "TestSupport.h"
 #include "WaveBytes.h"
 
 namespace {
@@ -42,7 +43,7 @@ std::vector<uint8_t> ExtensibleBody(uint16_t subFormat) {
 
 // A folder path in Japanese with spaces, each name of about 100 characters (the most bytes a
 // name may have), made under the scratch folder.
-std::string LongFolder(const Scratch& scratch, int levels) {
+std::string LongFolder(const ScratchFolder& scratch, int levels) {
   const std::string piece = "長い フォルダ 名前 ";
   std::string path = scratch.Root().string();
   for (int level = 0; level < levels; ++level) {
@@ -68,7 +69,7 @@ class HostileInputTest : public ::testing::Test {
                      const std::string& message, const RunLimits& limits = {}) {
     const std::string output = scratch.Path("out.wav");
     for (const bool outputExists : {false, true}) {
-      if (outputExists) WriteBytes(output, kEarlierOutput);
+      if (outputExists) WriteFileBytes(output, kEarlierOutput);
       const FolderSnapshot before = SnapshotOf(scratch.Root());
       const RunOutcome run = RunRenderer({effect, input, output}, limits);
       EXPECT_TRUE(run.exited);
@@ -89,7 +90,7 @@ class HostileInputTest : public ::testing::Test {
     EXPECT_TRUE(run.exited);
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.standardError, "");
-    const std::vector<uint8_t> result = ReadBytes(output);
+    const std::vector<uint8_t> result = ReadFileBytes(output);
     ASSERT_EQ(result.size(), 44 + frames * 2 * bytesPerSample);
     EXPECT_EQ(std::vector<uint8_t>(result.begin() + 22, result.begin() + 28),
               Join({{"channels", Le16(2)}, {"sample rate", Le32(rate)}}));
@@ -98,7 +99,7 @@ class HostileInputTest : public ::testing::Test {
     std::filesystem::remove(output);
   }
 
-  Scratch scratch;
+  ScratchFolder scratch;
 };
 
 TEST_F(HostileInputTest, RefusedSourcesSayWhyAndChangeNothing) {
@@ -145,7 +146,7 @@ TEST_F(HostileInputTest, RefusedSourcesSayWhyAndChangeNothing) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string input = scratch.Path("source.wav");
-    WriteBytes(input, c.file);
+    WriteFileBytes(input, c.file);
     ExpectRefused("phase-invert", input, input + c.suffix);
     std::filesystem::remove(input);
   }
@@ -160,7 +161,7 @@ TEST_F(HostileInputTest, SourcesThatAreNotReadableFilesCannotBeOpened) {
 
   if (!CanObeyPermissions()) GTEST_SKIP() << "cannot drop the permission override of root here";
   const std::string locked = scratch.Path("locked.wav");
-  WriteBytes(locked, Join(Canonical()));
+  WriteFileBytes(locked, Join(Canonical()));
   chmod(locked.c_str(), 0);
   ExpectRefused("wide-space", locked, locked + kCannotOpen,
                 {.fileSizeLimit = {}, .obeyPermissions = true});
@@ -195,7 +196,7 @@ TEST_F(HostileInputTest, OddButSoundLayoutsRender) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string input = scratch.Path("source.wav");
-    WriteBytes(input, c.file);
+    WriteFileBytes(input, c.file);
     ExpectRendered("phase-invert", input, scratch.Path("out.wav"), c.rate, c.frames,
                    c.bytesPerSample);
     std::filesystem::remove(input);
@@ -210,7 +211,7 @@ TEST_F(HostileInputTest, FileCutInsideAnyFieldIsRefused) {
   for (size_t length = 0; length < bytes.size(); ++length) {
     const std::string field = FieldAt(whole, length);
     SCOPED_TRACE("cut at " + std::to_string(length) + ", inside " + field);
-    WriteBytes(input, std::vector<uint8_t>(bytes.begin(), bytes.begin() + length));
+    WriteFileBytes(input, std::vector<uint8_t>(bytes.begin(), bytes.begin() + length));
     const bool insideRiffHeader =
         field == "RIFF id" || field == "RIFF size" || field == "form type";
     ExpectRefused("phase-invert", input, input + (insideRiffHeader ? kNotWave : kStructure));
@@ -231,7 +232,7 @@ TEST_F(HostileInputTest, MoreThanTwoChannelsOnlyForEffectsThatReadTwo) {
   const FormatSpec sixChannels = {.channels = 6, .rate = 8000, .bits = 8};
   for (const FormatSpec& spec : {threeChannels, sixChannels}) {
     const std::string input = scratch.Path("many.wav");
-    WriteBytes(input, Join(Canonical(spec, 5)));
+    WriteFileBytes(input, Join(Canonical(spec, 5)));
     for (const auto& e : effects) {
       SCOPED_TRACE(std::string(e.effect) + " on " + std::to_string(spec.channels) + " channels");
       if (e.renders) {
@@ -252,9 +253,9 @@ TEST_F(HostileInputTest, JapaneseNamesSpacesAndLongPathsWork) {
     const std::string input = folder + "/元の 音声 ﾃｽﾄ.wav";
     const std::string output = folder + "/結果 の ファイル.wav";
     SCOPED_TRACE(std::to_string(CharacterCount(input)) + " characters");
-    WriteBytes(input, Join(Canonical()));
+    WriteFileBytes(input, Join(Canonical()));
     ExpectRendered("wide-space", input, output, 8000, kFrames);
-    WriteBytes(input, Join(Canonical({.bits = 24})));
+    WriteFileBytes(input, Join(Canonical({.bits = 24})));
     ExpectRefused("wide-space", input, input + kUnsupported);
   }
   EXPECT_GT(CharacterCount(longFolder), 259u);

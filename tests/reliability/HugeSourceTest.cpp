@@ -4,7 +4,7 @@
 #include <unistd.h>
 
 #include "RenderRun.h"
-#include "Scratch.h"
+#include "TestSupport.h"
 #include "WaveBytes.h"
 
 namespace {
@@ -25,14 +25,14 @@ TEST(HugeSourceTest, ResultPastFourGibIsRefusedBeforeAllocating) {
       // A stereo result doubles a mono source.
       {"mono 8-bit, 2.25 GiB", {.channels = 1, .rate = 44100, .bits = 8}, 0x90000000u},
   };
-  Scratch scratch;
+  ScratchFolder scratch;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string input = scratch.Path("huge.wav");
     Fields header = RiffWave({FormatChunk(c.format), DataChunk(c.format, 0)});
     header = WithField(header, "data size", Le32(c.dataBytes));
     header = WithField(header, "RIFF size", Le32(36 + c.dataBytes));
-    WriteBytes(input, Join(header));
+    WriteFileBytes(input, Join(header));
     ASSERT_EQ(truncate(input.c_str(), 44 + static_cast<off_t>(c.dataBytes)), 0);
 
     const std::string output = scratch.Path("out.wav");

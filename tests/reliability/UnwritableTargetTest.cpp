@@ -9,8 +9,9 @@
 
 #include <fstream>
 
+#include "FolderSnapshot.h"
 #include "RenderRun.h"
-#include "Scratch.h"
+#include "TestSupport.h"
 #include "WaveBytes.h"
 
 namespace {
@@ -40,7 +41,7 @@ class UnwritableTargetTest : public ::testing::Test {
     const FormatSpec stereo16;
     source = scratch.Path("source.wav");
     // 8000 frames: a 32 000-byte result, more than any of the limits below lets through.
-    WriteBytes(source, Join(RiffWave({FormatChunk(stereo16), DataChunk(stereo16, 8000)})));
+    WriteFileBytes(source, Join(RiffWave({FormatChunk(stereo16), DataChunk(stereo16, 8000)})));
   }
 
   void TearDown() override {
@@ -74,14 +75,14 @@ class UnwritableTargetTest : public ::testing::Test {
     return folder;
   }
 
-  Scratch scratch;
+  ScratchFolder scratch;
   std::string source;
   std::vector<std::string> mounts;
 };
 
 TEST_F(UnwritableTargetTest, FileSizeLimitStopsTheWrite) {
   const std::string target = scratch.Path("out.wav");
-  WriteBytes(target, kEarlierOutput);
+  WriteFileBytes(target, kEarlierOutput);
   ExpectCannotWrite(target, {.fileSizeLimit = 4096, .obeyPermissions = false});
 }
 
@@ -92,7 +93,7 @@ TEST_F(UnwritableTargetTest, FullFileSystem) {
     const std::string folder = NewFolder("full" + std::to_string(leaveFree));
     if (!Mount(folder, "tmpfs", "size=64k")) GTEST_SKIP() << "cannot mount a tmpfs here";
     const std::string target = folder + "/out.wav";
-    WriteBytes(target, kEarlierOutput);
+    WriteFileBytes(target, kEarlierOutput);
     FillUp(folder + "/filler", leaveFree);
     ExpectCannotWrite(target);
   }
@@ -102,7 +103,7 @@ TEST_F(UnwritableTargetTest, FolderWithoutWritePermission) {
   if (!CanObeyPermissions()) GTEST_SKIP() << "cannot drop the permission override of root here";
   const std::string folder = NewFolder("locked");
   const std::string target = folder + "/out.wav";
-  WriteBytes(target, kEarlierOutput);
+  WriteFileBytes(target, kEarlierOutput);
   chmod(folder.c_str(), 0555);
   ExpectCannotWrite(target, {.fileSizeLimit = {}, .obeyPermissions = true});
   ExpectCannotWrite(folder + "/new.wav", {.fileSizeLimit = {}, .obeyPermissions = true});
@@ -112,7 +113,7 @@ TEST_F(UnwritableTargetTest, FolderWithoutWritePermission) {
 TEST_F(UnwritableTargetTest, ReadOnlyFileSystem) {
   if (!EnterPrivateMounts()) GTEST_SKIP() << "cannot make a private mount namespace here";
   const std::string folder = NewFolder("read-only");
-  WriteBytes(folder + "/out.wav", kEarlierOutput);
+  WriteFileBytes(folder + "/out.wav", kEarlierOutput);
   const std::string view = NewFolder("read-only view");
   if (!MountReadOnlyCopy(folder, view)) GTEST_SKIP() << "cannot mount read-only here";
   ExpectCannotWrite(view + "/out.wav");
@@ -120,7 +121,7 @@ TEST_F(UnwritableTargetTest, ReadOnlyFileSystem) {
 
 TEST_F(UnwritableTargetTest, TargetsThatCannotBeFiles) {
   const std::string folderTarget = NewFolder("out.wav");
-  WriteBytes(folderTarget + "/inside.txt", kEarlierOutput);
+  WriteFileBytes(folderTarget + "/inside.txt", kEarlierOutput);
   for (const std::string& target :
        {folderTarget, scratch.Path("missing folder/out.wav"), source + "/out.wav"}) {
     SCOPED_TRACE(target);

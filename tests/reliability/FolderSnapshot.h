@@ -1,0 +1,12 @@
+// Snapshots of a whole folder tree, so that a test can prove a refused run changed nothing.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+// Every entry under root by relative path: a file's bytes, or "<dir>" for a folder.
+using FolderSnapshot = std::map<std::string, std::vector<uint8_t>>;
+FolderSnapshot SnapshotOf(const std::filesystem::path& root);
