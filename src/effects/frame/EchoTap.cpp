@@ -77,10 +77,19 @@ ORBELLE_INLINE int32_t Product(int32_t x, double gain) {
   }
 }
 
+// Which of a tap's three products can be other than 0: trunc(x × 0) is 0 for every x, so a
+// term with a zero gain is left out.
+enum TapTerms { kLeftTerm = 1, kRightTerm = 2, kBackTerm = 4 };
+
+int TermsOf(const TapPlan& tap) {
+  return (tap.gainL != 0.0 ? kLeftTerm : 0) | (tap.gainR != 0.0 ? kRightTerm : 0) |
+         (tap.gainS != 0.0 ? kBackTerm : 0);
+}
+
 // Adds one tap to the first `count` running sums of a tile. inPhase[j] and back[j] are the
 // echo input at frame first + j minus the tap's two delays; store(frame, channel, sum) answers
 // the sum as the result holds it once stored.
-template <bool kInRange, class Store>
+template <int kTerms, bool kInRange, class Store>
 ORBELLE_INLINE void AddTap(int32_t* __restrict left, int32_t* __restrict right,
                            const int32_t* __restrict inPhase, const int32_t* __restrict back,
                            const TapPlan& tap, uint32_t first, uint32_t count, Store&& store) {
@@ -88,9 +97,30 @@ ORBELLE_INLINE void AddTap(int32_t* __restrict left, int32_t* __restrict right,
   const double gainR = tap.gainR;
   const double gainS = tap.gainS;
   for (uint32_t j = 0; j < count; ++j) {
-    const int32_t anti = Product<kInRange>(back[j], gainS);
-    left[j] = store(first + j, 1, left[j] + Product<kInRange>(inPhase[j], gainL) + anti);
-    right[j] = store(first + j, 2, right[j] + Product<kInRange>(inPhase[j], gainR) - anti);
+    const int32_t anti = kTerms & kBackTerm ? Product<kInRange>(back[j], gainS) : 0;
+    const int32_t toLeft = kTerms & kLeftTerm ? Product<kInRange>(inPhase[j], gainL) : 0;
+    const int32_t toRight = kTerms & kRightTerm ? Product<kInRange>(inPhase[j], gainR) : 0;
+    left[j] = store(first + j, 1, left[j] + toLeft + anti);
+    right[j] = store(first + j, 2, right[j] + toRight - anti);
+  }
+}
+
+template <bool kInRange, class Store>
+ORBELLE_INLINE void AddTapTerms(int32_t* left, int32_t* right, const int32_t* inPhase,
+                                const int32_t* back, const TapPlan& tap, uint32_t first,
+                                uint32_t count, Store&& store) {
+  switch (TermsOf(tap)) {
+#define ORBELLE_TERMS_CASE(terms) \
+  case terms:                     \
+    return AddTap<terms, kInRange>(left, right, inPhase, back, tap, first, count, store);
+    ORBELLE_TERMS_CASE(1)
+    ORBELLE_TERMS_CASE(2)
+    ORBELLE_TERMS_CASE(3)
+    ORBELLE_TERMS_CASE(4)
+    ORBELLE_TERMS_CASE(5)
+    ORBELLE_TERMS_CASE(6)
+    ORBELLE_TERMS_CASE(7)
+#undef ORBELLE_TERMS_CASE
   }
 }
 
@@ -100,15 +130,16 @@ ORBELLE_INLINE void AddTap(int32_t* __restrict left, int32_t* __restrict right,
 
 ORBELLE_VECTOR_CLONES void AddTap16(int32_t* left, int32_t* right, const int32_t* inPhase,
                                     const int32_t* back, const TapPlan& tap) {
-  AddTap<true>(left, right, inPhase, back, tap, 0, kTile, [](uint32_t, int, int32_t sum) {
+  AddTapTerms<true>(left, right, inPhase, back, tap, 0, kTile, [](uint32_t, int, int32_t sum) {
     return PackedStereoResult<16>::Stored(0, 0, sum);
   });
 }
 
 ORBELLE_VECTOR_CLONES void AddTap8(int32_t* left, int32_t* right, const int32_t* inPhase,
                                    const int32_t* back, const TapPlan& tap) {
-  AddTap<true>(left, right, inPhase, back, tap, 0, kTile,
-               [](uint32_t, int, int32_t sum) { return PackedStereoResult<8>::Stored(0, 0, sum); });
+  AddTapTerms<true>(left, right, inPhase, back, tap, 0, kTile, [](uint32_t, int, int32_t sum) {
+    return PackedStereoResult<8>::Stored(0, 0, sum);
+  });
 }
 
 // Packed results store without touching memory, so their kernels run over whole tiles; any
@@ -125,9 +156,9 @@ void AddTapTo(Result& result, bool inRange, int32_t* left, int32_t* right, const
     return result.Stored(frame, channel, sum);
   };
   if (inRange) {
-    AddTap<true>(left, right, inPhase, back, tap, first, count, store);
+    AddTapTerms<true>(left, right, inPhase, back, tap, first, count, store);
   } else {
-    AddTap<false>(left, right, inPhase, back, tap, first, count, store);
+    AddTapTerms<false>(left, right, inPhase, back, tap, first, count, store);
   }
 }
 

@@ -1,0 +1,299 @@
+// The render steps' fast paths against the plain per-sample reference where the fast paths
+// differ from a frame-by-frame walk: split into ranges over several threads, the echo engine's
+// taps walked inside each frame (with sums that wrap and 8-bit storage after every tap), its
+// window of echo input and the fallback past it, and checked products.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "TestSupport.h"
+#include "effects/EffectRegistry.h"
+#include "effects/RenderThreads.h"
+#include "effects/frame/EchoTap.h"
+#include "reference/ReferenceEffects.h"
+
+namespace {
+
+using reference::RefParams;
+using reference::RefTap;
+using reference::RefWave;
+
+// Restores the automatic thread count however a test ends.
+class ThreadCount {
+ public:
+  explicit ThreadCount(unsigned count) { SetRenderThreads(count); }
+  ~ThreadCount() { SetRenderThreads(0); }
+};
+
+void Fill(RefWave& wave, std::mt19937& rng, int low, int high) {
+  std::uniform_int_distribution<int> value(low, high);
+  const bool eight = wave.bits == 8;
+  for (size_t slot = 0; slot < wave.bytes.size() / (wave.bits / 8); ++slot) {
+    const int v = value(rng);
+    if (eight) {
+      wave.bytes[slot] = static_cast<uint8_t>((v >> 8) + 128);
+    } else {
+      wave.bytes[2 * slot] = static_cast<uint8_t>(v);
+      wave.bytes[2 * slot + 1] = static_cast<uint8_t>(v >> 8);
+    }
+  }
+}
+
+RefWave RandomWave(int channels, int bits, uint32_t rate, uint32_t frames, std::mt19937& rng,
+                   int low = -32768, int high = 32767) {
+  RefWave wave{.channels = channels, .bits = bits, .rate = rate, .bytes = {}};
+  wave.ResizeFrames(frames);
+  Fill(wave, rng, low, high);
+  return wave;
+}
+
+void LoadInto(const RefWave& wave, CWaveBuffer& buffer) {
+  buffer.SetFormat(wave.channels, wave.rate, wave.bits);
+  ASSERT_TRUE(buffer.Resize(static_cast<uint32_t>(wave.bytes.size())));
+  if (!wave.bytes.empty()) std::memcpy(buffer.Data(), wave.bytes.data(), wave.bytes.size());
+}
+
+void PrepareLike(const RefWave& source, CWaveBuffer& result) {
+  result.SetFormat(2, source.rate, source.bits);
+  ASSERT_TRUE(result.ResizeFrames(source.Frames()));
+}
+
+// Empty when the engine's result holds exactly the reference's bytes.
+std::string Mismatch(const RefWave& expected, const CWaveBuffer& actual) {
+  if (expected.bytes.size() != actual.ByteLength()) {
+    return "result has " + std::to_string(actual.FrameCount()) + " frames, expected " +
+           std::to_string(expected.Frames());
+  }
+  for (size_t at = 0; at < expected.bytes.size(); ++at) {
+    if (expected.bytes[at] != actual.Data()[at]) {
+      return "first difference at byte " + std::to_string(at) + " (frame " +
+             std::to_string(at / expected.BlockAlign()) + ")";
+    }
+  }
+  return {};
+}
+
+// Controls at a random mix of their ends, start positions and values between.
+RefParams RandomParams(const std::string& effect, std::mt19937& rng) {
+  RefParams params;
+  for (const reference::RefControl& control : reference::Controls()) {
+    if (effect != control.effect) continue;
+    std::uniform_int_distribution<int> value(control.minimum, control.maximum);
+    if (control.kind == reference::RefControlKind::Chart) {
+      std::vector<int32_t>& chart = params.charts[control.name];
+      for (uint32_t k = 0; k < reference::kChartPoints; ++k) chart.push_back(value(rng));
+      continue;
+    }
+    const int pick = std::uniform_int_distribution<int>(0, 3)(rng);
+    params.positions[control.name] = pick == 0   ? control.minimum
+                                     : pick == 1 ? control.maximum
+                                     : pick == 2 ? control.start
+                                                 : value(rng);
+  }
+  return params;
+}
+
+ParameterValues EngineValues(const EffectDescriptor& effect, const RefParams& params) {
+  ParameterValues values;
+  for (const ParameterSpec& spec : effect.parameters) {
+    ParameterValue value;
+    if (spec.kind == ControlKind::Chart) {
+      value.points = params.charts.at(spec.cliName);
+    } else {
+      value.position = params[spec.cliName];
+    }
+    values.push_back(value);
+  }
+  return values;
+}
+
+// Long enough for several ranges on several threads, and no multiple of a range or a tile.
+constexpr uint32_t kLongFrames = 3 * kRenderRangeFrames + 1021;
+
+TEST(FastPathTest, EveryEffectGivesTheSameBytesOnAnyNumberOfThreads) {
+  struct Format {
+    int channels;
+    int bits;
+    uint32_t rate;
+  };
+  const Format formats[] = {{2, 16, 44100}, {1, 8, 22050}, {1, 16, 12345}, {2, 8, 8000}};
+  std::mt19937 rng(6);
+  for (const EffectDescriptor* effect : AllEffects()) {
+    for (const Format& format : formats) {
+      SCOPED_TRACE(std::string(effect->cliName) + ", " + std::to_string(format.channels) + " ch, " +
+                   std::to_string(format.bits) + " bit, " + std::to_string(format.rate) + " Hz");
+      const RefWave source =
+          RandomWave(format.channels, format.bits, format.rate, kLongFrames, rng);
+      const RefParams params = RandomParams(effect->cliName, rng);
+      RefWave expected = reference::PreparedResult(source);
+      const bool rendered = reference::Render(effect->cliName, source, expected, params);
+      CWaveBuffer engineSource;
+      LoadInto(source, engineSource);
+      for (unsigned threads : {1u, 2u, 3u, kMaxRenderThreads}) {
+        SCOPED_TRACE(std::to_string(threads) + " threads");
+        ThreadCount count(threads);
+        CWaveBuffer result;
+        PrepareLike(source, result);
+        RecordingReporter reporter;
+        RenderContext context{reporter};
+        ASSERT_EQ(effect->render(engineSource, result, EngineValues(*effect, params), context),
+                  rendered);
+        ASSERT_EQ(Mismatch(expected, result), "");
+      }
+    }
+  }
+}
+
+struct EchoCase {
+  const char* what;
+  RefWave source;
+  std::vector<RefTap> taps;
+  int inputLevel;
+};
+
+void ExpectEchoesMatch(const EchoCase& c) {
+  SCOPED_TRACE(c.what);
+  RefWave expected = reference::PreparedResult(c.source);
+  std::vector<std::string> expectedTexts;
+  reference::RenderEchoTaps(c.source, expected, c.taps, c.inputLevel, &expectedTexts);
+  CWaveBuffer source;
+  LoadInto(c.source, source);
+  CEchoTapArray taps;
+  for (const RefTap& tap : c.taps) taps.push_back({tap.level, tap.delayMs, tap.pan, tap.frontBack});
+  for (unsigned threads : {1u, 3u}) {
+    ThreadCount count(threads);
+    CWaveBuffer result;
+    PrepareLike(c.source, result);
+    class Texts : public ProgressText {
+     public:
+      void SetText(const std::string& text) override { texts.push_back(text); }
+      std::vector<std::string> texts;
+    } progress;
+    ASSERT_TRUE(taps.Render(source, result, &progress, c.inputLevel));
+    EXPECT_EQ(Mismatch(expected, result), "") << threads << " threads";
+    EXPECT_EQ(progress.texts, expectedTexts);
+  }
+}
+
+// Taps anywhere in the ranges the dialogs give them.
+std::vector<RefTap> RandomTaps(std::mt19937& rng, int count, int longestMs) {
+  std::vector<RefTap> taps;
+  for (int k = 0; k < count; ++k) {
+    taps.push_back({std::uniform_int_distribution<int>(0, 200)(rng),
+                    std::uniform_int_distribution<int>(0, longestMs)(rng),
+                    std::uniform_int_distribution<int>(-90, 90)(rng),
+                    std::uniform_int_distribution<int>(0, 180)(rng)});
+  }
+  return taps;
+}
+
+TEST(FastPathTest, EchoTapsInsideEachFrameMatchThePassPerTap) {
+  std::mt19937 rng(3);
+  const EchoCase cases[] = {
+      {"51 taps over several windows and ranges", RandomWave(2, 16, 44100, kLongFrames, rng),
+       RandomTaps(rng, 51, 2600), 100},
+      {"mono 8 bit, loud", RandomWave(1, 8, 22050, kLongFrames, rng), RandomTaps(rng, 21, 1040),
+       200},
+      {"taps of every kind, odd rate",
+       RandomWave(1, 16, 12345, 40000, rng),
+       {{0, 0, 0, 0},
+        {100, 0, 0, 0},
+        {50, 0, -90, 180},
+        {200, 2600, 90, 180},
+        {0, 700, 0, 90},
+        {37, 10, 45, 17}},
+       137},
+      {"no taps", RandomWave(2, 8, 8000, 5000, rng), {}, 150},
+      {"silent taps only, still lengthened",
+       RandomWave(2, 16, 44100, 3000, rng),
+       {{0, 500, -90, 0}, {0, 900, 90, 0}},
+       100},
+      // Past a million frames between the nearest and the farthest delay, each tap reads the
+      // source for itself instead of from a shared window.
+      {"delays too far apart for a window",
+       RandomWave(2, 16, 1'000'000, 3000, rng),
+       {{80, 0, -30, 40}, {60, 1100, 30, 160}, {90, 3, 0, 180}},
+       120},
+      // Products that might leave 32 bits are checked one by one; this quiet source keeps them
+      // inside, so the reference's plain conversion holds.
+      {"gains large enough to be checked",
+       RandomWave(1, 16, 8000, 4000, rng, -60, 60),
+       {{820000, 5, 20, 30}, {100, 7, 0, 0}},
+       200},
+  };
+  for (const EchoCase& c : cases) ExpectEchoesMatch(c);
+}
+
+// Full-scale square waves at input level 200 and levels of 200: dry values and every tap push
+// the sums far beyond the 16-bit range, so they wrap after the dry pass and after taps.
+TEST(FastPathTest, EchoSumsThatWrapAndEightBitStorageAfterEveryTap) {
+  for (int bits : {16, 8}) {
+    RefWave source{.channels = 2, .bits = bits, .rate = 8000, .bytes = {}};
+    source.ResizeFrames(9000);
+    for (uint32_t f = 0; f < source.Frames(); ++f) {
+      const int32_t v = (f / 37) % 2 == 0 ? 32767 : -32768;
+      source.Put(f, v, 1);
+      source.Put(f, (f / 53) % 3 == 0 ? v : -v, 2);
+    }
+    std::vector<RefTap> taps;
+    for (int k = 0; k < 12; ++k) taps.push_back({200 - 7 * k, 13 * k, k % 3 * 60 - 60, 15 * k});
+    ExpectEchoesMatch({bits == 16 ? "16 bit" : "8 bit", source, taps, 200});
+  }
+  // The 8-bit fixture is one where storage after every tap matters: a walk that kept 16-bit
+  // sums and stored 8 bits only at the end would be caught.
+  std::mt19937 rng(8);
+  RefWave eight = RandomWave(1, 8, 8000, 2000, rng);
+  RefWave sixteen{.channels = 1, .bits = 16, .rate = 8000, .bytes = {}};
+  sixteen.ResizeFrames(eight.Frames());
+  for (uint32_t f = 0; f < eight.Frames(); ++f) sixteen.Put(f, eight.Get(f, 1), 1);
+  const std::vector<RefTap> taps = {{37, 1, 0, 0}, {61, 2, 0, 0}, {23, 3, 0, 0}};
+  RefWave perTap = reference::PreparedResult(eight);
+  reference::RenderEchoTaps(eight, perTap, taps, 100);
+  ExpectEchoesMatch({"8 bit, small gains", eight, taps, 100});
+  RefWave wide = reference::PreparedResult(sixteen);
+  reference::RenderEchoTaps(sixteen, wide, taps, 100);
+  int differing = 0;
+  for (uint32_t f = 0; f < perTap.Frames(); ++f) {
+    const int32_t once = (wide.Get(f, 1) >> 8) << 8;
+    differing += once != perTap.Get(f, 1);
+  }
+  EXPECT_GT(differing, 100);
+}
+
+// Mix adds one tap to what the result holds; tap by tap after a dry-only Render it must give
+// what Render gives with all taps at once.
+TEST(FastPathTest, MixTapByTapEqualsRenderingAllTaps) {
+  std::mt19937 rng(11);
+  for (int bits : {16, 8}) {
+    SCOPED_TRACE(std::to_string(bits) + " bit");
+    const RefWave wave = RandomWave(2, bits, 22050, 2 * kRenderRangeFrames + 77, rng);
+    CWaveBuffer source;
+    LoadInto(wave, source);
+    CEchoTapArray taps;
+    for (const RefTap& tap : RandomTaps(rng, 7, 1500)) {
+      taps.push_back({tap.level, tap.delayMs, tap.pan, tap.frontBack});
+    }
+    CWaveBuffer together;
+    PrepareLike(wave, together);
+    ASSERT_TRUE(taps.Render(source, together, nullptr, 90));
+
+    CWaveBuffer oneByOne;
+    PrepareLike(wave, oneByOne);
+    const CEchoTapArray longestOnly = {
+        {0,
+         std::max_element(taps.begin(), taps.end(),
+                          [](auto& x, auto& y) { return x.delayMs < y.delayMs; })
+             ->delayMs,
+         0, 0}};
+    ASSERT_TRUE(longestOnly.Render(source, oneByOne, nullptr, 90));
+    for (const EchoTap& tap : taps) tap.Mix(source, oneByOne, 90);
+    ASSERT_EQ(oneByOne.ByteLength(), together.ByteLength());
+    EXPECT_EQ(std::memcmp(oneByOne.Data(), together.Data(), together.ByteLength()), 0);
+  }
+}
+
+}  // namespace
