@@ -1,6 +1,5 @@
 // An effect dialog with the real device: the result plays as built, the dialog returns to its
 // Built state by itself when the sound has been heard, and Stop brings it back at once.
-#include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -15,23 +14,6 @@
 namespace {
 
 constexpr int kFramesPerMs = kMonitorRate / 1000;
-
-void Click(const CDialog& dialog, int id) {
-  QTest::mouseClick(dialog.GetDlgItem(id), Qt::LeftButton);
-}
-
-bool Enabled(const CDialog& dialog, int id) { return dialog.GetDlgItem(id)->isEnabled(); }
-
-// Play, File output and Menu usable, Stop not.
-bool IsBuilt(const CDialog& dialog) {
-  return Enabled(dialog, kPlayButton) && Enabled(dialog, kFileOutputButton) &&
-         Enabled(dialog, kMenuButton) && !Enabled(dialog, kStopButton);
-}
-
-bool IsPlaying(const CDialog& dialog) {
-  return !Enabled(dialog, kPlayButton) && !Enabled(dialog, kFileOutputButton) &&
-         !Enabled(dialog, kMenuButton) && Enabled(dialog, kStopButton);
-}
 
 }  // namespace
 
@@ -65,18 +47,18 @@ class PlaybackDialogTest : public QObject {
     CWideSpaceDlg dialog;
     RunModal(dialog, [&] {
       Click(dialog, kBuildButton);
-      QVERIFY(IsBuilt(dialog));
+      QCOMPARE(StateOf(dialog), kBuilt);
       const int64_t lengthUs = LengthUs(g_resultWave);
       MonitorCapture capture;
       QVERIFY(capture.Running());
       QElapsedTimer clock;
       clock.start();
       Click(dialog, kPlayButton);
-      QVERIFY(IsPlaying(dialog));
+      QCOMPARE(StateOf(dialog), kPlaying);
       // Watched every millisecond: QTRY's 50 ms steps would blur the moment.
-      while (!IsBuilt(dialog) && clock.elapsed() < lengthUs / 1000 + 3000) QTest::qWait(1);
+      while (StateOf(dialog) != kBuilt && clock.elapsed() < lengthUs / 1000 + 3000) QTest::qWait(1);
       const int64_t builtAfterUs = clock.nsecsElapsed() / 1000;
-      QVERIFY(IsBuilt(dialog));
+      QCOMPARE(StateOf(dialog), kBuilt);
       qInfo("Built again %.1f ms after Play for %.1f ms of sound", builtAfterUs / 1000.0,
             lengthUs / 1000.0);
       QCOMPARE_GE(builtAfterUs, lengthUs);
@@ -98,22 +80,22 @@ class PlaybackDialogTest : public QObject {
       QVERIFY(capture.Running());
       Click(dialog, kPlayButton);
       QTest::qWait(250);
-      QVERIFY(IsPlaying(dialog));
+      QCOMPARE(StateOf(dialog), kPlaying);
       const int64_t stoppedAt = capture.FramesReceived();
       Click(dialog, kStopButton);
-      QVERIFY(IsBuilt(dialog));
+      QCOMPARE(StateOf(dialog), kBuilt);
       QTest::qWait(300);
-      QVERIFY(IsBuilt(dialog));
+      QCOMPARE(StateOf(dialog), kBuilt);
       const std::vector<StereoFrame> heard = capture.Finish();
       QVERIFY2(FirstSounding(heard) >= 0, "nothing was heard before Stop");
       QCOMPARE_LE(LastSounding(heard), stoppedAt + 100 * kFramesPerMs);
 
       // The late notice of the stopped playback must not end the next one.
       Click(dialog, kPlayButton);
-      QVERIFY(IsPlaying(dialog));
+      QCOMPARE(StateOf(dialog), kPlaying);
       QTest::qWait(100);
-      QVERIFY(IsPlaying(dialog));
-      QTRY_VERIFY_WITH_TIMEOUT(IsBuilt(dialog), 3000);
+      QCOMPARE(StateOf(dialog), kPlaying);
+      QTRY_COMPARE_WITH_TIMEOUT(StateOf(dialog), kBuilt, 3000);
     });
     QVERIFY(messages.Texts().isEmpty());
   }

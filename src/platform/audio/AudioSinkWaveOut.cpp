@@ -94,7 +94,13 @@ void AudioSinkWaveOut::Write(const uint8_t* data, uint32_t size) {
     Finish();
     return;
   }
-  m_endCheck->start(static_cast<int>(m_lengthUs / 1000));
+  ScheduleEndCheck(m_lengthUs);
+}
+
+// Never more than a second ahead, so that the timer of a long sound stays in range.
+void AudioSinkWaveOut::ScheduleEndCheck(int64_t remainingUs) {
+  const int64_t ms = std::clamp<int64_t>((remainingUs + 999) / 1000, 1, 1000);
+  m_endCheck->start(static_cast<int>(ms));
 }
 
 // The sink runs dry about 100 ms before the server has played what it holds, so the end is
@@ -107,8 +113,7 @@ void AudioSinkWaveOut::CheckEnd() {
     Finish();
     return;
   }
-  const int64_t remainingMs = (m_lengthUs - heardUs + 999) / 1000;
-  m_endCheck->start(static_cast<int>(std::clamp<int64_t>(remainingMs, 1, 1000)));
+  ScheduleEndCheck(m_lengthUs - heardUs);
 }
 
 void AudioSinkWaveOut::Finish() {

@@ -28,6 +28,7 @@ class AudioSinkWaveOut final : public WaveOut {
   static void ReleaseAll();
 
  private:
+  void ScheduleEndCheck(int64_t remainingUs);
   void CheckEnd();
   void Finish();
   void Release();
