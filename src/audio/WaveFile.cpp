@@ -57,7 +57,7 @@ void PutLittleEndian32(uint8_t* p, uint32_t v) {
   for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
 }
 
-bool WriteAll(int fd, const uint8_t* data, size_t size) {
+bool WriteStretch(int fd, const uint8_t* data, size_t size) {
   while (size > 0) {
     const ssize_t written = ::write(fd, data, size);
     if (written < 0) {
@@ -66,6 +66,23 @@ bool WriteAll(int fd, const uint8_t* data, size_t size) {
     }
     data += written;
     size -= static_cast<size_t>(written);
+  }
+  return true;
+}
+
+// Hands each written stretch to the disk at once, so that the closing fsync finds little left
+// to wait for and the disk works while the rest is still being copied.
+constexpr size_t kWriteStretch = size_t{8} << 20;
+
+bool WriteAll(int fd, const uint8_t* data, size_t size) {
+  off_t offset = lseek(fd, 0, SEEK_CUR);
+  while (size > 0) {
+    const size_t stretch = std::min(size, kWriteStretch);
+    if (!WriteStretch(fd, data, stretch)) return false;
+    sync_file_range(fd, offset, static_cast<off_t>(stretch), SYNC_FILE_RANGE_WRITE);
+    offset += static_cast<off_t>(stretch);
+    data += stretch;
+    size -= stretch;
   }
   return true;
 }
@@ -136,10 +153,13 @@ bool CWaveBuffer::Load(const std::string& path, Reporter& reporter) {
     reporter.Report(path + kBadStructure);
     return false;
   }
-  if (!Resize(data.size)) {
+  // Every byte is read from the file, so the block needs no silence written into it first.
+  m_data.reset(static_cast<uint8_t*>(std::malloc(data.size)));
+  if (!m_data) {
     reporter.Report(path + kOutOfMemory);
     return false;
   }
+  m_byteLength = data.size;
   if (reader.ReadAt(data.dataOffset, m_data.get(), data.size) != data.size) {
     Release();
     reporter.Report(path + kBadStructure);
