@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test.
+# Builds everything and runs every test: the main suite (engine, command line, desktop
+# dialogs offscreen, playback on a private null-sink audio server), then the deeper runs
+# (sanitizer build, fuzzers, the one-hour source).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/build.sh
-cd build
-QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$(nproc)"
+(cd build && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$(nproc)")
+scripts/run-reliability.sh
