@@ -24,7 +24,11 @@ class PackedSource {
 
   // Channel 1 or 2 in the 16-bit scale, 0 outside the wave; a mono wave answers channel 1.
   ORBELLE_INLINE int32_t Get(uint32_t frame, int channel) const {
-    if (frame >= m_frames) return 0;
+    return frame < m_frames ? At(frame, channel) : 0;
+  }
+
+  // The same for a frame known to lie inside the wave.
+  ORBELLE_INLINE int32_t At(uint32_t frame, int channel) const {
     const size_t slot = size_t{frame} * Channels + (Channels == 1 ? 0 : channel - 1);
     if constexpr (Bits == 8) {
       return static_cast<int32_t>(m_bytes[slot]) * 256 - 32768;
@@ -50,6 +54,7 @@ class WaveSource {
   ORBELLE_INLINE int32_t Get(uint32_t frame, int channel) const {
     return m_wave.GetSample(frame, channel);
   }
+  ORBELLE_INLINE int32_t At(uint32_t frame, int channel) const { return Get(frame, channel); }
 
  private:
   const CWaveBuffer& m_wave;
@@ -124,6 +129,13 @@ template <class Source>
 ORBELLE_INLINE int32_t MonoAt(const Source& source, uint32_t frame) {
   if (!source.Stereo()) return source.Get(frame, 1);
   return source.Get(frame, 1) / 2 + source.Get(frame, 2) / 2;
+}
+
+// The same for a frame known to lie inside the source.
+template <class Source>
+ORBELLE_INLINE int32_t MonoInside(const Source& source, uint32_t frame) {
+  if (!source.Stereo()) return source.At(frame, 1);
+  return source.At(frame, 1) / 2 + source.At(frame, 2) / 2;
 }
 
 // GetSampleAt: linear interpolation from frame trunc(position) toward the next frame.

@@ -60,13 +60,6 @@ bool IsSilent(const TapPlan& plan) {
 // length, and only its frames inside the result are written back.
 constexpr uint32_t kTile = 1024;
 
-// The echo input of `count` consecutive source frames from `start` (counted modulo 2^32, as
-// the frame index i − d is): the source folded to mono and scaled, 0 outside the source.
-template <class Source>
-void FillEchoInput(const Source& source, double a, uint32_t start, uint32_t count, int32_t* input) {
-  for (uint32_t j = 0; j < count; ++j) input[j] = TruncateToInt32(MonoAt(source, start + j) * a);
-}
-
 // trunc(x × gain): a plain conversion where the product is known to fit 32 bits.
 template <bool kInRange>
 ORBELLE_INLINE int32_t Product(int32_t x, double gain) {
@@ -74,6 +67,36 @@ ORBELLE_INLINE int32_t Product(int32_t x, double gain) {
     return static_cast<int32_t>(x * gain);
   } else {
     return TruncateToInt32(x * gain);
+  }
+}
+
+// Scaled samples stay within 32768 × |a|, inside 32 bits below this.
+constexpr double kLargestPlainInputGain = 65535.0;
+
+// The echo input of `count` consecutive source frames from `start` (counted modulo 2^32, as
+// the frame index i − d is): the source folded to mono and scaled, 0 outside the source.
+template <class Source>
+void FillEchoInput(const Source& source, double a, uint32_t start, uint32_t count, int32_t* input) {
+  const uint32_t frames = source.Frames();
+  const bool inRange = std::fabs(a) <= kLargestPlainInputGain;
+  for (uint32_t j = 0; j < count;) {
+    const uint32_t frame = start + j;
+    if (frame >= frames) {
+      // Silence up to the end of the run or to where the index wraps round to frame 0.
+      const auto run =
+          static_cast<uint32_t>(std::min<uint64_t>(count - j, (uint64_t{1} << 32) - frame));
+      std::fill_n(input + j, run, 0);
+      j += run;
+      continue;
+    }
+    const uint32_t run = std::min(count - j, frames - frame);
+    int32_t* out = input + j;
+    if (inRange) {
+      for (uint32_t k = 0; k < run; ++k) out[k] = Product<true>(MonoInside(source, frame + k), a);
+    } else {
+      for (uint32_t k = 0; k < run; ++k) out[k] = Product<false>(MonoInside(source, frame + k), a);
+    }
+    j += run;
   }
 }
 
@@ -201,6 +224,34 @@ Walk PlanWalk(const EchoTap* taps, size_t count, uint32_t rate, int inputLevel, 
   return walk;
 }
 
+// The running sums of a tile before the first tap: the dry values (or what the result holds)
+// as stored, and 0 past the tile's `count` frames.
+template <class Source, class Result>
+void StartSums(const Walk& walk, const Source& source, Result& result, uint32_t tile,
+               uint32_t count, int32_t* left, int32_t* right) {
+  const uint32_t sourceFrames = source.Frames();
+  const uint32_t inSource = sourceFrames > tile ? std::min(count, sourceFrames - tile) : 0;
+  const bool inRange = std::fabs(walk.a) <= kLargestPlainInputGain;
+  for (uint32_t j = 0; j < count; ++j) {
+    const uint32_t frame = tile + j;
+    int32_t dryL = 0;
+    int32_t dryR = 0;
+    if (!walk.withDry) {
+      dryL = result.Get(frame, 1);
+      dryR = result.Get(frame, 2);
+    } else if (j < inSource) {
+      const int32_t sourceL = source.At(frame, 1);
+      const int32_t sourceR = source.Stereo() ? source.At(frame, 2) : sourceL;
+      dryL = inRange ? Product<true>(sourceL, walk.a) : Product<false>(sourceL, walk.a);
+      dryR = inRange ? Product<true>(sourceR, walk.a) : Product<false>(sourceR, walk.a);
+    }
+    left[j] = result.Stored(frame, 1, dryL);
+    right[j] = result.Stored(frame, 2, dryR);
+  }
+  std::fill(left + count, left + kTile, 0);
+  std::fill(right + count, right + kTile, 0);
+}
+
 template <class Source, class Result>
 void WalkFrames(const Walk& walk, const Source& source, Result& result, uint32_t first,
                 uint32_t last) {
@@ -222,21 +273,7 @@ void WalkFrames(const Walk& walk, const Source& source, Result& result, uint32_t
     }
     for (uint32_t tile = from; tile < to; tile += kTile) {
       const uint32_t count = std::min(kTile, to - tile);
-      for (uint32_t j = 0; j < kTile; ++j) {
-        const uint32_t frame = tile + j;
-        if (j >= count) {
-          left[j] = right[j] = 0;
-        } else if (walk.withDry) {
-          const int32_t dryL = TruncateToInt32(source.Get(frame, 1) * walk.a);
-          const int32_t dryR =
-              source.Stereo() ? TruncateToInt32(source.Get(frame, 2) * walk.a) : dryL;
-          left[j] = result.Stored(frame, 1, dryL);
-          right[j] = result.Stored(frame, 2, dryR);
-        } else {
-          left[j] = result.Stored(frame, 1, result.Get(frame, 1));
-          right[j] = result.Stored(frame, 2, result.Get(frame, 2));
-        }
-      }
+      StartSums(walk, source, result, tile, count, left, right);
       for (const TapPlan& tap : walk.taps) {
         const int32_t* x1;
         const int32_t* x2;
