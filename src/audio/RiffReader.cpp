@@ -1,7 +1,9 @@
 // RIFF chunk search over a file read with the standard library.
 #include "audio/RiffReader.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -19,12 +21,15 @@ RiffReader::~RiffReader() {
 }
 
 bool RiffReader::Open(const std::string& path) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) return false;
+  // Without O_NONBLOCK, opening a named pipe waits for a writer forever; a regular file reads
+  // the same either way.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
   struct stat info {};
   // A folder opens for reading on Linux but holds no bytes; only a regular file is a file here.
-  if (fstat(fileno(file), &info) != 0 || !S_ISREG(info.st_mode)) {
-    std::fclose(file);
+  std::FILE* file = nullptr;
+  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || (file = fdopen(fd, "rb")) == nullptr) {
+    ::close(fd);
     return false;
   }
   m_file = file;

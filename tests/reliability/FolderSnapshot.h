@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
-// Every entry under root by relative path: a file's bytes, or "<dir>" for a folder.
+// Every entry under root by relative path: a file's bytes, "<dir>" for a folder, "<other>"
+// for anything else.
 using FolderSnapshot = std::map<std::string, std::vector<uint8_t>>;
 FolderSnapshot SnapshotOf(const std::filesystem::path& root);

@@ -72,6 +72,7 @@ class HostileInputTest : public ::testing::Test {
       if (outputExists) WriteFileBytes(output, kEarlierOutput);
       const FolderSnapshot before = SnapshotOf(scratch.Root());
       const RunOutcome run = RunRenderer({effect, input, output}, limits);
+      EXPECT_FALSE(run.hung);
       EXPECT_TRUE(run.exited);
       EXPECT_EQ(run.status, 1);
       EXPECT_EQ(run.standardError, message + "\n");
@@ -158,13 +159,17 @@ TEST_F(HostileInputTest, SourcesThatAreNotReadableFilesCannotBeOpened) {
   ExpectRefused("wide-space", folder, folder + kCannotOpen);
   const std::string missing = scratch.Path("missing.wav");
   ExpectRefused("wide-space", missing, missing + kCannotOpen);
+  // Opening a named pipe for reading would wait for a writer that never comes.
+  const std::string pipe = scratch.Path("pipe.wav");
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0644), 0);
+  ExpectRefused("wide-space", pipe, pipe + kCannotOpen, TimingOutAfter(10));
+  std::filesystem::remove(pipe);
 
   if (!CanObeyPermissions()) GTEST_SKIP() << "cannot drop the permission override of root here";
   const std::string locked = scratch.Path("locked.wav");
   WriteFileBytes(locked, Join(Canonical()));
   chmod(locked.c_str(), 0);
-  ExpectRefused("wide-space", locked, locked + kCannotOpen,
-                {.fileSizeLimit = {}, .obeyPermissions = true});
+  ExpectRefused("wide-space", locked, locked + kCannotOpen, ObeyingPermissions());
 }
 
 TEST_F(HostileInputTest, OddButSoundLayoutsRender) {

@@ -9,7 +9,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
+#include <thread>
 
 namespace {
 
@@ -37,6 +39,22 @@ std::string ReadMemoryFile(int fd) {
   while ((got = read(fd, block, sizeof block)) > 0) text.append(block, static_cast<size_t>(got));
   close(fd);
   return text;
+}
+
+// Waits for child, killing it once seconds have passed.
+bool WaitFor(pid_t child, int seconds, int& status, rusage& usage, bool& hung) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  while (true) {
+    const pid_t done = wait4(child, &status, WNOHANG, &usage);
+    if (done == child) return true;
+    if (done < 0) return false;
+    if (std::chrono::steady_clock::now() > deadline) {
+      hung = true;
+      kill(child, SIGKILL);
+      return wait4(child, &status, 0, &usage) == child;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
 }
 
 }  // namespace
@@ -68,7 +86,7 @@ RunOutcome RunRenderer(const std::vector<std::string>& arguments, const RunLimit
   }
   int status = 0;
   rusage usage{};
-  if (child < 0 || wait4(child, &status, 0, &usage) != child) {
+  if (child < 0 || !WaitFor(child, limits.timeoutSeconds, status, usage, outcome.hung)) {
     close(out);
     close(err);
     return outcome;

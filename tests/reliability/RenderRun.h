@@ -12,11 +12,32 @@ struct RunLimits {
   std::optional<uint64_t> fileSizeLimit;
   // Drops the capabilities that let root read and write past file permissions.
   bool obeyPermissions = false;
+  // A run still going then is killed and counts as hung.
+  int timeoutSeconds = 60;
 };
+
+inline RunLimits FileSizeLimited(uint64_t bytes) {
+  RunLimits limits;
+  limits.fileSizeLimit = bytes;
+  return limits;
+}
+
+inline RunLimits ObeyingPermissions() {
+  RunLimits limits;
+  limits.obeyPermissions = true;
+  return limits;
+}
+
+inline RunLimits TimingOutAfter(int seconds) {
+  RunLimits limits;
+  limits.timeoutSeconds = seconds;
+  return limits;
+}
 
 struct RunOutcome {
   bool exited = false;  // false when a signal ended it
-  int status = -1;      // exit status, or the signal's number
+  bool hung = false;
+  int status = -1;  // exit status, or the signal's number
   std::string standardOutput;
   std::string standardError;
   long peakResidentKb = 0;

@@ -83,7 +83,7 @@ class UnwritableTargetTest : public ::testing::Test {
 TEST_F(UnwritableTargetTest, FileSizeLimitStopsTheWrite) {
   const std::string target = scratch.Path("out.wav");
   WriteFileBytes(target, kEarlierOutput);
-  ExpectCannotWrite(target, {.fileSizeLimit = 4096, .obeyPermissions = false});
+  ExpectCannotWrite(target, FileSizeLimited(4096));
 }
 
 TEST_F(UnwritableTargetTest, FullFileSystem) {
@@ -105,8 +105,8 @@ TEST_F(UnwritableTargetTest, FolderWithoutWritePermission) {
   const std::string target = folder + "/out.wav";
   WriteFileBytes(target, kEarlierOutput);
   chmod(folder.c_str(), 0555);
-  ExpectCannotWrite(target, {.fileSizeLimit = {}, .obeyPermissions = true});
-  ExpectCannotWrite(folder + "/new.wav", {.fileSizeLimit = {}, .obeyPermissions = true});
+  ExpectCannotWrite(target, ObeyingPermissions());
+  ExpectCannotWrite(folder + "/new.wav", ObeyingPermissions());
   chmod(folder.c_str(), 0755);
 }
 
