@@ -80,7 +80,8 @@ void ExpectLeftInverted(const std::string& resultPath) {
 TEST_P(BigFileTest, RendersAndSavesWithinMemory) {
   const EffectDescriptor& effect = *GetParam();
   const std::string output = scratch->Path("result.wav");
-  const RunOutcome run = RunRenderer({effect.cliName, SourcePath(), output});
+  // An hour of hall echo on one slow core takes minutes.
+  const RunOutcome run = RunRenderer({effect.cliName, SourcePath(), output}, TimingOutAfter(1200));
   ASSERT_TRUE(run.exited);
   ASSERT_EQ(run.status, 0) << run.standardError;
 
