@@ -7,6 +7,7 @@
 // more than they do.
 #define ORBELLE_INLINE [[gnu::always_inline]] inline
 
+#include <bit>
 #include <cstdint>
 
 #include "audio/Truncate.h"
@@ -62,6 +63,9 @@ class WaveSource {
   bool m_stereo;
 };
 
+static_assert(std::endian::native == std::endian::little,
+              "packed samples are read and stored as little-endian words");
+
 // A two-channel result of Bits (8 or 16) bits a sample. Frames read or written must lie
 // inside it.
 template <int Bits>
@@ -69,16 +73,17 @@ class PackedStereoResult {
  public:
   explicit PackedStereoResult(CWaveBuffer& wave) : m_bytes(wave.Data()) {}
 
-  ORBELLE_INLINE void Put(uint32_t frame, int32_t left, int32_t right) {
-    uint8_t* at = m_bytes + size_t{frame} * (Bits / 4);
+  // A frame is stored with stores of 16-bit words: a store of a character type may alias any
+  // variable of the render loop and would have the compiler reload them all after it.
+  ORBELLE_INLINE void Put(uint32_t frame, int32_t left, int32_t right) const {
     if constexpr (Bits == 8) {
-      at[0] = static_cast<uint8_t>((left >> 8) + 128);
-      at[1] = static_cast<uint8_t>((right >> 8) + 128);
+      const auto pair = static_cast<uint16_t>(static_cast<uint8_t>((left >> 8) + 128) |
+                                              static_cast<uint8_t>((right >> 8) + 128) << 8);
+      reinterpret_cast<uint16_t*>(m_bytes)[frame] = pair;
     } else {
-      at[0] = static_cast<uint8_t>(left);
-      at[1] = static_cast<uint8_t>(left >> 8);
-      at[2] = static_cast<uint8_t>(right);
-      at[3] = static_cast<uint8_t>(right >> 8);
+      int16_t* at = reinterpret_cast<int16_t*>(m_bytes) + size_t{frame} * 2;
+      at[0] = static_cast<int16_t>(left);
+      at[1] = static_cast<int16_t>(right);
     }
   }
 

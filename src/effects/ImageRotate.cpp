@@ -38,6 +38,42 @@ bool Render(const CWaveBuffer& source, CWaveBuffer& result, const ParameterValue
                            context.reporter);
 }
 
+// The frames in order on one thread: the gains advance by repeated addition. Everything the
+// loop changes is a parameter of its own, which the sample stores cannot alias.
+template <class Source, class Result>
+void Rotate(Source in, Result out, uint32_t frames, bool turnLeft, double gainL, double gainR,
+            double deltaL, double deltaR) {
+  for (uint32_t i = 0; i < frames; ++i) {
+    const int32_t x = MonoAt(in, i);
+    out.Put(i, TruncateToInt32(x * gainL), TruncateToInt32(x * gainR));
+    gainR += deltaR;
+    gainL += deltaL;
+    if (turnLeft) {
+      if (gainR < -1.0 && deltaR < 0.0) {
+        gainR = 1.0;
+        gainL = -1.0;
+        deltaL = -deltaR;
+        deltaR = 0.0;
+      }
+      if (gainL > 1.0 && deltaL > 0.0) {
+        deltaR = -deltaL;
+        deltaL = 0.0;
+      }
+    } else {
+      if (gainL < -1.0 && deltaL < 0.0) {
+        gainL = 1.0;
+        gainR = -1.0;
+        deltaR = -deltaL;
+        deltaL = 0.0;
+      }
+      if (gainR > 1.0 && deltaR > 0.0) {
+        deltaL = -deltaR;
+        deltaR = 0.0;
+      }
+    }
+  }
+}
+
 }  // namespace
 
 bool RenderImageRotate(const CWaveBuffer& source, CWaveBuffer& result, const ImageRotateParams& p,
@@ -68,40 +104,8 @@ bool RenderImageRotate(const CWaveBuffer& source, CWaveBuffer& result, const Ima
       deltaL = -step;
     }
   }
-  // The gains are advanced frame by frame by repeated addition, so the frames are rendered in
-  // order on one thread. The loop works on copies, which the sample stores cannot alias.
-  const uint32_t frames = result.FrameCount();
-  const bool turnLeft = p.turnLeft;
-  WithFrameAccess(source, result, [=](auto in, auto out) mutable {
-    for (uint32_t i = 0; i < frames; ++i) {
-      const int32_t x = MonoAt(in, i);
-      out.Put(i, TruncateToInt32(x * gainL), TruncateToInt32(x * gainR));
-      gainR += deltaR;
-      gainL += deltaL;
-      if (turnLeft) {
-        if (gainR < -1.0 && deltaR < 0.0) {
-          gainR = 1.0;
-          gainL = -1.0;
-          deltaL = -deltaR;
-          deltaR = 0.0;
-        }
-        if (gainL > 1.0 && deltaL > 0.0) {
-          deltaR = -deltaL;
-          deltaL = 0.0;
-        }
-      } else {
-        if (gainL < -1.0 && deltaL < 0.0) {
-          gainL = 1.0;
-          gainR = -1.0;
-          deltaR = -deltaL;
-          deltaL = 0.0;
-        }
-        if (gainR > 1.0 && deltaR > 0.0) {
-          deltaL = -deltaR;
-          deltaR = 0.0;
-        }
-      }
-    }
+  WithFrameAccess(source, result, [&](auto in, auto out) {
+    Rotate(in, out, result.FrameCount(), p.turnLeft, gainL, gainR, deltaL, deltaR);
   });
   return true;
 }
