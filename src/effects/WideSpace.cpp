@@ -47,11 +47,16 @@ bool RenderWideSpace(const CWaveBuffer& source, CWaveBuffer& result, const WideS
   const double d = result.SampleRate() / 100.0;
   const double kR = (p.rightWide - 30) / 120.0;
   const double kL = (30 - p.leftWide) / 120.0;
+  const uint32_t frames = result.FrameCount();
+  // At a rate of whole hundreds both positions are whole frames, where the interpolation's
+  // fraction is exactly 0 and it reads the frame itself (0 outside the source, on either side).
+  const auto wholeShift = static_cast<uint32_t>(d);
+  const bool whole = wholeShift == d && uint64_t{frames} + wholeShift < (uint64_t{1} << 31);
   WithFrameAccess(source, result, [&](auto in, auto out) {
-    ForEachFrameRange(result.FrameCount(), kRenderRangeFrames, [&](uint32_t first, uint32_t last) {
+    ForEachFrameRange(frames, kRenderRangeFrames, [&](uint32_t first, uint32_t last) {
       for (uint32_t i = first; i < last; ++i) {
-        const int32_t a = MonoSampleAt(in, i + d);
-        const int32_t b = MonoSampleAt(in, i - d);
+        const int32_t a = whole ? MonoAt(in, i + wholeShift) : MonoSampleAt(in, i + d);
+        const int32_t b = whole ? MonoAt(in, i - wholeShift) : MonoSampleAt(in, i - d);
         out.Put(i, a - TruncateToInt32(b * kR), b - TruncateToInt32(a * kL));
       }
     });
