@@ -18,32 +18,6 @@
 #include "effects/dialogs/EffectDialogs.h"
 #include "platform/MessageBox.h"
 
-namespace {
-
-// Build, Play, Stop, File output, Menu: the letter when enabled, '-' when not.
-QString StateOf(const CDialog& dialog) {
-  const std::pair<int, char> buttons[] = {{kBuildButton, 'B'},
-                                          {kPlayButton, 'P'},
-                                          {kStopButton, 'S'},
-                                          {kFileOutputButton, 'F'},
-                                          {kMenuButton, 'M'}};
-  QString state;
-  for (const auto& [id, letter] : buttons) {
-    state += dialog.GetDlgItem(id)->isEnabled() ? QChar(letter) : QChar('-');
-  }
-  return state;
-}
-
-const QString kOpened = "B---M";
-const QString kBuilt = "BP-FM";
-const QString kPlaying = "B-S--";
-
-void Click(const CDialog& dialog, int id) {
-  QTest::mouseClick(dialog.GetDlgItem(id), Qt::LeftButton);
-}
-
-}  // namespace
-
 class EffectFrameTest : public QObject {
   Q_OBJECT
 

@@ -17,14 +17,6 @@
 
 namespace {
 
-struct SourceShape {
-  const char* name;
-  int channels;
-  unsigned rate;
-  int bits;
-  unsigned frames;
-};
-
 const SourceShape kSources[] = {{"stereo 16-bit", 2, 11025, 16, 3000},
                                 {"mono 8-bit", 1, 8000, 8, 2500}};
 

@@ -11,6 +11,7 @@
 
 #include "FakeWaveOut.h"
 #include "audio/WaveBuffer.h"
+#include "effects/dialogs/EffectDlg.h"
 #include "platform/Application.h"
 #include "platform/Dialog.h"
 #include "platform/MessageBox.h"
@@ -105,6 +106,23 @@ void WhenNextDialogOpens(const std::function<void(CDialog&)>& script) {
     }
   });
   timer->start(kPollMs);
+}
+
+QString StateOf(const CDialog& dialog) {
+  const std::pair<int, char> buttons[] = {{kBuildButton, 'B'},
+                                          {kPlayButton, 'P'},
+                                          {kStopButton, 'S'},
+                                          {kFileOutputButton, 'F'},
+                                          {kMenuButton, 'M'}};
+  QString state;
+  for (const auto& [id, letter] : buttons) {
+    state += dialog.GetDlgItem(id)->isEnabled() ? QChar(letter) : QChar('-');
+  }
+  return state;
+}
+
+void Click(const CDialog& dialog, int id) {
+  QTest::mouseClick(dialog.GetDlgItem(id), Qt::LeftButton);
 }
 
 void WriteTestWave(const QString& path, int channels, unsigned rate, int bits, unsigned frames) {

@@ -72,6 +72,23 @@ int RunModal(CDialog& dialog, const std::function<void()>& script);
 // gives up (with a failure) after a few seconds.
 void WhenNextDialogOpens(const std::function<void(CDialog&)>& script);
 
+// The frame buttons Build, Play, Stop, File output and Menu: the letter when enabled, '-' when
+// not; and the rows of the frame's state table in that form.
+QString StateOf(const CDialog& dialog);
+inline const QString kOpened = "B---M";
+inline const QString kBuilt = "BP-FM";
+inline const QString kPlaying = "B-S--";
+void Click(const CDialog& dialog, int id);
+
+// The form of a test source.
+struct SourceShape {
+  const char* name;
+  int channels;
+  unsigned rate;
+  int bits;
+  unsigned frames;
+};
+
 // A PCM file with a deterministic, busy signal.
 void WriteTestWave(const QString& path, int channels, unsigned rate, int bits, unsigned frames);
 QByteArray ReadWholeFile(const QString& path);

@@ -26,10 +26,6 @@ QByteArray Bytes(const CWaveBuffer& wave) {
   return {reinterpret_cast<const char*>(wave.Data()), static_cast<qsizetype>(wave.ByteLength())};
 }
 
-void Click(const CDialog& dialog, int id) {
-  QTest::mouseClick(dialog.GetDlgItem(id), Qt::LeftButton);
-}
-
 // Runs the popup menu that opens next: checks its texts, then chooses the item at index.
 void ChooseFromNextMenu(const QStringList& expectedTexts, int index) {
   QTimer::singleShot(0, [expectedTexts, index] {
