@@ -39,34 +39,36 @@ bool Render(const CWaveBuffer& source, CWaveBuffer& result, const ParameterValue
 }
 
 // The frames in order on one thread: the gains advance by repeated addition. Everything the
-// loop changes is a parameter of its own, which the sample stores cannot alias.
+// loop changes is a parameter of its own (not inlined into a caller that holds them by
+// reference), so the gains stay in registers. The turns are rare; kept as branches, their
+// tests stay out of the chain of additions.
 template <class Source, class Result>
-void Rotate(Source in, Result out, uint32_t frames, bool turnLeft, double gainL, double gainR,
-            double deltaL, double deltaR) {
+[[gnu::noinline]] void Rotate(Source in, Result out, uint32_t frames, bool turnLeft, double gainL,
+                              double gainR, double deltaL, double deltaR) {
   for (uint32_t i = 0; i < frames; ++i) {
     const int32_t x = MonoAt(in, i);
     out.Put(i, TruncateToInt32(x * gainL), TruncateToInt32(x * gainR));
     gainR += deltaR;
     gainL += deltaL;
     if (turnLeft) {
-      if (gainR < -1.0 && deltaR < 0.0) {
+      if (gainR < -1.0 && deltaR < 0.0) [[unlikely]] {
         gainR = 1.0;
         gainL = -1.0;
         deltaL = -deltaR;
         deltaR = 0.0;
       }
-      if (gainL > 1.0 && deltaL > 0.0) {
+      if (gainL > 1.0 && deltaL > 0.0) [[unlikely]] {
         deltaR = -deltaL;
         deltaL = 0.0;
       }
     } else {
-      if (gainL < -1.0 && deltaL < 0.0) {
+      if (gainL < -1.0 && deltaL < 0.0) [[unlikely]] {
         gainL = 1.0;
         gainR = -1.0;
         deltaR = -deltaL;
         deltaL = 0.0;
       }
-      if (gainR > 1.0 && deltaR > 0.0) {
+      if (gainR > 1.0 && deltaR > 0.0) [[unlikely]] {
         deltaL = -deltaR;
         deltaR = 0.0;
       }
