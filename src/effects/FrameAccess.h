@@ -98,7 +98,9 @@ class PackedStereoResult {
 
   // What GetSample reads back after PutSample has stored value.
   ORBELLE_INLINE static int32_t Stored(uint32_t, int, int32_t value) {
-    const auto low16 = static_cast<int32_t>(static_cast<int16_t>(static_cast<uint16_t>(value)));
+    // The low 16 bits, sign-extended (shifts of signed values are defined since C++20). Put
+    // as shifts, the vectorized echo kernels keep to 32-bit lanes instead of packing words.
+    const int32_t low16 = static_cast<int32_t>(static_cast<uint32_t>(value) << 16) >> 16;
     return Bits == 8 ? (low16 & ~0xFF) : low16;
   }
 
