@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The runs beside the main tests: every engine and reliability test under AddressSanitizer
+# The runs beside the main tests: every test under AddressSanitizer
 # and UndefinedBehaviorSanitizer, the two fuzzers for a bounded time each, and the one-hour
 # source through every effect. Fails on the first finding.
 #   ORBELLE_FUZZ_SECONDS  time for each fuzzer (default 60)
@@ -17,11 +17,15 @@ trap 'rm -rf "$scratch"' EXIT
 
 step() { echo "== $*" >&2; }
 
-step "sanitizer build of the engine and reliability tests"
-cmake -S . -B build-asan -DORBELLE_BUILD_DESKTOP=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+step "sanitizer build of every test"
+cmake -S . -B build-asan -DORBELLE_BUILD_DESKTOP=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   "-DCMAKE_CXX_FLAGS=$sanitizers" "-DCMAKE_EXE_LINKER_FLAGS=$sanitizers" >/dev/null
 cmake --build build-asan -j"$jobs"
-(cd build-asan && ctest --output-on-failure -j"$jobs")
+(cd build-asan && ctest --output-on-failure -j"$jobs" -L 'engine|reliability')
+# Qt and fontconfig keep caches for the life of the process, which LeakSanitizer would
+# report; the desktop tests run with every other check on.
+(cd build-asan && QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0 \
+  ctest --output-on-failure -j"$jobs" -L 'gui|playback')
 
 step "fuzzers, ${fuzz_seconds} s each"
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -DORBELLE_BUILD_DESKTOP=OFF -DORBELLE_FUZZ=ON \

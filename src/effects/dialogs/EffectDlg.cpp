@@ -14,6 +14,10 @@
 CEffectDlg::CEffectDlg(const EffectDescriptor& effect)
     : CDialog(DialogTemplateById(effect.templateId)), m_effect(effect) {}
 
+// The device reports to this dialog's listener: it must not outlive the dialog, however the
+// dialog goes.
+CEffectDlg::~CEffectDlg() { g_resultWave.Stop(); }
+
 bool CEffectDlg::OnInitDialog() {
   CDialog::OnInitDialog();
   for (const ParameterSpec& spec : m_effect.parameters) {

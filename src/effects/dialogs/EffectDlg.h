@@ -23,6 +23,7 @@ class CEffectDlg : public CDialog {
 
  public:
   explicit CEffectDlg(const EffectDescriptor& effect);
+  ~CEffectDlg() override;
 
   const EffectDescriptor& Effect() const { return m_effect; }
   // The controls' state, in the order of the effect's parameter table.
