@@ -1,5 +1,6 @@
 // Load and Save of CWaveBuffer: RIFF WAVE files in and canonical 44-byte-header files out.
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -103,6 +104,49 @@ mode_t ModeForTarget(const std::string& path) {
   return 0666 & ~mask;
 }
 
+// While a save is under way, a termination signal first removes the temporary file, so an
+// interrupted save leaves nothing behind. Only signals that would end the process by default
+// are taken over, and only for the length of the save.
+constexpr int kTerminationSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+char g_pendingTemporary[4096];
+
+void RemovePendingTemporaryAndEnd(int signal) {
+  if (g_pendingTemporary[0] != '\0') ::unlink(g_pendingTemporary);
+  struct sigaction fallback {};
+  fallback.sa_handler = SIG_DFL;
+  sigaction(signal, &fallback, nullptr);
+  raise(signal);
+}
+
+class PendingTemporaryGuard {
+ public:
+  explicit PendingTemporaryGuard(const std::string& path) {
+    if (path.size() >= sizeof g_pendingTemporary) return;
+    std::memcpy(g_pendingTemporary, path.c_str(), path.size() + 1);
+    for (size_t i = 0; i < std::size(kTerminationSignals); ++i) {
+      struct sigaction cleanup {};
+      cleanup.sa_handler = RemovePendingTemporaryAndEnd;
+      sigemptyset(&cleanup.sa_mask);
+      m_installed[i] = sigaction(kTerminationSignals[i], nullptr, &m_previous[i]) == 0 &&
+                       m_previous[i].sa_handler == SIG_DFL &&
+                       sigaction(kTerminationSignals[i], &cleanup, nullptr) == 0;
+    }
+  }
+  ~PendingTemporaryGuard() {
+    // Renamed or removed by now: nothing is pending any more.
+    g_pendingTemporary[0] = '\0';
+    for (size_t i = 0; i < std::size(kTerminationSignals); ++i) {
+      if (m_installed[i]) sigaction(kTerminationSignals[i], &m_previous[i], nullptr);
+    }
+  }
+  PendingTemporaryGuard(const PendingTemporaryGuard&) = delete;
+  PendingTemporaryGuard& operator=(const PendingTemporaryGuard&) = delete;
+
+ private:
+  struct sigaction m_previous[std::size(kTerminationSignals)] {};
+  bool m_installed[std::size(kTerminationSignals)] = {};
+};
+
 }  // namespace
 
 bool CWaveBuffer::Load(const std::string& path, Reporter& reporter) {
@@ -194,6 +238,7 @@ bool CWaveBuffer::Save(const std::string& path, Reporter& reporter) const {
     return false;
   }
   temporary.assign(name.data());
+  const PendingTemporaryGuard guard(temporary);
   bool ok = fchmod(fd, ModeForTarget(path)) == 0 && WriteAll(fd, header, sizeof header) &&
             WriteAll(fd, m_data.get(), m_byteLength) && fsync(fd) == 0;
   ok = (::close(fd) == 0) && ok;

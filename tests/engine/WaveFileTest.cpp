@@ -2,11 +2,14 @@
 // saving that never leaves a damaged or stray file.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
 #include <cstring>
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
 #include "TestSupport.h"
 #include "audio/ResultPreparation.h"
@@ -272,6 +275,46 @@ TEST_F(WaveFileTest, LongAndJapanesePathsWork) {
   CWaveBuffer loaded;
   ASSERT_TRUE(loaded.Load(path, reporter));
   EXPECT_EQ(FrameOf(loaded, 1), (std::vector<int32_t>{7, 8}));
+}
+
+TEST_F(WaveFileTest, InterruptedSaveLeavesNoTemporaryFileAndTheOldFileIntact) {
+  const std::string path = folder.Path("keep.wav");
+  const std::vector<uint8_t> old = {'o', 'l', 'd'};
+  WriteFileBytes(path, old);
+  auto temporaryFiles = [&] {
+    int count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.Root())) {
+      count += entry.path().filename().string().rfind(".orbelle-", 0) == 0;
+    }
+    return count;
+  };
+  for (int signal : {SIGINT, SIGTERM}) {
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      CWaveBuffer big;
+      big.SetFormat(2, 44100, 16);
+      big.ResizeFrames(1u << 27);  // 512 MiB takes a while to write and sync
+      RecordingReporter quiet;
+      big.Save(path, quiet);
+      _exit(0);
+    }
+    // Interrupt the child once its temporary file exists.
+    bool seen = false;
+    for (int i = 0; i < 20000 && !seen; ++i) {
+      seen = temporaryFiles() > 0;
+      if (!seen) std::this_thread::sleep_for(std::chrono::microseconds(500));
+    }
+    kill(child, signal);
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(seen) << "the save never started";
+    if (WIFSIGNALED(status)) {
+      EXPECT_EQ(WTERMSIG(status), signal);
+      EXPECT_EQ(ReadFileBytes(path), old);
+    }
+    EXPECT_EQ(temporaryFiles(), 0) << "signal " << signal;
+  }
 }
 
 }  // namespace
