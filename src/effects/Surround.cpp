@@ -1,11 +1,15 @@
 // Surround render step and parameter table.
 #include "effects/Surround.h"
 
+#include <algorithm>
+#include <type_traits>
+
 #include "audio/Truncate.h"
 #include "effects/FrameAccess.h"
 #include "effects/InputLevel.h"
 #include "effects/RenderThreads.h"
 #include "effects/SampleMix.h"
+#include "effects/VectorClones.h"
 
 namespace {
 
@@ -72,30 +76,82 @@ bool Render(const CWaveBuffer& source, CWaveBuffer& result, const ParameterValue
   return RenderSurround(source, result, p, context.reporter);
 }
 
+// One frame from its dry pair and the two delayed pairs. Truncate must equal TruncateToInt32 on
+// the values that arise here: at most 2 × 65535 × 2 in size.
+struct SurroundMix {
+  double a, gainL, gainR, depthL, depthR;
+
+  template <class Truncate>
+  ORBELLE_INLINE void Frame(int32_t left, int32_t right, int32_t earlyL, int32_t earlyR,
+                            int32_t lateL, int32_t lateR, Truncate truncate, int32_t& outL,
+                            int32_t& outR) const {
+    const int32_t dryL = truncate(left * a);
+    const int32_t dryR = truncate(right * a);
+    const int32_t x = truncate((earlyL - earlyR) * a);
+    const int32_t y = truncate((lateR - lateL) * a);
+    outL = dryL + truncate(x * gainL) - truncate(y * depthR);
+    outR = dryR + truncate(y * gainR) - truncate(x * depthL);
+  }
+};
+
+// Frames a vector kernel call covers: a fixed count lets the compiler vectorize without a tail.
+constexpr uint32_t kBlockFrames = 64;
+
+// kBlockFrames frames of 16-bit stereo whose delayed frames all lie inside the source. The
+// plain conversion vectorizes and equals TruncateToInt32 within SurroundMix's range.
+ORBELLE_VECTOR_CLONES void MixBlock16(const int16_t* __restrict dry, const int16_t* __restrict early,
+                                      const int16_t* __restrict late, int16_t* __restrict out,
+                                      const SurroundMix& shared) {
+  const SurroundMix mix = shared;
+  for (uint32_t k = 0; k < 2 * kBlockFrames; k += 2) {
+    int32_t left, right;
+    mix.Frame(dry[k], dry[k + 1], early[k], early[k + 1], late[k], late[k + 1],
+              [](double v) { return static_cast<int32_t>(v); }, left, right);
+    out[k] = static_cast<int16_t>(left);
+    out[k + 1] = static_cast<int16_t>(right);
+  }
+}
+
 }  // namespace
 
 bool RenderSurround(const CWaveBuffer& source, CWaveBuffer& result, const SurroundParams& p,
                     Reporter& reporter) {
   if (!RequireStereo(source, reporter)) return false;
-  const double a = p.inputLevel / 100.0;
-  const double gainL = p.leftLevel / 100.0;
-  const double gainR = p.rightLevel / 100.0;
-  const double depthL = p.leftDepth / 100.0;
-  const double depthR = p.rightDepth / 100.0;
+  const SurroundMix mix = {p.inputLevel / 100.0, p.leftLevel / 100.0, p.rightLevel / 100.0,
+                           p.leftDepth / 100.0, p.rightDepth / 100.0};
   const uint32_t rate = result.SampleRate();
   const uint32_t delayL = static_cast<uint32_t>(p.leftDelay) * rate / 1000;
   const uint32_t delayR = static_cast<uint32_t>(p.rightDelay) * rate / 1000;
   WithFrameAccess(source, result, [&](auto in, auto out) {
-    ForEachFrameRange(result.FrameCount(), kRenderRangeFrames, [&](uint32_t first, uint32_t last) {
+    const auto plain = [&](uint32_t first, uint32_t last) {
       for (uint32_t i = first; i < last; ++i) {
-        const int32_t left = TruncateToInt32(in.Get(i, 1) * a);
-        const int32_t right = TruncateToInt32(in.Get(i, 2) * a);
         const uint32_t early = i - delayL;
         const uint32_t late = i - delayR;
-        const int32_t x = TruncateToInt32((in.Get(early, 1) - in.Get(early, 2)) * a);
-        const int32_t y = TruncateToInt32((in.Get(late, 2) - in.Get(late, 1)) * a);
-        out.Put(i, left + TruncateToInt32(x * gainL) - TruncateToInt32(y * depthR),
-                right + TruncateToInt32(y * gainR) - TruncateToInt32(x * depthL));
+        int32_t left, right;
+        mix.Frame(in.Get(i, 1), in.Get(i, 2), in.Get(early, 1), in.Get(early, 2), in.Get(late, 1),
+                  in.Get(late, 2), TruncateToInt32, left, right);
+        out.Put(i, left, right);
+      }
+    };
+    constexpr bool kPacked16 = std::is_same_v<decltype(in), PackedSource<16, 2>> &&
+                               std::is_same_v<decltype(out), PackedStereoResult<16>>;
+    ForEachFrameRange(result.FrameCount(), kRenderRangeFrames, [&](uint32_t first, uint32_t last) {
+      if constexpr (kPacked16) {
+        // Blocks where the frame and both delayed frames lie inside the source.
+        const uint32_t start = std::clamp(std::max(delayL, delayR), first, last);
+        const uint32_t end = std::max(start, std::min(last, in.Frames()));
+        const uint32_t blocks = (end - start) / kBlockFrames;
+        const auto* samples = reinterpret_cast<const int16_t*>(source.Data());
+        auto* stored = reinterpret_cast<int16_t*>(result.Data());
+        plain(first, start);
+        for (uint32_t b = 0; b < blocks; ++b) {
+          const size_t i = start + size_t{b} * kBlockFrames;
+          MixBlock16(samples + 2 * i, samples + 2 * (i - delayL), samples + 2 * (i - delayR),
+                     stored + 2 * i, mix);
+        }
+        plain(start + blocks * kBlockFrames, last);
+      } else {
+        plain(first, last);
       }
     });
   });

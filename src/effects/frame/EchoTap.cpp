@@ -13,6 +13,7 @@
 #include "audio/WaveBuffer.h"
 #include "effects/FrameAccess.h"
 #include "effects/RenderThreads.h"
+#include "effects/VectorClones.h"
 
 namespace {
 
@@ -147,10 +148,7 @@ ORBELLE_INLINE void AddTapTerms(int32_t* left, int32_t* right, const int32_t* in
   }
 }
 
-// The tap kernels of the two packed widths, built for the widest vectors the processor has;
-// every variant performs the same IEEE operations, so all give the same sums.
-#define ORBELLE_VECTOR_CLONES [[gnu::target_clones("avx512f", "avx2", "default")]]
-
+// The tap kernels of the two packed widths.
 ORBELLE_VECTOR_CLONES void AddTap16(int32_t* left, int32_t* right, const int32_t* inPhase,
                                     const int32_t* back, const TapPlan& tap) {
   AddTapTerms<true>(left, right, inPhase, back, tap, 0, kTile, [](uint32_t, int, int32_t sum) {
