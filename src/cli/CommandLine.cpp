@@ -10,31 +10,31 @@
 
 namespace {
 
-std::string RangeText(const ParameterSpec& spec) {
+std::string RangeText(const ParameterSpec& parameter) {
   std::ostringstream text;
-  switch (spec.kind) {
+  switch (parameter.kind) {
     case ControlKind::Slider:
-      text << spec.minimum << ".." << spec.maximum;
+      text << parameter.minimum << ".." << parameter.maximum;
       break;
     case ControlKind::RadioPair:
-      text << spec.choices[0] << " or " << spec.choices[1];
+      text << parameter.choices[0] << " or " << parameter.choices[1];
       break;
     case ControlKind::Chart:
-      text << "INDEX:VALUE,... with INDEX 0.." << spec.chart.count - 1 << " and VALUE "
-           << spec.chart.minimum << ".." << spec.chart.maximum;
+      text << "INDEX:VALUE,... with INDEX 0.." << parameter.chart.count - 1 << " and VALUE "
+           << parameter.chart.minimum << ".." << parameter.chart.maximum;
       break;
   }
   return text.str();
 }
 
-std::string DefaultText(const ParameterSpec& spec) {
-  switch (spec.kind) {
+std::string DefaultText(const ParameterSpec& parameter) {
+  switch (parameter.kind) {
     case ControlKind::Slider:
-      return std::to_string(spec.start);
+      return std::to_string(parameter.start);
     case ControlKind::RadioPair:
-      return spec.choices[0];
+      return parameter.choices[0];
     case ControlKind::Chart:
-      return "all " + std::to_string(spec.chart.start);
+      return "all " + std::to_string(parameter.chart.start);
   }
   return {};
 }
@@ -48,18 +48,18 @@ bool ParseInteger(std::string_view text, long long& value) {
   return status == std::errc() && end == last && first != last;
 }
 
-bool ParseSlider(const ParameterSpec& spec, std::string_view text, ParameterValue& value) {
+bool ParseSlider(const ParameterSpec& parameter, std::string_view text, ParameterValue& value) {
   long long number = 0;
-  if (!ParseInteger(text, number) || number < spec.minimum || number > spec.maximum) {
+  if (!ParseInteger(text, number) || number < parameter.minimum || number > parameter.maximum) {
     return false;
   }
   value.position = static_cast<int>(number);
   return true;
 }
 
-bool ParseRadio(const ParameterSpec& spec, std::string_view text, ParameterValue& value) {
+bool ParseRadio(const ParameterSpec& parameter, std::string_view text, ParameterValue& value) {
   for (int i = 0; i < 2; ++i) {
-    if (text == spec.choices[i]) {
+    if (text == parameter.choices[i]) {
       value.position = i;
       return true;
     }
@@ -68,8 +68,8 @@ bool ParseRadio(const ParameterSpec& spec, std::string_view text, ParameterValue
 }
 
 // Consecutive points are applied as strokes of the chart editor, in index and value terms.
-bool ParseChart(const ParameterSpec& spec, std::string_view text, ParameterValue& value) {
-  const ChartShape& shape = spec.chart;
+bool ParseChart(const ParameterSpec& parameter, std::string_view text, ParameterValue& value) {
+  const ChartShape& shape = parameter.chart;
   CTimeChart chart;
   chart.Init(shape.count, shape.minimum, shape.maximum, shape.start);
   bool havePrevious = false;
@@ -78,9 +78,8 @@ bool ParseChart(const ParameterSpec& spec, std::string_view text, ParameterValue
   size_t begin = 0;
   while (true) {
     const size_t comma = text.find(',', begin);
-    const std::string_view point =
-        text.substr(begin, comma == std::string_view::npos ? std::string_view::npos
-                                                            : comma - begin);
+    const std::string_view point = text.substr(
+        begin, comma == std::string_view::npos ? std::string_view::npos : comma - begin);
     const size_t colon = point.find(':');
     if (colon == std::string_view::npos) return false;
     long long index = 0;
@@ -107,14 +106,14 @@ bool ParseChart(const ParameterSpec& spec, std::string_view text, ParameterValue
   return true;
 }
 
-bool ParseValue(const ParameterSpec& spec, std::string_view text, ParameterValue& value) {
-  switch (spec.kind) {
+bool ParseValue(const ParameterSpec& parameter, std::string_view text, ParameterValue& value) {
+  switch (parameter.kind) {
     case ControlKind::Slider:
-      return ParseSlider(spec, text, value);
+      return ParseSlider(parameter, text, value);
     case ControlKind::RadioPair:
-      return ParseRadio(spec, text, value);
+      return ParseRadio(parameter, text, value);
     case ControlKind::Chart:
-      return ParseChart(spec, text, value);
+      return ParseChart(parameter, text, value);
   }
   return false;
 }
@@ -151,16 +150,17 @@ bool ParseParameters(const std::vector<std::string>& arguments, size_t first,
       error = std::string(effect.cliName) + " has no parameter --" + std::string(name);
       return false;
     }
-    const ParameterSpec& spec = effect.parameters[index];
+    const ParameterSpec& parameter = effect.parameters[index];
     if (equals == std::string_view::npos) {
       if (i + 1 >= arguments.size()) {
-        error = "--" + std::string(name) + " needs a value: " + RangeText(spec);
+        error = "--" + std::string(name) + " needs a value: " + RangeText(parameter);
         return false;
       }
       text = arguments[++i];
     }
-    if (!ParseValue(spec, text, request.values[index])) {
-      error = "--" + std::string(name) + " must be " + RangeText(spec) + ", not '" + text + "'";
+    if (!ParseValue(parameter, text, request.values[index])) {
+      error =
+          "--" + std::string(name) + " must be " + RangeText(parameter) + ", not '" + text + "'";
       return false;
     }
   }
@@ -217,9 +217,9 @@ std::string EffectListText() {
   std::ostringstream text;
   for (const EffectDescriptor* effect : AllEffects()) {
     text << effect->cliName << "\n";
-    for (const ParameterSpec& spec : effect->parameters) {
-      text << "  --" << spec.cliName << "  " << RangeText(spec) << "  (default "
-           << DefaultText(spec) << ")\n";
+    for (const ParameterSpec& parameter : effect->parameters) {
+      text << "  --" << parameter.cliName << "  " << RangeText(parameter) << "  (default "
+           << DefaultText(parameter) << ")\n";
     }
   }
   return text.str();

@@ -33,10 +33,10 @@ const EffectDescriptor* FindEffect(std::string_view cliName) {
 
 ParameterValues StartValues(const EffectDescriptor& effect) {
   ParameterValues values;
-  for (const ParameterSpec& spec : effect.parameters) {
+  for (const ParameterSpec& parameter : effect.parameters) {
     ParameterValue value;
-    if (spec.kind == ControlKind::Slider) value.position = spec.start;
-    if (spec.kind == ControlKind::Chart) value.points.assign(spec.chart.count, spec.chart.start);
+    if (parameter.kind == ControlKind::Slider) value.position = parameter.start;
+    if (parameter.kind == ControlKind::Chart) value.points.assign(parameter.chart.count, parameter.chart.start);
     values.push_back(std::move(value));
   }
   return values;

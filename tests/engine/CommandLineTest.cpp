@@ -32,9 +32,9 @@ class CommandLineTest : public ::testing::Test {
 };
 
 TEST_F(CommandLineTest, EveryEffectRendersAtItsDefaults) {
-  for (const char* effect : {"wide-space", "pitch-split", "image-move", "image-rotate",
-                             "power-stereo", "surround", "hall-echo", "street-echo", "chorus",
-                             "phase-invert"}) {
+  for (const char* effect :
+       {"wide-space", "pitch-split", "image-move", "image-rotate", "power-stereo", "surround",
+        "hall-echo", "street-echo", "chorus", "phase-invert"}) {
     EXPECT_EQ(Run(std::string(effect) + " " + stereo + " " + out), 0) << effect << output;
     EXPECT_EQ(output, "") << effect;
     const auto bytes = ReadFileBytes(out);

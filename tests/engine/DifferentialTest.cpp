@@ -289,14 +289,14 @@ void LoadInto(const RefWave& wave, CWaveBuffer& buffer) {
 // The engine's controls in its own table order, from the case's values by name.
 ParameterValues EngineValues(const EffectDescriptor& effect, const Case& c) {
   ParameterValues values;
-  for (const ParameterSpec& spec : effect.parameters) {
+  for (const ParameterSpec& parameter : effect.parameters) {
     ParameterValue value;
-    if (spec.kind != ControlKind::Chart) {
-      value.position = c.params[spec.cliName];
-    } else if (auto found = c.strokes.find(spec.cliName); found != c.strokes.end()) {
+    if (parameter.kind != ControlKind::Chart) {
+      value.position = c.params[parameter.cliName];
+    } else if (auto found = c.strokes.find(parameter.cliName); found != c.strokes.end()) {
       CTimeChart chart;
-      chart.Init(spec.chart.count, spec.chart.minimum, spec.chart.maximum, spec.chart.start);
-      chart.SetVertical(spec.chart.vertical);
+      chart.Init(parameter.chart.count, parameter.chart.minimum, parameter.chart.maximum, parameter.chart.start);
+      chart.SetVertical(parameter.chart.vertical);
       const Strokes& strokes = found->second;
       if (strokes.size() == 1) {
         chart.StrokeValues(strokes[0].first, strokes[0].second, strokes[0].first,
@@ -308,7 +308,7 @@ ParameterValues EngineValues(const EffectDescriptor& effect, const Case& c) {
       }
       value.points = chart.Values();
     } else {
-      value.points = c.params.charts.at(spec.cliName);
+      value.points = c.params.charts.at(parameter.cliName);
     }
     values.push_back(std::move(value));
   }
@@ -466,30 +466,30 @@ TEST(DifferentialControls, EngineTablesAreTheReferenceControls) {
     EXPECT_EQ(effect.buttonId, 1000 + static_cast<int>(e));
     const auto controls = ControlsOf(effect.cliName);
     ASSERT_EQ(effect.parameters.size(), controls.size());
-    for (const ParameterSpec& spec : effect.parameters) {
+    for (const ParameterSpec& parameter : effect.parameters) {
       const auto found = std::find_if(controls.begin(), controls.end(), [&](auto* control) {
-        return std::string(control->name) == spec.cliName;
+        return std::string(control->name) == parameter.cliName;
       });
-      ASSERT_NE(found, controls.end()) << spec.cliName;
+      ASSERT_NE(found, controls.end()) << parameter.cliName;
       const RefControl& control = **found;
       switch (control.kind) {
         case RefControlKind::Slider:
-          EXPECT_EQ(spec.kind, ControlKind::Slider) << spec.cliName;
-          EXPECT_EQ(spec.minimum, control.minimum) << spec.cliName;
-          EXPECT_EQ(spec.maximum, control.maximum) << spec.cliName;
-          EXPECT_EQ(spec.start, control.start) << spec.cliName;
+          EXPECT_EQ(parameter.kind, ControlKind::Slider) << parameter.cliName;
+          EXPECT_EQ(parameter.minimum, control.minimum) << parameter.cliName;
+          EXPECT_EQ(parameter.maximum, control.maximum) << parameter.cliName;
+          EXPECT_EQ(parameter.start, control.start) << parameter.cliName;
           break;
         case RefControlKind::RadioPair:
-          EXPECT_EQ(spec.kind, ControlKind::RadioPair) << spec.cliName;
-          EXPECT_STREQ(spec.choices[0], reference::kRadioChoices[0]) << spec.cliName;
-          EXPECT_STREQ(spec.choices[1], reference::kRadioChoices[1]) << spec.cliName;
+          EXPECT_EQ(parameter.kind, ControlKind::RadioPair) << parameter.cliName;
+          EXPECT_STREQ(parameter.choices[0], reference::kRadioChoices[0]) << parameter.cliName;
+          EXPECT_STREQ(parameter.choices[1], reference::kRadioChoices[1]) << parameter.cliName;
           break;
         case RefControlKind::Chart:
-          EXPECT_EQ(spec.kind, ControlKind::Chart) << spec.cliName;
-          EXPECT_EQ(spec.chart.count, reference::kChartPoints) << spec.cliName;
-          EXPECT_EQ(spec.chart.minimum, control.minimum) << spec.cliName;
-          EXPECT_EQ(spec.chart.maximum, control.maximum) << spec.cliName;
-          EXPECT_EQ(spec.chart.start, control.start) << spec.cliName;
+          EXPECT_EQ(parameter.kind, ControlKind::Chart) << parameter.cliName;
+          EXPECT_EQ(parameter.chart.count, reference::kChartPoints) << parameter.cliName;
+          EXPECT_EQ(parameter.chart.minimum, control.minimum) << parameter.cliName;
+          EXPECT_EQ(parameter.chart.maximum, control.maximum) << parameter.cliName;
+          EXPECT_EQ(parameter.chart.start, control.start) << parameter.cliName;
           break;
       }
     }

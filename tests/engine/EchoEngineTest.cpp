@@ -48,15 +48,15 @@ TEST(EchoEngineTest, FiveTapsGiveTheirEchoesAtTheirFrames) {
     ASSERT_TRUE(kFiveTaps.Render(source, result, &progress, c.inputLevel));
     EXPECT_EQ(result.FrameCount(), 22150u);
     std::map<uint32_t, std::vector<int32_t>> expected = {
-        {0, {10000, 10000}}, {4410, {5000, 5000}},  {4851, {10000, -10000}},
-        {8820, {0, 6000}},   {9261, {4000, -4000}}, {13230, {4500, 0}},
-        {13671, {3000, -3000}}, {17640, {4000, 0}}, {22050, {0, 2000}}};
+        {0, {10000, 10000}},    {4410, {5000, 5000}},  {4851, {10000, -10000}},
+        {8820, {0, 6000}},      {9261, {4000, -4000}}, {13230, {4500, 0}},
+        {13671, {3000, -3000}}, {17640, {4000, 0}},    {22050, {0, 2000}}};
     for (auto& [frame, values] : expected) {
       for (auto& v : values) v /= c.scale;
     }
     EXPECT_EQ(NonSilentFrames(result), expected) << "input level " << c.inputLevel;
-    EXPECT_EQ(progress.texts, (std::vector<std::string>{"[0/5]", "[1/5]", "[2/5]", "[3/5]",
-                                                        "[4/5]", "[5/5]", ""}));
+    EXPECT_EQ(progress.texts,
+              (std::vector<std::string>{"[0/5]", "[1/5]", "[2/5]", "[3/5]", "[4/5]", "[5/5]", ""}));
   }
 }
 

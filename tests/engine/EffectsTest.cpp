@@ -90,8 +90,8 @@ TEST(PitchSplitTest, ConstantSourceSplitsAtTheEdgesOfTheWindow) {
     const struct {
       uint32_t frame;
       int32_t low;
-    } cases[] = {{0, 10 * 1001 / 20}, {10, 1001}, {30, 1001}, {31, 19 * 1001 / 20},
-                 {39, 11 * 1001 / 20}};
+    } cases[] = {
+        {0, 10 * 1001 / 20}, {10, 1001}, {30, 1001}, {31, 19 * 1001 / 20}, {39, 11 * 1001 / 20}};
     for (const auto& c : cases) {
       const auto frame = FrameOf(r.result, c.frame);
       EXPECT_EQ(frame[lowChannel], c.low) << "frame " << c.frame;
@@ -114,10 +114,10 @@ TEST(ImageMoveTest, PanAndDepthFiguresForOneFrame) {
     int32_t s, sd, lr, fb;
     std::vector<int32_t> expected;
   } cases[] = {
-      {1000, 400, 0, 180, {1000, 1000}},   {1000, 400, 0, 0, {900, 100}},
-      {1000, 400, -90, 180, {1000, 0}},    {1000, 400, 90, 180, {0, 1000}},
-      {1000, 400, -45, 90, {950, 175}},    {1000, 400, 30, 180, {666, 1000}},
-      {-1000, 400, 45, 90, {-175, -950}},  {32764, 0, 0, 180, {32763, 32764}},
+      {1000, 400, 0, 180, {1000, 1000}},      {1000, 400, 0, 0, {900, 100}},
+      {1000, 400, -90, 180, {1000, 0}},       {1000, 400, 90, 180, {0, 1000}},
+      {1000, 400, -45, 90, {950, 175}},       {1000, 400, 30, 180, {666, 1000}},
+      {-1000, 400, 45, 90, {-175, -950}},     {32764, 0, 0, 180, {32763, 32764}},
       {30000, 30000, 0, 0, {-20536, -15000}},  // 45000 wraps when stored
   };
   for (const auto& c : cases) {
@@ -151,17 +151,23 @@ TEST(ImageRotateTest, GainsMoveOneStepPerFrame) {
     uint32_t frame;
     std::vector<int32_t> expected;
   } cases[] = {
-      {0, 0, 0, {10000, 10000}},   {0, 0, 1, {10001, 10000}},  {0, 0, 2, {10001, 9998}},
-      {0, 0, 8001, {10001, 0}},    {0, 0, 16000, {10001, -9998}},
+      {0, 0, 0, {10000, 10000}},
+      {0, 0, 1, {10001, 10000}},
+      {0, 0, 2, {10001, 9998}},
+      {0, 0, 8001, {10001, 0}},
+      {0, 0, 16000, {10001, -9998}},
       {0, 0, 16001, {-10000, 10000}},  // wrapped behind after frame 16000: -180 to 180
       {0, 0, 16002, {-9998, 10000}},
-      {1, 0, 1, {9998, 10000}},    {1, -90, 0, {10000, 0}},    {1, -90, 8000, {10000, 10000}},
-      {0, 180, 0, {-10000, 10000}}, {0, -180, 0, {10000, -10000}},
+      {1, 0, 1, {9998, 10000}},
+      {1, -90, 0, {10000, 0}},
+      {1, -90, 8000, {10000, 10000}},
+      {0, 180, 0, {-10000, 10000}},
+      {0, -180, 0, {10000, -10000}},
   };
   for (const auto& c : cases) {
     Rendered r;
-    Render("image-rotate", source, {{"direction", c.direction}, {"start-angle", c.startAngle},
-                                    {"speed", 10}}, r);
+    Render("image-rotate", source,
+           {{"direction", c.direction}, {"start-angle", c.startAngle}, {"speed", 10}}, r);
     ASSERT_TRUE(r.ok);
     const auto frame = FrameOf(r.result, c.frame);
     for (int ch = 0; ch < 2; ++ch) {
@@ -177,8 +183,8 @@ TEST(PowerStereoTest, CrossSubtractionFigures) {
     int32_t left, right;
     std::vector<int32_t> expected;
   } cases[] = {
-      {30, 1000, 1000, {750, 750}}, {30, 1000, -1000, {1250, -1250}},
-      {30, 500, -7, {501, -132}},   {0, 123, -456, {123, -456}},
+      {30, 1000, 1000, {750, 750}},         {30, 1000, -1000, {1250, -1250}},
+      {30, 500, -7, {501, -132}},           {0, 123, -456, {123, -456}},
       {60, 32767, -32768, {-16385, 16385}},  // 49151 and -49151 wrap when stored
   };
   for (const auto& c : cases) {
@@ -225,13 +231,13 @@ TEST(SurroundTest, RearSignalsFromDelayedDifferences) {
 }
 
 TEST(HallEchoTest, StartPositionsGiveTheTwentyOneTaps) {
-  const int expected[21][4] = {
-      {50, 20, 0, 0},      {22, 90, -90, 85},   {20, 140, 90, 81},  {18, 190, -90, 76},
-      {16, 240, 90, 72},   {14, 290, -90, 67},  {12, 340, 90, 62},  {10, 390, -90, 58},
-      {9, 440, 90, 54},    {7, 490, -90, 49},   {6, 540, 90, 45},   {5, 590, -90, 40},
-      {4, 640, 90, 36},    {3, 690, -90, 31},   {2, 740, 90, 27},   {1, 790, -90, 22},
-      {1, 840, 90, 18},    {0, 890, -90, 13},   {0, 940, 90, 9},    {0, 990, -90, 4},
-      {0, 1040, 90, 0}};
+  const int expected[21][4] = {{50, 20, 0, 0},     {22, 90, -90, 85},  {20, 140, 90, 81},
+                               {18, 190, -90, 76}, {16, 240, 90, 72},  {14, 290, -90, 67},
+                               {12, 340, 90, 62},  {10, 390, -90, 58}, {9, 440, 90, 54},
+                               {7, 490, -90, 49},  {6, 540, 90, 45},   {5, 590, -90, 40},
+                               {4, 640, 90, 36},   {3, 690, -90, 31},  {2, 740, 90, 27},
+                               {1, 790, -90, 22},  {1, 840, 90, 18},   {0, 890, -90, 13},
+                               {0, 940, 90, 9},    {0, 990, -90, 4},   {0, 1040, 90, 0}};
   const CEchoTapArray taps = HallEchoTaps({});
   ASSERT_EQ(taps.size(), 21u);
   for (size_t i = 0; i < taps.size(); ++i) {
@@ -247,7 +253,8 @@ TEST(HallEchoTest, ReverbTimeSetsTheLength) {
     int time;
     uint32_t frames;
     std::vector<int32_t> frame0;
-  } cases[] = {{0, 100, {1500, 1500}}, {1, 100 + 2293, {1000, 1000}}, {20, 100 + 45864, {1000, 1000}}};
+  } cases[] = {
+      {0, 100, {1500, 1500}}, {1, 100 + 2293, {1000, 1000}}, {20, 100 + 45864, {1000, 1000}}};
   for (const auto& c : cases) {
     CWaveBuffer source;
     Constant(source, 1, 44100, 100, 1000);
@@ -265,9 +272,12 @@ TEST(ChorusTest, ConstantSourceAtTheStartPositions) {
   Rendered r;
   Render("chorus", source, {}, r);
   ASSERT_TRUE(r.ok);
-  for (uint32_t i : {0u, 500u, 877u}) EXPECT_EQ(FrameOf(r.result, i), (std::vector<int32_t>{1000, 1000}));
-  for (uint32_t i = 879; i <= 884; ++i) EXPECT_EQ(FrameOf(r.result, i), (std::vector<int32_t>{1200, 970}));
-  for (uint32_t i : {886u, 1000u, 1999u}) EXPECT_EQ(FrameOf(r.result, i), (std::vector<int32_t>{1170, 1170}));
+  for (uint32_t i : {0u, 500u, 877u})
+    EXPECT_EQ(FrameOf(r.result, i), (std::vector<int32_t>{1000, 1000}));
+  for (uint32_t i = 879; i <= 884; ++i)
+    EXPECT_EQ(FrameOf(r.result, i), (std::vector<int32_t>{1200, 970}));
+  for (uint32_t i : {886u, 1000u, 1999u})
+    EXPECT_EQ(FrameOf(r.result, i), (std::vector<int32_t>{1170, 1170}));
 }
 
 TEST(ChorusTest, LevelZeroAndInputZero) {
@@ -342,8 +352,13 @@ TEST(EffectRefusalTest, MoreThanTwoChannelsAreReadThroughTheFirstTwo) {
     Overrides overrides;
     std::vector<int32_t> expected;
   } cases[] = {{"power-stereo", {{"volume", 0}}, {1000, -1000}},
-               {"surround", {{"left-delay", 0}, {"right-delay", 0}, {"left-level", 0},
-                             {"right-level", 0}, {"left-depth", 0}, {"right-depth", 0}},
+               {"surround",
+                {{"left-delay", 0},
+                 {"right-delay", 0},
+                 {"left-level", 0},
+                 {"right-level", 0},
+                 {"left-depth", 0},
+                 {"right-depth", 0}},
                 {1000, -1000}},
                {"phase-invert", {{"side", 1}}, {1000, 1000}}};
   for (const auto& c : cases) {

@@ -99,12 +99,12 @@ RefParams RandomParams(const std::string& effect, std::mt19937& rng) {
 
 ParameterValues EngineValues(const EffectDescriptor& effect, const RefParams& params) {
   ParameterValues values;
-  for (const ParameterSpec& spec : effect.parameters) {
+  for (const ParameterSpec& parameter : effect.parameters) {
     ParameterValue value;
-    if (spec.kind == ControlKind::Chart) {
-      value.points = params.charts.at(spec.cliName);
+    if (parameter.kind == ControlKind::Chart) {
+      value.points = params.charts.at(parameter.cliName);
     } else {
-      value.position = params[spec.cliName];
+      value.position = params[parameter.cliName];
     }
     values.push_back(value);
   }

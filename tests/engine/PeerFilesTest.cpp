@@ -38,10 +38,10 @@ TEST_F(PeerFilesTest, PeerWrittenFilesLoadWithTheirHeaderAndSamples) {
       {"sox 16-bit stereo", "sox -t raw -r 8000 -e signed -b 16 -c 2 %1 %2", 2, 8000, 16, 4000},
       {"sox 8-bit mono, odd data padded", "sox -t raw -r 11025 -e unsigned -b 8 -c 1 %1 %2", 1,
        11025, 8, 3001},
-      {"ffmpeg with LIST chunk", "ffmpeg -loglevel error -y -f s16le -ar 44100 -ac 2 -i %1 %2",
-       2, 44100, 16, 4000},
-      {"ffmpeg extensible at 96 kHz",
-       "ffmpeg -loglevel error -y -f s16le -ar 96000 -ac 2 -i %1 %2", 2, 96000, 16, 4000},
+      {"ffmpeg with LIST chunk", "ffmpeg -loglevel error -y -f s16le -ar 44100 -ac 2 -i %1 %2", 2,
+       44100, 16, 4000},
+      {"ffmpeg extensible at 96 kHz", "ffmpeg -loglevel error -y -f s16le -ar 96000 -ac 2 -i %1 %2",
+       2, 96000, 16, 4000},
       {"ffmpeg 8-bit", "ffmpeg -loglevel error -y -f u8 -ar 22050 -ac 1 -i %1 -c:a pcm_u8 %2", 1,
        22050, 8, 2000},
   };
@@ -98,7 +98,10 @@ TEST_F(PeerFilesTest, PeersReadWhatOrbelleWrites) {
     EXPECT_EQ(ReadFileBytes(ffmpegRaw), samples) << c.bits;
     std::string probe;
     ASSERT_EQ(RunCommand("ffprobe -v error -show_entries stream=channels,sample_rate,codec_name "
-                         "-of csv=p=0 " + ShellQuote(wavPath), probe), 0);
+                         "-of csv=p=0 " +
+                             ShellQuote(wavPath),
+                         probe),
+              0);
     EXPECT_EQ(probe, std::string(c.bits == 16 ? "pcm_s16le" : "pcm_u8") + "," +
                          std::to_string(c.rate) + ",2\n");
   }

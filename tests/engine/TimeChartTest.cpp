@@ -14,9 +14,7 @@ TEST(TimeChartTest, StrokesInterpolateFromTheLowerIndex) {
     int32_t i1, v1, i2, v2;
     std::vector<int32_t> expected;
   } cases[] = {
-      {0, 0, 3, 10, {0, 3, 6, 10}},
-      {3, 10, 0, 0, {0, 3, 6, 10}},
-      {0, 10, 3, 0, {10, 7, 4, 0}},
+      {0, 0, 3, 10, {0, 3, 6, 10}},      {3, 10, 0, 0, {0, 3, 6, 10}}, {0, 10, 3, 0, {10, 7, 4, 0}},
       {2, 5, 2, 5, {50, 50, 5, 50}},      // equal indexes set one point
       {0, 0, 3, 200, {0, 66, 133, 50}},   // out-of-range end stays as it was
       {-2, -20, 1, 10, {0, 10, 50, 50}},  // indexes before the start are skipped
@@ -42,8 +40,8 @@ TEST(TimeChartTest, ConversionsFollowTheOrientation) {
     int32_t verticalIndex, verticalValue, horizontalIndex, horizontalValue;
   } cases[] = {
       {{25, 30}, 0, -90, 0, 180},
-      {{25, 115}, 255, -90, 0, 0},      // the row y = bottom gives the minimum
-      {{24, 29}, -3, -91, -2, 182},     // just outside the start edges
+      {{25, 115}, 255, -90, 0, 0},   // the row y = bottom gives the minimum
+      {{24, 29}, -3, -91, -2, 182},  // just outside the start edges
       {{72, 72}, 126, -1, 126, 91},
       {{119, 114}, 252, 88, 252, 2},
   };

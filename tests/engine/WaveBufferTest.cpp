@@ -71,14 +71,11 @@ TEST(WaveBufferTest, GetSampleAtInterpolatesAndExtendsBeforeTheStart) {
     double position;
     int32_t expected;
   } cases[] = {
-      {10.25, 100 + 200},        // s(10) + trunc((s(11) - s(10)) * 0.25)
-      {11.5, 901 - 450},         // past the last frame toward 0
-      {-0.5, 1000 - 1000},       // straight line through frames 0 and 1
-      {-0.25, 1000 - 500},
-      {-1.5, -500},              // trunc(s(0) * (p + 1))
-      {-2.0, 0},
-      {-3.7, 0},
-      {1e12, 0},                 // far outside, no overflow
+      {10.25, 100 + 200},                            // s(10) + trunc((s(11) - s(10)) * 0.25)
+      {11.5, 901 - 450},                             // past the last frame toward 0
+      {-0.5, 1000 - 1000},                           // straight line through frames 0 and 1
+      {-0.25, 1000 - 500}, {-1.5, -500},             // trunc(s(0) * (p + 1))
+      {-2.0, 0},           {-3.7, 0},    {1e12, 0},  // far outside, no overflow
   };
   for (const auto& c : cases) {
     EXPECT_EQ(wave.GetSampleAt(c.position, 1), c.expected) << "position " << c.position;
@@ -86,8 +83,8 @@ TEST(WaveBufferTest, GetSampleAtInterpolatesAndExtendsBeforeTheStart) {
 }
 
 TEST(WaveBufferTest, PutSampleWrapsToTheWidthWithoutClipping) {
-  const StoredByteCase eightBit[] = {{-1, 127}, {255, 128}, {256, 129}, {32767, 255},
-                                     {-32768, 0}, {40000, 28}};
+  const StoredByteCase eightBit[] = {{-1, 127},    {255, 128},  {256, 129},
+                                     {32767, 255}, {-32768, 0}, {40000, 28}};
   for (const auto& c : eightBit) {
     CWaveBuffer wave;
     wave.SetFormat(1, 8000, 8);

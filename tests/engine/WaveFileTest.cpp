@@ -5,9 +5,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstring>
-#include <chrono>
 #include <filesystem>
 #include <thread>
 
@@ -32,9 +32,9 @@ std::vector<uint8_t> FormatBody16(uint16_t tag, int channels, uint32_t rate, uin
 }
 
 std::vector<uint8_t> ExtensibleBody(int channels, uint32_t rate, int bits, uint16_t subFormat) {
-  std::vector<uint8_t> body = FormatBody16(0xFFFE, channels, rate,
-                                           static_cast<uint16_t>(channels * bits / 8),
-                                           static_cast<uint16_t>(bits));
+  std::vector<uint8_t> body =
+      FormatBody16(0xFFFE, channels, rate, static_cast<uint16_t>(channels * bits / 8),
+                   static_cast<uint16_t>(bits));
   AppendLe16(body, 22);
   AppendLe16(body, static_cast<uint32_t>(bits));
   AppendLe32(body, 3);
@@ -80,14 +80,15 @@ TEST_F(WaveFileTest, AcceptedLayoutsLoadHeaderAndSamples) {
   } cases[] = {
       {"canonical", RiffWave(Concat({Chunk("fmt ", pcm), Chunk("data", kFourFrames)}))},
       {"18-byte format", RiffWave(Concat({Chunk("fmt ", eighteen), Chunk("data", kFourFrames)}))},
-      {"extensible PCM",
-       RiffWave(Concat({Chunk("fmt ", ExtensibleBody(1, 8000, 16, 1)), Chunk("data", kFourFrames)}))},
-      {"LIST between", RiffWave(Concat({Chunk("fmt ", pcm), Chunk("LIST", list),
-                                        Chunk("data", kFourFrames)}))},
+      {"extensible PCM", RiffWave(Concat({Chunk("fmt ", ExtensibleBody(1, 8000, 16, 1)),
+                                          Chunk("data", kFourFrames)}))},
+      {"LIST between",
+       RiffWave(Concat({Chunk("fmt ", pcm), Chunk("LIST", list), Chunk("data", kFourFrames)}))},
       {"odd chunk with pad", RiffWave(Concat({Chunk("fmt ", pcm), Chunk("junk", {1, 2, 3}),
                                               Chunk("data", kFourFrames)}))},
-      {"chunk before RIFF", Concat({Chunk("JUNK", {9, 9}),
-                                    RiffWave(Concat({Chunk("fmt ", pcm), Chunk("data", kFourFrames)}))})},
+      {"chunk before RIFF",
+       Concat({Chunk("JUNK", {9, 9}),
+               RiffWave(Concat({Chunk("fmt ", pcm), Chunk("data", kFourFrames)}))})},
   };
   for (const auto& c : cases) {
     CWaveBuffer loaded;
@@ -108,7 +109,8 @@ TEST_F(WaveFileTest, RefusedFilesGiveThePathAndTheirReason) {
   auto withFormat = [&](const std::vector<uint8_t>& body) {
     return RiffWave(Concat({Chunk("fmt ", body), Chunk("data", kFourFrames)}));
   };
-  std::vector<uint8_t> overlong = RiffWave(Concat({Chunk("fmt ", pcm), Chunk("data", kFourFrames)}));
+  std::vector<uint8_t> overlong =
+      RiffWave(Concat({Chunk("fmt ", pcm), Chunk("data", kFourFrames)}));
   overlong[40] = 0xF0;  // data size claims far more than the file holds
   overlong[43] = 0x7F;
   const struct {
@@ -118,12 +120,14 @@ TEST_F(WaveFileTest, RefusedFilesGiveThePathAndTheirReason) {
   } cases[] = {
       {"text file", {'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd', '\n'}, kNotWave},
       {"empty file", {}, kNotWave},
-      {"RIFF of another form", Concat({{'R', 'I', 'F', 'F', 4, 0, 0, 0, 'A', 'V', 'I', ' '}}), kNotWave},
+      {"RIFF of another form", Concat({{'R', 'I', 'F', 'F', 4, 0, 0, 0, 'A', 'V', 'I', ' '}}),
+       kNotWave},
       {"no format chunk", RiffWave(Chunk("data", kFourFrames)), kStructure},
-      {"format after data", RiffWave(Concat({Chunk("data", kFourFrames), Chunk("fmt ", pcm)})), kStructure},
+      {"format after data", RiffWave(Concat({Chunk("data", kFourFrames), Chunk("fmt ", pcm)})),
+       kStructure},
       {"no data chunk", RiffWave(Chunk("fmt ", pcm)), kStructure},
-      {"file ends inside format",
-       Concat({{'R', 'I', 'F', 'F', 20, 0, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' ', 16, 0, 0, 0, 1, 0}}),
+      {"file ends inside format", Concat({{'R', 'I', 'F', 'F', 20,  0,  0, 0, 'W', 'A', 'V',
+                                           'E', 'f', 'm', 't', ' ', 16, 0, 0, 0,   1,   0}}),
        kStructure},
       {"data past the end", overlong, kStructure},
       {"block align 0", withFormat(FormatBody16(1, 1, 8000, 0, 16)), kUnsupported},
@@ -156,7 +160,8 @@ TEST_F(WaveFileTest, MissingFileAndFolderCannotBeOpened) {
 
 TEST_F(WaveFileTest, EmptyDataChunkFailsSilentlyAndLeavesNoSamples) {
   FillWave(wave, 1, 8000, 16, {1, 2, 3});
-  const auto file = RiffWave(Concat({Chunk("fmt ", PcmFormatBody(2, 22050, 8)), Chunk("data", {})}));
+  const auto file =
+      RiffWave(Concat({Chunk("fmt ", PcmFormatBody(2, 22050, 8)), Chunk("data", {})}));
   EXPECT_FALSE(wave.Load(Write(file), reporter));
   EXPECT_TRUE(reporter.messages.empty());
   EXPECT_EQ(wave.ByteLength(), 0u);
@@ -165,7 +170,8 @@ TEST_F(WaveFileTest, EmptyDataChunkFailsSilentlyAndLeavesNoSamples) {
 
 TEST_F(WaveFileTest, DataPastTheEndLeavesTheSourceWithoutSamples) {
   FillWave(wave, 1, 8000, 16, {1, 2, 3});
-  auto file = RiffWave(Concat({Chunk("fmt ", PcmFormatBody(1, 8000, 16)), Chunk("data", kFourFrames)}));
+  auto file =
+      RiffWave(Concat({Chunk("fmt ", PcmFormatBody(1, 8000, 16)), Chunk("data", kFourFrames)}));
   file.resize(file.size() - 2);
   EXPECT_FALSE(wave.Load(Write(file), reporter));
   EXPECT_EQ(wave.ByteLength(), 0u);
@@ -174,7 +180,8 @@ TEST_F(WaveFileTest, DataPastTheEndLeavesTheSourceWithoutSamples) {
 TEST_F(WaveFileTest, HugeDeclaredDataIsRefusedWithoutAllocatingIt) {
   // The claim of ~2 GiB would be taken at face value by a naive reader; keep the address space
   // small so that such an allocation would fail loudly.
-  auto file = RiffWave(Concat({Chunk("fmt ", PcmFormatBody(2, 44100, 16)), Chunk("data", kFourFrames)}));
+  auto file =
+      RiffWave(Concat({Chunk("fmt ", PcmFormatBody(2, 44100, 16)), Chunk("data", kFourFrames)}));
   AppendLe32(file, 0);
   file[40] = 0x00;
   file[41] = 0x00;
@@ -189,7 +196,8 @@ TEST_F(WaveFileTest, SourceWhoseResultWouldPassFourGibIsRefused) {
   // Mono 16-bit: the stereo result doubles the data; 3 GiB of data cannot give a 32-bit RIFF.
   std::vector<uint8_t> dataHeader = {'d', 'a', 't', 'a'};
   AppendLe32(dataHeader, 0xC0000000u);
-  const std::string path = Write(RiffWave(Concat({Chunk("fmt ", PcmFormatBody(1, 44100, 16)), dataHeader})));
+  const std::string path =
+      Write(RiffWave(Concat({Chunk("fmt ", PcmFormatBody(1, 44100, 16)), dataHeader})));
   EXPECT_FALSE(wave.Load(path, reporter));
   EXPECT_EQ(reporter.messages, std::vector<std::string>{path + " は長すぎるため処理できません"});
   WaveFormat format = wave.Format();

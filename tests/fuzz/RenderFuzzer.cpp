@@ -23,17 +23,17 @@ constexpr size_t kWorkingBytes = 16 * 1024 * 1024;
 constexpr double kEchoFrameBudget = 1 << 14;
 constexpr int kMostChartPoints = 4;
 
-ParameterValue ChooseValue(const ParameterSpec& spec, FuzzedDataProvider& choices) {
+ParameterValue ChooseValue(const ParameterSpec& parameter, FuzzedDataProvider& choices) {
   ParameterValue value;
-  switch (spec.kind) {
+  switch (parameter.kind) {
     case ControlKind::Slider:
-      value.position = choices.ConsumeIntegralInRange(spec.minimum, spec.maximum);
+      value.position = choices.ConsumeIntegralInRange(parameter.minimum, parameter.maximum);
       break;
     case ControlKind::RadioPair:
       value.position = choices.ConsumeBool() ? 1 : 0;
       break;
     case ControlKind::Chart: {
-      const ChartShape& shape = spec.chart;
+      const ChartShape& shape = parameter.chart;
       CTimeChart chart;
       chart.Init(shape.count, shape.minimum, shape.maximum, shape.start);
       const int points = choices.ConsumeIntegralInRange(0, kMostChartPoints);
@@ -97,7 +97,7 @@ void CheckSaved(const CWaveBuffer& result, const std::string& folder, const std:
 size_t RenderOne(const EffectDescriptor& effect, const CWaveBuffer& source,
                  FuzzedDataProvider& choices) {
   ParameterValues values;
-  for (const ParameterSpec& spec : effect.parameters) values.push_back(ChooseValue(spec, choices));
+  for (const ParameterSpec& parameter : effect.parameters) values.push_back(ChooseValue(parameter, choices));
 
   RecordingReporter reporter;
   CWaveBuffer result;

@@ -49,31 +49,31 @@ QString ChartArgument(const std::vector<int32_t>& points) {
 // Moves every control of the dialog and returns the command-line options for its positions.
 QStringList MoveEveryControl(CEffectDlg& dialog) {
   QStringList options;
-  for (const ParameterSpec& spec : dialog.Effect().parameters) {
-    options << QString("--") + spec.cliName;
-    switch (spec.kind) {
+  for (const ParameterSpec& parameter : dialog.Effect().parameters) {
+    options << QString("--") + parameter.cliName;
+    switch (parameter.kind) {
       case ControlKind::Slider: {
-        const int position = MovedPosition(spec);
-        dialog.DlgItem<QSlider>(spec.controlId)->setValue(position);
+        const int position = MovedPosition(parameter);
+        dialog.DlgItem<QSlider>(parameter.controlId)->setValue(position);
         options << QString::number(position);
         break;
       }
       case ControlKind::RadioPair:
-        QTest::mouseClick(dialog.GetDlgItem(spec.secondControlId), Qt::LeftButton, {},
+        QTest::mouseClick(dialog.GetDlgItem(parameter.secondControlId), Qt::LeftButton, {},
                           QPoint(5, 5));
-        options << spec.choices[1];
+        options << parameter.choices[1];
         break;
       case ControlKind::Chart:
-        DrawAcross(dialog, dialog.GetDlgItem(spec.controlId)->geometry());
+        DrawAcross(dialog, dialog.GetDlgItem(parameter.controlId)->geometry());
         break;
     }
   }
   // The charts' points as the dialog holds them after every stroke.
   const ParameterValues values = dialog.ReadControls();
   for (size_t i = 0; i < values.size(); ++i) {
-    const ParameterSpec& spec = dialog.Effect().parameters[i];
-    if (spec.kind != ControlKind::Chart) continue;
-    const qsizetype at = options.indexOf(QString("--") + spec.cliName);
+    const ParameterSpec& parameter = dialog.Effect().parameters[i];
+    if (parameter.kind != ControlKind::Chart) continue;
+    const qsizetype at = options.indexOf(QString("--") + parameter.cliName);
     options.insert(at + 1, ChartArgument(values[i].points));
   }
   return options;

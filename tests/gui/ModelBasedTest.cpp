@@ -315,11 +315,11 @@ class RestlessUser {
   void SetUpChartModels() {
     m_charts.clear();
     for (size_t i = 0; i < m_effect.parameters.size(); ++i) {
-      const ParameterSpec& spec = m_effect.parameters[i];
-      if (spec.kind != ControlKind::Chart) continue;
-      ChartModel model{i, ChartRectOf(m_dialog->GetDlgItem(spec.controlId)->geometry())};
-      model.chart->Init(spec.chart.count, spec.chart.minimum, spec.chart.maximum, spec.chart.start);
-      model.chart->SetVertical(spec.chart.vertical);
+      const ParameterSpec& parameter = m_effect.parameters[i];
+      if (parameter.kind != ControlKind::Chart) continue;
+      ChartModel model{i, ChartRectOf(m_dialog->GetDlgItem(parameter.controlId)->geometry())};
+      model.chart->Init(parameter.chart.count, parameter.chart.minimum, parameter.chart.maximum, parameter.chart.start);
+      model.chart->SetVertical(parameter.chart.vertical);
       m_charts.push_back(std::move(model));
     }
   }
@@ -507,11 +507,11 @@ class RestlessUser {
   bool PressEnterOnAControl() {
     if (SkipAnIdleWayOut()) return false;
     std::vector<int> ids;
-    for (const ParameterSpec& spec : m_effect.parameters) {
-      if (spec.kind == ControlKind::Slider) ids.push_back(spec.controlId);
-      if (spec.kind == ControlKind::RadioPair) {
-        ids.push_back(spec.controlId);
-        ids.push_back(spec.secondControlId);
+    for (const ParameterSpec& parameter : m_effect.parameters) {
+      if (parameter.kind == ControlKind::Slider) ids.push_back(parameter.controlId);
+      if (parameter.kind == ControlKind::RadioPair) {
+        ids.push_back(parameter.controlId);
+        ids.push_back(parameter.secondControlId);
       }
     }
     const int id = ids.empty() ? 0 : ids[Below(int(ids.size()))];
@@ -550,10 +550,10 @@ class RestlessUser {
   bool DragASlider() {
     const int index = PickParameter(ControlKind::Slider);
     if (index < 0) return false;
-    const ParameterSpec& spec = m_effect.parameters[index];
-    const int position = spec.minimum + Below(spec.maximum - spec.minimum + 1);
-    Log(QString("slider %1 dragged to %2").arg(spec.controlId).arg(position));
-    m_dialog->DlgItem<QSlider>(spec.controlId)->setValue(position);
+    const ParameterSpec& parameter = m_effect.parameters[index];
+    const int position = parameter.minimum + Below(parameter.maximum - parameter.minimum + 1);
+    Log(QString("slider %1 dragged to %2").arg(parameter.controlId).arg(position));
+    m_dialog->DlgItem<QSlider>(parameter.controlId)->setValue(position);
     m_model.controls[index].position = position;
     return true;
   }
@@ -561,24 +561,24 @@ class RestlessUser {
   bool PressASliderKey() {
     const int index = PickParameter(ControlKind::Slider);
     if (index < 0) return false;
-    const ParameterSpec& spec = m_effect.parameters[index];
+    const ParameterSpec& parameter = m_effect.parameters[index];
     const SliderKey& key = kSliderKeys[Below(int(std::size(kSliderKeys)))];
-    Log(QString("%1 on slider %2").arg(key.name).arg(spec.controlId));
-    auto* slider = m_dialog->DlgItem<QSlider>(spec.controlId);
+    Log(QString("%1 on slider %2").arg(key.name).arg(parameter.controlId));
+    auto* slider = m_dialog->DlgItem<QSlider>(parameter.controlId);
     slider->setFocus();
     QTest::keyClick(slider, key.key);
     int& position = m_model.controls[index].position;
-    position = std::clamp(position + key.step * (key.paged ? spec.pageSize : 1), spec.minimum,
-                          spec.maximum);
+    position = std::clamp(position + key.step * (key.paged ? parameter.pageSize : 1), parameter.minimum,
+                          parameter.maximum);
     return true;
   }
 
   bool ClickARadioButton() {
     const int index = PickParameter(ControlKind::RadioPair);
     if (index < 0) return false;
-    const ParameterSpec& spec = m_effect.parameters[index];
+    const ParameterSpec& parameter = m_effect.parameters[index];
     const int choice = Below(2);
-    const int id = choice == 0 ? spec.controlId : spec.secondControlId;
+    const int id = choice == 0 ? parameter.controlId : parameter.secondControlId;
     Log(QString("radio button %1").arg(id));
     QTest::mouseClick(m_dialog->GetDlgItem(id), Qt::LeftButton, {}, QPoint(5, 5));
     m_model.controls[index].position = choice;

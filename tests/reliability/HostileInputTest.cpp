@@ -25,8 +25,8 @@ const std::vector<uint8_t> kEarlierOutput = Text("an earlier result the user kee
 const FormatSpec kStereo16;
 constexpr uint32_t kFrames = 4;
 
-Fields Canonical(const FormatSpec& spec = kStereo16, uint32_t frames = kFrames) {
-  return RiffWave({FormatChunk(spec), DataChunk(spec, frames)});
+Fields Canonical(const FormatSpec& layout = kStereo16, uint32_t frames = kFrames) {
+  return RiffWave({FormatChunk(layout), DataChunk(layout, frames)});
 }
 
 std::vector<uint8_t> ExtensibleBody(uint16_t subFormat) {
@@ -107,7 +107,7 @@ TEST_F(HostileInputTest, RefusedSourcesSayWhyAndChangeNothing) {
   const Fields canonical = Canonical();
   const Fields withList = RiffWave({FormatChunk(kStereo16), OpaqueChunk("LIST", Text("INFOISFT")),
                                     DataChunk(kStereo16, kFrames)});
-  auto withFormat = [](const FormatSpec& spec) { return Join(Canonical(spec)); };
+  auto withFormat = [](const FormatSpec& layout) { return Join(Canonical(layout)); };
   const struct {
     const char* name;
     std::vector<uint8_t> file;
@@ -235,13 +235,13 @@ TEST_F(HostileInputTest, MoreThanTwoChannelsOnlyForEffectsThatReadTwo) {
   };
   const FormatSpec threeChannels = {.channels = 3, .rate = 8000, .bits = 16};
   const FormatSpec sixChannels = {.channels = 6, .rate = 8000, .bits = 8};
-  for (const FormatSpec& spec : {threeChannels, sixChannels}) {
+  for (const FormatSpec& layout : {threeChannels, sixChannels}) {
     const std::string input = scratch.Path("many.wav");
-    WriteFileBytes(input, Join(Canonical(spec, 5)));
+    WriteFileBytes(input, Join(Canonical(layout, 5)));
     for (const auto& e : effects) {
-      SCOPED_TRACE(std::string(e.effect) + " on " + std::to_string(spec.channels) + " channels");
+      SCOPED_TRACE(std::string(e.effect) + " on " + std::to_string(layout.channels) + " channels");
       if (e.renders) {
-        ExpectRendered(e.effect, input, scratch.Path("out.wav"), 8000, 5, spec.bits / 8u);
+        ExpectRendered(e.effect, input, scratch.Path("out.wav"), 8000, 5, layout.bits / 8u);
       } else {
         ExpectRefused(e.effect, input, kMonoOrStereoOnly);
       }

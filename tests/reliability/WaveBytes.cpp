@@ -16,9 +16,9 @@ std::vector<uint8_t> Text(const std::string& text) { return {text.begin(), text.
 
 namespace {
 
-uint32_t BlockAlignOf(const FormatSpec& spec) {
-  return spec.blockAlign >= 0 ? static_cast<uint32_t>(spec.blockAlign)
-                              : spec.channels * (spec.bits / 8u);
+uint32_t BlockAlignOf(const FormatSpec& layout) {
+  return layout.blockAlign >= 0 ? static_cast<uint32_t>(layout.blockAlign)
+                              : layout.channels * (layout.bits / 8u);
 }
 
 size_t SizeOf(const Fields& fields, size_t first) {
@@ -29,16 +29,16 @@ size_t SizeOf(const Fields& fields, size_t first) {
 
 }  // namespace
 
-Fields FormatChunk(const FormatSpec& spec) {
-  const uint32_t block = BlockAlignOf(spec);
+Fields FormatChunk(const FormatSpec& layout) {
+  const uint32_t block = BlockAlignOf(layout);
   return {{"fmt id", Text("fmt ")},         {"fmt size", Le32(16)},
-          {"format tag", Le16(spec.tag)},   {"channels", Le16(spec.channels)},
-          {"sample rate", Le32(spec.rate)}, {"bytes per second", Le32(spec.rate * block)},
-          {"block align", Le16(block)},     {"bits per sample", Le16(spec.bits)}};
+          {"format tag", Le16(layout.tag)},   {"channels", Le16(layout.channels)},
+          {"sample rate", Le32(layout.rate)}, {"bytes per second", Le32(layout.rate * block)},
+          {"block align", Le16(block)},     {"bits per sample", Le16(layout.bits)}};
 }
 
-Fields DataChunk(const FormatSpec& spec, uint32_t frames) {
-  std::vector<uint8_t> samples(static_cast<size_t>(frames) * BlockAlignOf(spec));
+Fields DataChunk(const FormatSpec& layout, uint32_t frames) {
+  std::vector<uint8_t> samples(static_cast<size_t>(frames) * BlockAlignOf(layout));
   for (size_t i = 0; i < samples.size(); ++i) samples[i] = static_cast<uint8_t>(i * 37 + 11);
   return OpaqueChunk("data", samples);
 }

@@ -25,9 +25,9 @@ struct FormatSpec {
 };
 
 // "fmt " with the six fields of the 16-byte record.
-Fields FormatChunk(const FormatSpec& spec);
+Fields FormatChunk(const FormatSpec& layout);
 // "data" with frames of a varied pattern for the format.
-Fields DataChunk(const FormatSpec& spec, uint32_t frames);
+Fields DataChunk(const FormatSpec& layout, uint32_t frames);
 // Any chunk with an opaque body, padded to an even length.
 Fields OpaqueChunk(const std::string& id, const std::vector<uint8_t>& body);
 // "RIFF", its size (the chunks plus the form type) and "WAVE", then the chunks.

@@ -20,16 +20,16 @@ CEffectDlg::~CEffectDlg() { g_resultWave.Stop(); }
 
 bool CEffectDlg::OnInitDialog() {
   CDialog::OnInitDialog();
-  for (const ParameterSpec& spec : m_effect.parameters) {
-    switch (spec.kind) {
+  for (const ParameterSpec& parameter : m_effect.parameters) {
+    switch (parameter.kind) {
       case ControlKind::Slider:
-        SetUpSlider(spec);
+        SetUpSlider(parameter);
         break;
       case ControlKind::RadioPair:
-        DlgItem<QRadioButton>(spec.controlId)->setChecked(true);
+        DlgItem<QRadioButton>(parameter.controlId)->setChecked(true);
         break;
       case ControlKind::Chart:
-        InitChart(spec);
+        InitChart(parameter);
         break;
     }
   }
@@ -46,17 +46,17 @@ void CEffectDlg::SetUpSlider(const ParameterSpec& slider) {
 
 ParameterValues CEffectDlg::ReadControls() const {
   ParameterValues values;
-  for (const ParameterSpec& spec : m_effect.parameters) {
+  for (const ParameterSpec& parameter : m_effect.parameters) {
     ParameterValue value;
-    switch (spec.kind) {
+    switch (parameter.kind) {
       case ControlKind::Slider:
-        value.position = DlgItem<QSlider>(spec.controlId)->value();
+        value.position = DlgItem<QSlider>(parameter.controlId)->value();
         break;
       case ControlKind::RadioPair:
-        value.position = DlgItem<QRadioButton>(spec.controlId)->isChecked() ? 0 : 1;
+        value.position = DlgItem<QRadioButton>(parameter.controlId)->isChecked() ? 0 : 1;
         break;
       case ControlKind::Chart:
-        value.points = ChartPoints(spec);
+        value.points = ChartPoints(parameter);
         break;
     }
     values.push_back(std::move(value));
