@@ -1,10 +1,14 @@
 // 3D sound-image movement render step and parameter table.
 #include "effects/ImageMove.h"
 
+#include <algorithm>
+#include <type_traits>
+
 #include "audio/Truncate.h"
 #include "effects/FrameAccess.h"
 #include "effects/RenderThreads.h"
 #include "effects/SampleMix.h"
+#include "effects/VectorClones.h"
 
 namespace {
 
@@ -24,6 +28,60 @@ constexpr uint32_t kRearDelayDivisor = 400;
 
 int32_t PointAt(const std::vector<int32_t>& points, uint32_t index) {
   return index < points.size() ? points[index] : 0;
+}
+
+// One frame from its mono value now and 2.5 ms before; leftward is lr < 0. Truncate must
+// equal TruncateToInt32 on the values that arise here, which stay within 2 × 32768 in size
+// while the points keep to the charts' ranges.
+template <class Leftward, class Truncate>
+ORBELLE_INLINE void MoveFrame(int32_t s, int32_t sd, int32_t lr, int32_t fb, Leftward leftward,
+                              Truncate truncate, int32_t& outL, int32_t& outR) {
+  int32_t left;
+  int32_t right;
+  if (leftward) {
+    left = s;
+    right = truncate((s / 90.0) * (lr + 90));
+  } else {
+    left = truncate((s / 90.0) * (90 - lr));
+    right = s;
+  }
+  left = truncate((left * (fb + 180)) / 360.0);
+  right = truncate((right * (fb + 180)) / 360.0);
+  const int32_t rear = truncate(sd * ((180 - fb) / 180.0));
+  outL = left + rear;
+  outR = right - rear;
+}
+
+bool InChartRanges(int32_t lr, int32_t fb) {
+  return lr >= kLeftRightChart.minimum && lr <= kLeftRightChart.maximum &&
+         fb >= kFrontBackChart.minimum && fb <= kFrontBackChart.maximum;
+}
+
+// Frames a vector kernel call covers: a fixed count lets the compiler vectorize without a tail.
+constexpr uint32_t kBlockFrames = 64;
+
+ORBELLE_INLINE int32_t HalfSum(const int16_t* frame) { return frame[0] / 2 + frame[1] / 2; }
+
+// kBlockFrames frames of 16-bit stereo whose delayed frames lie inside the source, points in
+// the charts' ranges. The plain conversion vectorizes and equals TruncateToInt32 there.
+ORBELLE_VECTOR_CLONES void MoveBlock16(const int16_t* __restrict now,
+                                       const int16_t* __restrict before, int16_t* __restrict out,
+                                       int32_t lr, int32_t fb) {
+  const auto truncate = [](double v) { return static_cast<int32_t>(v); };
+  // Two loops, so that each holds one side of the point's branch.
+  const auto block = [&](auto leftward) {
+    for (uint32_t k = 0; k < 2 * kBlockFrames; k += 2) {
+      int32_t left, right;
+      MoveFrame(HalfSum(now + k), HalfSum(before + k), lr, fb, leftward, truncate, left, right);
+      out[k] = static_cast<int16_t>(left);
+      out[k + 1] = static_cast<int16_t>(right);
+    }
+  };
+  if (lr < 0) {
+    block(std::true_type{});
+  } else {
+    block(std::false_type{});
+  }
 }
 
 bool Render(const CWaveBuffer& source, CWaveBuffer& result, const ParameterValues& values,
@@ -65,22 +123,31 @@ bool RenderImageMove(const CWaveBuffer& source, CWaveBuffer& result, const Image
         const uint32_t k = pointOf(runFirst);
         const int32_t lr = PointAt(p.leftRight, k);
         const int32_t fb = PointAt(p.frontBack, k);
-        for (uint32_t i = runFirst; i < runLast; ++i) {
-          const int32_t s = MonoAt(in, i);
-          const int32_t sd = MonoAt(in, i - delay);
-          int32_t left;
-          int32_t right;
-          if (lr < 0) {
-            left = s;
-            right = TruncateToInt32((s / 90.0) * (lr + 90));
-          } else {
-            left = TruncateToInt32((s / 90.0) * (90 - lr));
-            right = s;
+        const auto plain = [&](uint32_t from, uint32_t to) {
+          for (uint32_t i = from; i < to; ++i) {
+            int32_t left, right;
+            MoveFrame(MonoAt(in, i), MonoAt(in, i - delay), lr, fb, lr < 0, TruncateToInt32, left,
+                      right);
+            out.Put(i, left, right);
           }
-          left = TruncateToInt32((left * (fb + 180)) / 360.0);
-          right = TruncateToInt32((right * (fb + 180)) / 360.0);
-          const int32_t rear = TruncateToInt32(sd * ((180 - fb) / 180.0));
-          out.Put(i, left + rear, right - rear);
+        };
+        if constexpr (std::is_same_v<decltype(in), PackedSource<16, 2>> &&
+                      std::is_same_v<decltype(out), PackedStereoResult<16>>) {
+          // Blocks where the frame and its delayed frame lie inside the source.
+          const uint32_t start = InChartRanges(lr, fb) ? std::clamp(delay, runFirst, runLast)
+                                                       : runLast;
+          const uint32_t end = std::max(start, std::min(runLast, in.Frames()));
+          const uint32_t blocks = (end - start) / kBlockFrames;
+          const auto* samples = reinterpret_cast<const int16_t*>(source.Data());
+          auto* stored = reinterpret_cast<int16_t*>(result.Data());
+          plain(runFirst, start);
+          for (uint32_t b = 0; b < blocks; ++b) {
+            const size_t i = start + size_t{b} * kBlockFrames;
+            MoveBlock16(samples + 2 * i, samples + 2 * (i - delay), stored + 2 * i, lr, fb);
+          }
+          plain(start + blocks * kBlockFrames, runLast);
+        } else {
+          plain(runFirst, runLast);
         }
         runFirst = runLast;
       }
