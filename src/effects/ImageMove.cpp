@@ -134,8 +134,8 @@ bool RenderImageMove(const CWaveBuffer& source, CWaveBuffer& result, const Image
         if constexpr (std::is_same_v<decltype(in), PackedSource<16, 2>> &&
                       std::is_same_v<decltype(out), PackedStereoResult<16>>) {
           // Blocks where the frame and its delayed frame lie inside the source.
-          const uint32_t start = InChartRanges(lr, fb) ? std::clamp(delay, runFirst, runLast)
-                                                       : runLast;
+          const uint32_t start =
+              InChartRanges(lr, fb) ? std::clamp(delay, runFirst, runLast) : runLast;
           const uint32_t end = std::max(start, std::min(runLast, in.Frames()));
           const uint32_t blocks = (end - start) / kBlockFrames;
           const auto* samples = reinterpret_cast<const int16_t*>(source.Data());

@@ -77,9 +77,16 @@ bool Render(const CWaveBuffer& source, CWaveBuffer& result, const ParameterValue
 }
 
 // One frame from its dry pair and the two delayed pairs. Truncate must equal TruncateToInt32 on
-// the values that arise here: at most 2 × 65535 × 2 in size.
+// the values that arise here: at most 2 × 65535 × 2 in size while the factors are Bounded().
 struct SurroundMix {
   double a, gainL, gainR, depthL, depthR;
+
+  bool Bounded() const {
+    for (double factor : {a, gainL, gainR, depthL, depthR}) {
+      if (!(factor >= -2 && factor <= 2)) return false;
+    }
+    return true;
+  }
 
   template <class Truncate>
   ORBELLE_INLINE void Frame(int32_t left, int32_t right, int32_t earlyL, int32_t earlyR,
@@ -97,16 +104,18 @@ struct SurroundMix {
 // Frames a vector kernel call covers: a fixed count lets the compiler vectorize without a tail.
 constexpr uint32_t kBlockFrames = 64;
 
-// kBlockFrames frames of 16-bit stereo whose delayed frames all lie inside the source. The
-// plain conversion vectorizes and equals TruncateToInt32 within SurroundMix's range.
-ORBELLE_VECTOR_CLONES void MixBlock16(const int16_t* __restrict dry, const int16_t* __restrict early,
+// kBlockFrames frames of 16-bit stereo whose delayed frames all lie inside the source, factors
+// Bounded(). The plain conversion vectorizes and equals TruncateToInt32 there.
+ORBELLE_VECTOR_CLONES void MixBlock16(const int16_t* __restrict dry,
+                                      const int16_t* __restrict early,
                                       const int16_t* __restrict late, int16_t* __restrict out,
                                       const SurroundMix& shared) {
   const SurroundMix mix = shared;
   for (uint32_t k = 0; k < 2 * kBlockFrames; k += 2) {
     int32_t left, right;
-    mix.Frame(dry[k], dry[k + 1], early[k], early[k + 1], late[k], late[k + 1],
-              [](double v) { return static_cast<int32_t>(v); }, left, right);
+    mix.Frame(
+        dry[k], dry[k + 1], early[k], early[k + 1], late[k], late[k + 1],
+        [](double v) { return static_cast<int32_t>(v); }, left, right);
     out[k] = static_cast<int16_t>(left);
     out[k + 1] = static_cast<int16_t>(right);
   }
@@ -138,7 +147,8 @@ bool RenderSurround(const CWaveBuffer& source, CWaveBuffer& result, const Surrou
     ForEachFrameRange(result.FrameCount(), kRenderRangeFrames, [&](uint32_t first, uint32_t last) {
       if constexpr (kPacked16) {
         // Blocks where the frame and both delayed frames lie inside the source.
-        const uint32_t start = std::clamp(std::max(delayL, delayR), first, last);
+        const uint32_t start =
+            mix.Bounded() ? std::clamp(std::max(delayL, delayR), first, last) : last;
         const uint32_t end = std::max(start, std::min(last, in.Frames()));
         const uint32_t blocks = (end - start) / kBlockFrames;
         const auto* samples = reinterpret_cast<const int16_t*>(source.Data());

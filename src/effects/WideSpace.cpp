@@ -1,10 +1,15 @@
 // Wide space render step and parameter table.
 #include "effects/WideSpace.h"
 
+#include <algorithm>
+#include <cmath>
+#include <type_traits>
+
 #include "audio/Truncate.h"
 #include "effects/FrameAccess.h"
 #include "effects/RenderThreads.h"
 #include "effects/SampleMix.h"
+#include "effects/VectorClones.h"
 
 namespace {
 
@@ -33,6 +38,24 @@ ORBELLE_INLINE int32_t MonoSampleAt(const Source& source, double position) {
   return MonoMix(SampleAt(source, position, 1), SampleAt(source, position, 2));
 }
 
+// Frames a vector kernel call covers: a fixed count lets the compiler vectorize without a tail.
+constexpr uint32_t kBlockFrames = 64;
+
+ORBELLE_INLINE int32_t HalfSum(const int16_t* frame) { return frame[0] / 2 + frame[1] / 2; }
+
+// kBlockFrames frames of 16-bit stereo at a whole shift, both shifted frames inside the source,
+// |kR| and |kL| at most 1. The plain conversion vectorizes and equals TruncateToInt32 there.
+ORBELLE_VECTOR_CLONES void WidenBlock16(const int16_t* __restrict ahead,
+                                        const int16_t* __restrict behind, int16_t* __restrict out,
+                                        double kR, double kL) {
+  for (uint32_t k = 0; k < 2 * kBlockFrames; k += 2) {
+    const int32_t a = HalfSum(ahead + k);
+    const int32_t b = HalfSum(behind + k);
+    out[k] = static_cast<int16_t>(a - static_cast<int32_t>(b * kR));
+    out[k + 1] = static_cast<int16_t>(b - static_cast<int32_t>(a * kL));
+  }
+}
+
 bool Render(const CWaveBuffer& source, CWaveBuffer& result, const ParameterValues& values,
             RenderContext& context) {
   return RenderWideSpace(source, result, {values[0].position, values[1].position},
@@ -53,12 +76,32 @@ bool RenderWideSpace(const CWaveBuffer& source, CWaveBuffer& result, const WideS
   const auto wholeShift = static_cast<uint32_t>(d);
   const bool whole = wholeShift == d && uint64_t{frames} + wholeShift < (uint64_t{1} << 31);
   WithFrameAccess(source, result, [&](auto in, auto out) {
-    ForEachFrameRange(frames, kRenderRangeFrames, [&](uint32_t first, uint32_t last) {
+    const auto plain = [&](uint32_t first, uint32_t last) {
       for (uint32_t i = first; i < last; ++i) {
         const int32_t a = whole ? MonoAt(in, i + wholeShift) : MonoSampleAt(in, i + d);
         const int32_t b = whole ? MonoAt(in, i - wholeShift) : MonoSampleAt(in, i - d);
         out.Put(i, a - TruncateToInt32(b * kR), b - TruncateToInt32(a * kL));
       }
+    };
+    constexpr bool kPacked16 = std::is_same_v<decltype(in), PackedSource<16, 2>> &&
+                               std::is_same_v<decltype(out), PackedStereoResult<16>>;
+    const bool blocked =
+        kPacked16 && whole && std::abs(kR) <= 1 && std::abs(kL) <= 1 && in.Frames() > wholeShift;
+    ForEachFrameRange(frames, kRenderRangeFrames, [&](uint32_t first, uint32_t last) {
+      if (!blocked) return plain(first, last);
+      // Blocks where both shifted frames lie inside the source.
+      const uint32_t start = std::clamp(wholeShift, first, last);
+      const uint32_t end = std::max(start, std::min(last, in.Frames() - wholeShift));
+      const uint32_t blocks = (end - start) / kBlockFrames;
+      const auto* samples = reinterpret_cast<const int16_t*>(source.Data());
+      auto* stored = reinterpret_cast<int16_t*>(result.Data());
+      plain(first, start);
+      for (uint32_t b = 0; b < blocks; ++b) {
+        const size_t i = start + size_t{b} * kBlockFrames;
+        WidenBlock16(samples + 2 * (i + wholeShift), samples + 2 * (i - wholeShift), stored + 2 * i,
+                     kR, kL);
+      }
+      plain(start + blocks * kBlockFrames, last);
     });
   });
   return true;
