@@ -8,7 +8,7 @@
 #include "effects/FrameAccess.h"
 #include "effects/RenderThreads.h"
 #include "effects/SampleMix.h"
-#include "effects/VectorClones.h"
+#include "effects/VectorKernel.h"
 
 namespace {
 
@@ -57,11 +57,6 @@ bool InChartRanges(int32_t lr, int32_t fb) {
          fb >= kFrontBackChart.minimum && fb <= kFrontBackChart.maximum;
 }
 
-// Frames a vector kernel call covers: a fixed count lets the compiler vectorize without a tail.
-constexpr uint32_t kBlockFrames = 64;
-
-ORBELLE_INLINE int32_t HalfSum(const int16_t* frame) { return frame[0] / 2 + frame[1] / 2; }
-
 // kBlockFrames frames of 16-bit stereo whose delayed frames lie inside the source, points in
 // the charts' ranges. The plain conversion vectorizes and equals TruncateToInt32 there.
 ORBELLE_VECTOR_CLONES void MoveBlock16(const int16_t* __restrict now,
@@ -72,7 +67,8 @@ ORBELLE_VECTOR_CLONES void MoveBlock16(const int16_t* __restrict now,
   const auto block = [&](auto leftward) {
     for (uint32_t k = 0; k < 2 * kBlockFrames; k += 2) {
       int32_t left, right;
-      MoveFrame(HalfSum(now + k), HalfSum(before + k), lr, fb, leftward, truncate, left, right);
+      MoveFrame(MonoMix(now[k], now[k + 1]), MonoMix(before[k], before[k + 1]), lr, fb, leftward,
+                truncate, left, right);
       out[k] = static_cast<int16_t>(left);
       out[k + 1] = static_cast<int16_t>(right);
     }
@@ -133,19 +129,13 @@ bool RenderImageMove(const CWaveBuffer& source, CWaveBuffer& result, const Image
         };
         if constexpr (std::is_same_v<decltype(in), PackedSource<16, 2>> &&
                       std::is_same_v<decltype(out), PackedStereoResult<16>>) {
-          // Blocks where the frame and its delayed frame lie inside the source.
-          const uint32_t start =
-              InChartRanges(lr, fb) ? std::clamp(delay, runFirst, runLast) : runLast;
-          const uint32_t end = std::max(start, std::min(runLast, in.Frames()));
-          const uint32_t blocks = (end - start) / kBlockFrames;
           const auto* samples = reinterpret_cast<const int16_t*>(source.Data());
           auto* stored = reinterpret_cast<int16_t*>(result.Data());
-          plain(runFirst, start);
-          for (uint32_t b = 0; b < blocks; ++b) {
-            const size_t i = start + size_t{b} * kBlockFrames;
+          // Blocks where the frame and its delayed frame lie inside the source.
+          const uint32_t low = InChartRanges(lr, fb) ? delay : runLast;
+          ForEachBlock(runFirst, runLast, low, in.Frames(), plain, [&](size_t i) {
             MoveBlock16(samples + 2 * i, samples + 2 * (i - delay), stored + 2 * i, lr, fb);
-          }
-          plain(start + blocks * kBlockFrames, runLast);
+          });
         } else {
           plain(runFirst, runLast);
         }

@@ -9,7 +9,7 @@
 #include "effects/InputLevel.h"
 #include "effects/RenderThreads.h"
 #include "effects/SampleMix.h"
-#include "effects/VectorClones.h"
+#include "effects/VectorKernel.h"
 
 namespace {
 
@@ -101,9 +101,6 @@ struct SurroundMix {
   }
 };
 
-// Frames a vector kernel call covers: a fixed count lets the compiler vectorize without a tail.
-constexpr uint32_t kBlockFrames = 64;
-
 // kBlockFrames frames of 16-bit stereo whose delayed frames all lie inside the source, factors
 // Bounded(). The plain conversion vectorizes and equals TruncateToInt32 there.
 ORBELLE_VECTOR_CLONES void MixBlock16(const int16_t* __restrict dry,
@@ -146,20 +143,14 @@ bool RenderSurround(const CWaveBuffer& source, CWaveBuffer& result, const Surrou
                                std::is_same_v<decltype(out), PackedStereoResult<16>>;
     ForEachFrameRange(result.FrameCount(), kRenderRangeFrames, [&](uint32_t first, uint32_t last) {
       if constexpr (kPacked16) {
-        // Blocks where the frame and both delayed frames lie inside the source.
-        const uint32_t start =
-            mix.Bounded() ? std::clamp(std::max(delayL, delayR), first, last) : last;
-        const uint32_t end = std::max(start, std::min(last, in.Frames()));
-        const uint32_t blocks = (end - start) / kBlockFrames;
+        if (!mix.Bounded()) return plain(first, last);
         const auto* samples = reinterpret_cast<const int16_t*>(source.Data());
         auto* stored = reinterpret_cast<int16_t*>(result.Data());
-        plain(first, start);
-        for (uint32_t b = 0; b < blocks; ++b) {
-          const size_t i = start + size_t{b} * kBlockFrames;
+        // Blocks where the frame and both delayed frames lie inside the source.
+        ForEachBlock(first, last, std::max(delayL, delayR), in.Frames(), plain, [&](size_t i) {
           MixBlock16(samples + 2 * i, samples + 2 * (i - delayL), samples + 2 * (i - delayR),
                      stored + 2 * i, mix);
-        }
-        plain(start + blocks * kBlockFrames, last);
+        });
       } else {
         plain(first, last);
       }

@@ -9,7 +9,7 @@
 #include "effects/FrameAccess.h"
 #include "effects/RenderThreads.h"
 #include "effects/SampleMix.h"
-#include "effects/VectorClones.h"
+#include "effects/VectorKernel.h"
 
 namespace {
 
@@ -38,19 +38,14 @@ ORBELLE_INLINE int32_t MonoSampleAt(const Source& source, double position) {
   return MonoMix(SampleAt(source, position, 1), SampleAt(source, position, 2));
 }
 
-// Frames a vector kernel call covers: a fixed count lets the compiler vectorize without a tail.
-constexpr uint32_t kBlockFrames = 64;
-
-ORBELLE_INLINE int32_t HalfSum(const int16_t* frame) { return frame[0] / 2 + frame[1] / 2; }
-
 // kBlockFrames frames of 16-bit stereo at a whole shift, both shifted frames inside the source,
 // |kR| and |kL| at most 1. The plain conversion vectorizes and equals TruncateToInt32 there.
 ORBELLE_VECTOR_CLONES void WidenBlock16(const int16_t* __restrict ahead,
                                         const int16_t* __restrict behind, int16_t* __restrict out,
                                         double kR, double kL) {
   for (uint32_t k = 0; k < 2 * kBlockFrames; k += 2) {
-    const int32_t a = HalfSum(ahead + k);
-    const int32_t b = HalfSum(behind + k);
+    const int32_t a = MonoMix(ahead[k], ahead[k + 1]);
+    const int32_t b = MonoMix(behind[k], behind[k + 1]);
     out[k] = static_cast<int16_t>(a - static_cast<int32_t>(b * kR));
     out[k + 1] = static_cast<int16_t>(b - static_cast<int32_t>(a * kL));
   }
@@ -89,19 +84,13 @@ bool RenderWideSpace(const CWaveBuffer& source, CWaveBuffer& result, const WideS
         kPacked16 && whole && std::abs(kR) <= 1 && std::abs(kL) <= 1 && in.Frames() > wholeShift;
     ForEachFrameRange(frames, kRenderRangeFrames, [&](uint32_t first, uint32_t last) {
       if (!blocked) return plain(first, last);
-      // Blocks where both shifted frames lie inside the source.
-      const uint32_t start = std::clamp(wholeShift, first, last);
-      const uint32_t end = std::max(start, std::min(last, in.Frames() - wholeShift));
-      const uint32_t blocks = (end - start) / kBlockFrames;
       const auto* samples = reinterpret_cast<const int16_t*>(source.Data());
       auto* stored = reinterpret_cast<int16_t*>(result.Data());
-      plain(first, start);
-      for (uint32_t b = 0; b < blocks; ++b) {
-        const size_t i = start + size_t{b} * kBlockFrames;
+      // Blocks where both shifted frames lie inside the source.
+      ForEachBlock(first, last, wholeShift, in.Frames() - wholeShift, plain, [&](size_t i) {
         WidenBlock16(samples + 2 * (i + wholeShift), samples + 2 * (i - wholeShift), stored + 2 * i,
                      kR, kL);
-      }
-      plain(start + blocks * kBlockFrames, last);
+      });
     });
   });
   return true;

@@ -13,7 +13,7 @@
 #include "audio/WaveBuffer.h"
 #include "effects/FrameAccess.h"
 #include "effects/RenderThreads.h"
-#include "effects/VectorClones.h"
+#include "effects/VectorKernel.h"
 
 namespace {
 
