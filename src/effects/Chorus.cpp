@@ -1,13 +1,17 @@
 // Chorus render step and parameter table.
 #include "effects/Chorus.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <type_traits>
 
 #include "audio/Truncate.h"
 #include "effects/FrameAccess.h"
 #include "effects/InputLevel.h"
 #include "effects/RenderThreads.h"
 #include "effects/SampleMix.h"
+#include "effects/VectorKernel.h"
 
 namespace {
 
@@ -72,6 +76,64 @@ ORBELLE_INLINE int32_t Voice(const Source& source, double position, double a) {
       MonoMix(VoiceSample(source, position, 1), VoiceSample(source, position, 2)) * a);
 }
 
+// What a block of frames inside the source reads: each frame's own samples and, for each voice,
+// the two frames it interpolates between and the fraction.
+struct VoiceReads {
+  int32_t dry[2][kBlockFrames];
+  int32_t from[2][2][kBlockFrames];  // voice, channel
+  int32_t to[2][2][kBlockFrames];
+  double fraction[2][kBlockFrames];
+};
+
+struct ChorusGains {
+  double a, v, c;
+  bool stereo;
+
+  // Every product then stays far inside 32 bits, where the plain conversion equals
+  // TruncateToInt32.
+  bool Bounded() const {
+    for (double gain : {a, v, c}) {
+      if (!(gain >= -2 && gain <= 2)) return false;
+    }
+    return true;
+  }
+};
+
+// The rest of each frame's arithmetic, as Voice and the render loop do it, over a block whose
+// voices read inside the source.
+template <bool kStereo>
+ORBELLE_INLINE void MixVoicesOf(const VoiceReads& __restrict reads, const ChorusGains& gains,
+                                int32_t* __restrict left, int32_t* __restrict right) {
+  const auto truncate = [](double value) { return static_cast<int32_t>(value); };
+  const double a = gains.a, v = gains.v, c = gains.c;
+  for (uint32_t k = 0; k < kBlockFrames; ++k) {
+    const auto sampleAt = [&](int n, int ch) {
+      const int32_t s0 = reads.from[n][ch][k];
+      return s0 + truncate((reads.to[n][ch][k] - s0) * reads.fraction[n][k]);
+    };
+    const auto voiceOf = [&](int n) {
+      if constexpr (!kStereo) return truncate(sampleAt(n, 0) * a);
+      return truncate(MonoMix(sampleAt(n, 0), sampleAt(n, 1)) * a);
+    };
+    const int32_t voiceA = voiceOf(0);
+    const int32_t voiceB = voiceOf(1);
+    const int32_t dryL = truncate(reads.dry[0][k] * a);
+    const int32_t dryR = truncate(reads.dry[1][k] * a);
+    left[k] = dryL + truncate(voiceA * v) - truncate(voiceB * v * c);
+    right[k] = dryR + truncate(voiceB * v) - truncate(voiceA * v * c);
+  }
+}
+
+// A mono source's reads of channel 2 are those of channel 1.
+ORBELLE_VECTOR_CLONES void MixVoices(const VoiceReads& __restrict reads, const ChorusGains& gains,
+                                     int32_t* __restrict left, int32_t* __restrict right) {
+  if (gains.stereo) {
+    MixVoicesOf<true>(reads, gains, left, right);
+  } else {
+    MixVoicesOf<false>(reads, gains, left, right);
+  }
+}
+
 }  // namespace
 
 bool RenderChorus(const CWaveBuffer& source, CWaveBuffer& result, const ChorusParams& p,
@@ -85,7 +147,7 @@ bool RenderChorus(const CWaveBuffer& source, CWaveBuffer& result, const ChorusPa
   const uint32_t delay = static_cast<uint32_t>(p.delay) * rate / 1000;
   const double w = 10.0 / rate;
   WithFrameAccess(source, result, [&](auto in, auto out) {
-    ForEachFrameRange(result.FrameCount(), kRenderRangeFrames, [&](uint32_t first, uint32_t last) {
+    const auto plain = [&](uint32_t first, uint32_t last) {
       for (uint32_t i = first; i < last; ++i) {
         const int32_t dryL = TruncateToInt32(in.Get(i, 1) * a);
         const int32_t dryR = in.Stereo() ? TruncateToInt32(in.Get(i, 2) * a) : dryL;
@@ -96,6 +158,42 @@ bool RenderChorus(const CWaveBuffer& source, CWaveBuffer& result, const ChorusPa
         out.Put(i, dryL + TruncateToInt32(voiceA * v) - TruncateToInt32(voiceB * v * c),
                 dryR + TruncateToInt32(voiceB * v) - TruncateToInt32(voiceA * v * c));
       }
+    };
+    const ChorusGains gains = {a, v, c, in.Stereo()};
+    const bool packed = !std::is_same_v<decltype(in), WaveSource>;
+    // Frames whose own samples and both voices' frames lie inside the source: the voices
+    // sway at most |s| frames either way of i - delay.
+    const int64_t sway = std::abs(int64_t{s});
+    const int64_t low = int64_t{delay} + sway;
+    const int64_t high = std::min<int64_t>(in.Frames(), int64_t{in.Frames()} + delay - sway - 1);
+    const bool blocked = packed && gains.Bounded() && low < high;
+    ForEachFrameRange(result.FrameCount(), kRenderRangeFrames, [&](uint32_t first, uint32_t last) {
+      if (!blocked) return plain(first, last);
+      VoiceReads reads;
+      int32_t left[kBlockFrames];
+      int32_t right[kBlockFrames];
+      const auto block = [&](uint32_t start) {
+        for (uint32_t k = 0; k < kBlockFrames; ++k) {
+          const uint32_t i = start + k;
+          reads.dry[0][k] = in.At(i, 1);
+          reads.dry[1][k] = in.At(i, 2);
+          const double m = std::sin(i * w) * s;
+          const double base = static_cast<double>(static_cast<int64_t>(i) - delay);
+          const double positions[2] = {base + m, base - m};
+          for (int n = 0; n < 2; ++n) {
+            const int32_t frame = TruncateToInt32(positions[n]);
+            reads.fraction[n][k] = positions[n] - frame;
+            for (int ch = 0; ch < 2; ++ch) {
+              reads.from[n][ch][k] = in.At(frame, ch + 1);
+              reads.to[n][ch][k] = in.At(frame + 1, ch + 1);
+            }
+          }
+        }
+        MixVoices(reads, gains, left, right);
+        for (uint32_t k = 0; k < kBlockFrames; ++k) out.Put(start + k, left[k], right[k]);
+      };
+      ForEachBlock(first, last, static_cast<uint32_t>(std::min<int64_t>(low, UINT32_MAX)),
+                   static_cast<uint32_t>(std::max<int64_t>(high, 0)), plain, block);
     });
   });
   return true;
