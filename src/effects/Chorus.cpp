@@ -85,6 +85,23 @@ struct VoiceReads {
   double fraction[2][kBlockFrames];
 };
 
+// Each voice's frame and fraction in a block whose positions all lie in [0, 2^31), where the
+// plain conversion equals TruncateToInt32. first is the block's first frame less the delay;
+// every base, first + k, is a whole number far below 2^53, so the sum of doubles is exact.
+ORBELLE_VECTOR_CLONES void VoicePositions(const double* __restrict sway, int64_t first,
+                                          int32_t (&__restrict frames)[2][kBlockFrames],
+                                          VoiceReads& __restrict reads) {
+  const auto base0 = static_cast<double>(first);
+  for (uint32_t k = 0; k < kBlockFrames; ++k) {
+    const double base = base0 + static_cast<int32_t>(k);
+    const double positions[2] = {base + sway[k], base - sway[k]};
+    for (int n = 0; n < 2; ++n) {
+      frames[n][k] = static_cast<int32_t>(positions[n]);
+      reads.fraction[n][k] = positions[n] - frames[n][k];
+    }
+  }
+}
+
 struct ChorusGains {
   double a, v, c;
   bool stereo;
@@ -166,26 +183,25 @@ bool RenderChorus(const CWaveBuffer& source, CWaveBuffer& result, const ChorusPa
     const int64_t sway = std::abs(int64_t{s});
     const int64_t low = int64_t{delay} + sway;
     const int64_t high = std::min<int64_t>(in.Frames(), int64_t{in.Frames()} + delay - sway - 1);
-    const bool blocked = packed && gains.Bounded() && low < high;
+    const bool blocked = packed && gains.Bounded() && low < high && in.Frames() <= INT32_MAX;
     ForEachFrameRange(result.FrameCount(), kRenderRangeFrames, [&](uint32_t first, uint32_t last) {
       if (!blocked) return plain(first, last);
       VoiceReads reads;
       int32_t left[kBlockFrames];
       int32_t right[kBlockFrames];
       const auto block = [&](uint32_t start) {
+        // The calls alone first, so that the loop after them keeps its values in registers.
+        double sway[kBlockFrames];
+        for (uint32_t k = 0; k < kBlockFrames; ++k) sway[k] = std::sin((start + k) * w) * s;
+        int32_t frames[2][kBlockFrames];
+        VoicePositions(sway, int64_t{start} - delay, frames, reads);
         for (uint32_t k = 0; k < kBlockFrames; ++k) {
-          const uint32_t i = start + k;
-          reads.dry[0][k] = in.At(i, 1);
-          reads.dry[1][k] = in.At(i, 2);
-          const double m = std::sin(i * w) * s;
-          const double base = static_cast<double>(static_cast<int64_t>(i) - delay);
-          const double positions[2] = {base + m, base - m};
+          reads.dry[0][k] = in.At(start + k, 1);
+          reads.dry[1][k] = in.At(start + k, 2);
           for (int n = 0; n < 2; ++n) {
-            const int32_t frame = TruncateToInt32(positions[n]);
-            reads.fraction[n][k] = positions[n] - frame;
             for (int ch = 0; ch < 2; ++ch) {
-              reads.from[n][ch][k] = in.At(frame, ch + 1);
-              reads.to[n][ch][k] = in.At(frame + 1, ch + 1);
+              reads.from[n][ch][k] = in.At(frames[n][k], ch + 1);
+              reads.to[n][ch][k] = in.At(frames[n][k] + 1, ch + 1);
             }
           }
         }
