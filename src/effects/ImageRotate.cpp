@@ -87,16 +87,39 @@ ORBELLE_VECTOR_CLONES void RotateBlock8(const uint8_t* __restrict samples,
   }
 }
 
+// The same for 16-bit stereo into 16-bit stereo.
+ORBELLE_VECTOR_CLONES void RotateBlock16(const int16_t* __restrict frames,
+                                         int16_t* __restrict stored,
+                                         const double* __restrict gainsL,
+                                         const double* __restrict gainsR) {
+  for (uint32_t k = 0; k < kBlockFrames; ++k) {
+    const int32_t x = MonoMix(frames[2 * k], frames[2 * k + 1]);
+    stored[2 * k] = static_cast<int16_t>(static_cast<int32_t>(x * gainsL[k]));
+    stored[2 * k + 1] = static_cast<int16_t>(static_cast<int32_t>(x * gainsR[k]));
+  }
+}
+
 // The frames in order on one thread: the gains advance by repeated addition, a block of them
 // at a time, and the block's frames follow. Everything the loop changes is a parameter of its
 // own (not inlined into a caller that holds them by reference), so the gains stay in
-// registers. With bounded gains a block of 8-bit mono goes through the vector kernel.
+// registers. With bounded gains the blocks of the packed formats that the kernels take go
+// through them; any other frames are mixed one by one, as the gains advance.
 template <class Source, class Result>
 [[gnu::noinline]] void Rotate(Source in, Result out, uint32_t frames, bool turnLeft, double gainL,
                               double gainR, double deltaL, double deltaR, bool bounded,
                               const uint8_t* samples, uint8_t* stored) {
   constexpr bool kPacked8 =
       std::is_same_v<Source, PackedSource<8, 1>> && std::is_same_v<Result, PackedStereoResult<8>>;
+  constexpr bool kPacked16 =
+      std::is_same_v<Source, PackedSource<16, 2>> && std::is_same_v<Result, PackedStereoResult<16>>;
+  if (!(kPacked8 || kPacked16) || !bounded) {
+    for (uint32_t i = 0; i < frames; ++i) {
+      const int32_t x = MonoAt(in, i);
+      out.Put(i, TruncateToInt32(x * gainL), TruncateToInt32(x * gainR));
+      Advance(turnLeft, gainL, gainR, deltaL, deltaR);
+    }
+    return;
+  }
   double gainsL[kBlockFrames];
   double gainsR[kBlockFrames];
   for (uint32_t start = 0; start < frames; start += kBlockFrames) {
@@ -106,8 +129,13 @@ template <class Source, class Result>
       gainsR[k] = gainR;
       Advance(turnLeft, gainL, gainR, deltaL, deltaR);
     }
-    if (kPacked8 && bounded && count == kBlockFrames) {
-      RotateBlock8(samples + start, reinterpret_cast<uint16_t*>(stored) + start, gainsL, gainsR);
+    if (count == kBlockFrames) {
+      if constexpr (kPacked8) {
+        RotateBlock8(samples + start, reinterpret_cast<uint16_t*>(stored) + start, gainsL, gainsR);
+      } else {
+        RotateBlock16(reinterpret_cast<const int16_t*>(samples) + 2 * size_t{start},
+                      reinterpret_cast<int16_t*>(stored) + 2 * size_t{start}, gainsL, gainsR);
+      }
       continue;
     }
     for (uint32_t k = 0; k < count; ++k) {
