@@ -6,9 +6,10 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
-#include <vector>
+#include <random>
 
 #include "audio/Reporter.h"
 #include "audio/ResultPreparation.h"
@@ -120,9 +121,8 @@ void RemovePendingTemporaryAndEnd(int signal) {
 
 class PendingTemporaryGuard {
  public:
-  explicit PendingTemporaryGuard(const std::string& path) {
-    if (path.size() >= sizeof g_pendingTemporary) return;
-    std::memcpy(g_pendingTemporary, path.c_str(), path.size() + 1);
+  PendingTemporaryGuard() {
+    g_pendingTemporary[0] = '\0';
     for (size_t i = 0; i < std::size(kTerminationSignals); ++i) {
       struct sigaction cleanup {};
       cleanup.sa_handler = RemovePendingTemporaryAndEnd;
@@ -134,7 +134,7 @@ class PendingTemporaryGuard {
   }
   ~PendingTemporaryGuard() {
     // Renamed or removed by now: nothing is pending any more.
-    g_pendingTemporary[0] = '\0';
+    Track("");
     for (size_t i = 0; i < std::size(kTerminationSignals); ++i) {
       if (m_installed[i]) sigaction(kTerminationSignals[i], &m_previous[i], nullptr);
     }
@@ -142,10 +142,33 @@ class PendingTemporaryGuard {
   PendingTemporaryGuard(const PendingTemporaryGuard&) = delete;
   PendingTemporaryGuard& operator=(const PendingTemporaryGuard&) = delete;
 
+  // Names the file to remove before it is created, so that no moment exists in which it
+  // exists unnamed. The first byte goes last: a handler sees either nothing or the whole path.
+  void Track(const std::string& path) {
+    g_pendingTemporary[0] = '\0';
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    if (path.empty() || path.size() >= sizeof g_pendingTemporary) return;
+    std::memcpy(g_pendingTemporary + 1, path.c_str() + 1, path.size());
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    g_pendingTemporary[0] = path[0];
+  }
+
  private:
-  struct sigaction m_previous[std::size(kTerminationSignals)] {};
+  struct sigaction m_previous[std::size(kTerminationSignals)]{};
   bool m_installed[std::size(kTerminationSignals)] = {};
 };
+
+// A fresh, unlikely name beside the target; created with O_EXCL, so a clash only means
+// another try.
+std::string TemporaryNameBeside(const std::string& path) {
+  static constexpr char kLetters[] =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  static std::mt19937_64 generator{std::random_device{}()};
+  std::string name = FolderOf(path) + "/.orbelle-";
+  std::uniform_int_distribution<size_t> pick(0, sizeof kLetters - 2);
+  for (int i = 0; i < 12; ++i) name += kLetters[pick(generator)];
+  return name;
+}
 
 }  // namespace
 
@@ -229,16 +252,20 @@ bool CWaveBuffer::Save(const std::string& path, Reporter& reporter) const {
 
   // Written beside the target and renamed over it only when complete, so a full disk or a
   // crash never leaves a half-written file where a good one stood.
-  std::string temporary = FolderOf(path) + "/.orbelle-XXXXXX";
-  std::vector<char> name(temporary.begin(), temporary.end());
-  name.push_back('\0');
-  const int fd = mkstemp(name.data());
+  PendingTemporaryGuard guard;
+  std::string temporary;
+  int fd = -1;
+  for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
+    temporary = TemporaryNameBeside(path);
+    guard.Track(temporary);
+    fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0 && errno != EEXIST) break;
+  }
   if (fd < 0) {
+    guard.Track("");
     reporter.Report(path + kCannotWrite);
     return false;
   }
-  temporary.assign(name.data());
-  const PendingTemporaryGuard guard(temporary);
   bool ok = fchmod(fd, ModeForTarget(path)) == 0 && WriteAll(fd, header, sizeof header) &&
             WriteAll(fd, m_data.get(), m_byteLength) && fsync(fd) == 0;
   ok = (::close(fd) == 0) && ok;
