@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "HallEchoStartTaps.h"
 #include "TestSupport.h"
 #include "audio/ResultPreparation.h"
 #include "audio/WaveBuffer.h"
@@ -763,13 +764,8 @@ TEST(DifferentialReference, GeneratesTheHallEchoTaps) {
     size_t tapIndex;
     RefTap tap;
   };
-  const std::vector<RefTap> startTaps = {{50, 20, 0, 0},     {22, 90, -90, 85},  {20, 140, 90, 81},
-                                         {18, 190, -90, 76}, {16, 240, 90, 72},  {14, 290, -90, 67},
-                                         {12, 340, 90, 62},  {10, 390, -90, 58}, {9, 440, 90, 54},
-                                         {7, 490, -90, 49},  {6, 540, 90, 45},   {5, 590, -90, 40},
-                                         {4, 640, 90, 36},   {3, 690, -90, 31},  {2, 740, 90, 27},
-                                         {1, 790, -90, 22},  {1, 840, 90, 18},   {0, 890, -90, 13},
-                                         {0, 940, 90, 9},    {0, 990, -90, 4},   {0, 1040, 90, 0}};
+  std::vector<RefTap> startTaps;
+  for (const auto& tap : kHallEchoStartTaps) startTaps.push_back({tap[0], tap[1], tap[2], tap[3]});
   const Row rows[] = {
       {"start positions", 20, 50, 90, startTaps, 0, {}},
       {"reverb time 0", 0, 50, 90, {{50, 0, 0, 0}}, 0, {}},
