@@ -25,7 +25,7 @@
 #include "audio/Reporter.h"
 #include "audio/ResultPreparation.h"
 #include "effects/EffectRegistry.h"
-#include "effects/RenderThreads.h"
+#include "render/RenderThreads.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "effects/EffectRegistry.h"
-#include "effects/frame/TimeChart.h"
+#include "chart/TimeChart.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "audio/GlobalWaves.h"
 #include "audio/Reporter.h"
 #include "audio/ResultPreparation.h"
-#include "effects/frame/EchoTap.h"
+#include "echo/EchoTap.h"
 
 namespace {
 

@@ -22,8 +22,8 @@
 #include "audio/ResultPreparation.h"
 #include "audio/WaveBuffer.h"
 #include "effects/EffectRegistry.h"
-#include "effects/frame/EchoTap.h"
-#include "effects/frame/TimeChart.h"
+#include "echo/EchoTap.h"
+#include "chart/TimeChart.h"
 #include "reference/ReferenceEffects.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <map>
 
 #include "TestSupport.h"
-#include "effects/frame/EchoTap.h"
+#include "echo/EchoTap.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 
 #include "TestSupport.h"
 #include "effects/EffectRegistry.h"
-#include "effects/RenderThreads.h"
-#include "effects/frame/EchoTap.h"
+#include "render/RenderThreads.h"
+#include "echo/EchoTap.h"
 #include "reference/ReferenceEffects.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // Time-chart coordinates and strokes.
 #include <gtest/gtest.h>
 
-#include "effects/frame/TimeChart.h"
+#include "chart/TimeChart.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "audio/ResultPreparation.h"
 #include "audio/WaveBuffer.h"
 #include "effects/EffectRegistry.h"
-#include "effects/frame/TimeChart.h"
+#include "chart/TimeChart.h"
 
 namespace {
 

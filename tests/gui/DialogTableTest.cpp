@@ -15,7 +15,7 @@
 #include "GuiTestSupport.h"
 #include "app/AboutDlg.h"
 #include "app/MainMenuDlg.h"
-#include "effects/dialogs/EffectDialogs.h"
+#include "dialogs/EffectDialogs.h"
 
 namespace {
 

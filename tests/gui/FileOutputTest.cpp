@@ -12,7 +12,7 @@
 #include "audio/GlobalWaves.h"
 #include "audio/ResultPreparation.h"
 #include "effects/EffectRegistry.h"
-#include "effects/dialogs/EffectDialogs.h"
+#include "dialogs/EffectDialogs.h"
 #include "platform/MessageBox.h"
 
 namespace {

@@ -11,11 +11,11 @@
 
 #include "FakeWaveOut.h"
 #include "audio/WaveBuffer.h"
-#include "effects/dialogs/EffectDlg.h"
+#include "dialogs/EffectDlg.h"
 #include "platform/Application.h"
 #include "platform/Dialog.h"
 #include "platform/MessageBox.h"
-#include "res/templates/DialogTemplates.h"
+#include "templates/DialogTemplates.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "audio/GlobalWaves.h"
 #include "audio/ResultPreparation.h"
 #include "effects/ImageMove.h"
-#include "effects/dialogs/ImageMoveDlg.h"
+#include "dialogs/ImageMoveDlg.h"
 #include "platform/MessageBox.h"
 
 namespace {

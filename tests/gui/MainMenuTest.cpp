@@ -17,7 +17,7 @@
 #include "app/MainMenuDlg.h"
 #include "audio/GlobalWaves.h"
 #include "effects/EffectRegistry.h"
-#include "effects/dialogs/EffectDialogs.h"
+#include "dialogs/EffectDialogs.h"
 #include "platform/HelpWindow.h"
 
 namespace {

@@ -20,8 +20,8 @@
 #include "audio/GlobalWaves.h"
 #include "audio/ResultPreparation.h"
 #include "effects/EffectRegistry.h"
-#include "effects/dialogs/EffectDialogs.h"
-#include "effects/frame/TimeChart.h"
+#include "dialogs/EffectDialogs.h"
+#include "chart/TimeChart.h"
 #include "platform/MessageBox.h"
 
 namespace {

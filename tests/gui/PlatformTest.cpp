@@ -17,8 +17,8 @@
 #include <QTimer>
 
 #include "GuiTestSupport.h"
-#include "effects/dialogs/EffectDialogs.h"
-#include "effects/dialogs/WaveFileDialogs.h"
+#include "dialogs/EffectDialogs.h"
+#include "dialogs/WaveFileDialogs.h"
 #include "platform/DialogUnits.h"
 
 namespace {

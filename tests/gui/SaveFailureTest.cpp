@@ -19,7 +19,7 @@
 #include "GuiTestSupport.h"
 #include "audio/GlobalWaves.h"
 #include "audio/ResultPreparation.h"
-#include "effects/dialogs/EffectDialogs.h"
+#include "dialogs/EffectDialogs.h"
 #include "platform/MessageBox.h"
 
 namespace {

@@ -9,9 +9,9 @@
 #include "app/AboutDlg.h"
 #include "app/MainMenuDlg.h"
 #include "effects/EffectRegistry.h"
-#include "effects/dialogs/EffectDialogs.h"
+#include "dialogs/EffectDialogs.h"
 #include "platform/Application.h"
-#include "res/templates/DialogTemplates.h"
+#include "templates/DialogTemplates.h"
 
 namespace {
 

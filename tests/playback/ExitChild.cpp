@@ -6,7 +6,7 @@
 
 #include "PlaybackSupport.h"
 #include "audio/GlobalWaves.h"
-#include "platform/audio/QtWaveOut.h"
+#include "waveout/QtWaveOut.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include "PlaybackSupport.h"
 #include "audio/GlobalWaves.h"
 #include "audio/ResultPreparation.h"
-#include "effects/dialogs/EffectDialogs.h"
+#include "dialogs/EffectDialogs.h"
 #include "platform/MessageBox.h"
-#include "platform/audio/QtWaveOut.h"
+#include "waveout/QtWaveOut.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <QtTest>
 
 #include "PlaybackSupport.h"
-#include "platform/audio/QtWaveOut.h"
+#include "waveout/QtWaveOut.h"
 
 class PlaybackNoServerTest : public QObject {
   Q_OBJECT

@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "PlaybackSupport.h"
-#include "platform/audio/QtWaveOut.h"
+#include "waveout/QtWaveOut.h"
 
 namespace {
 

@@ -1,6 +1,0 @@
-// The About box.
-#include "app/AboutDlg.h"
-
-#include "res/templates/DialogTemplates.h"
-
-CAboutDlg::CAboutDlg() : CDialog(AboutBoxTemplate()) {}

@@ -1,0 +1,18 @@
+// The desktop program: the application object's main menu, with the real audio device.
+#include <QApplication>
+#include <csignal>
+
+#include "app/EffectApp.h"
+#include "waveout/QtWaveOut.h"
+
+int main(int argc, char* argv[]) {
+  // Past a file-size limit the default action kills the program mid-save, leaving its temporary
+  // file; ignored, the write fails and Save cleans up and says so.
+  std::signal(SIGXFSZ, SIG_IGN);
+  QApplication application(argc, argv);
+  InstallQtWaveOut();
+  CEffectApp effectApp;
+  const int status = effectApp.Run();
+  DrainAudioBeforeExit();
+  return status;
+}

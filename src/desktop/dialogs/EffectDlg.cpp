@@ -1,0 +1,159 @@
+// The effect dialog frame.
+#include "dialogs/EffectDlg.h"
+
+#include <QApplication>
+#include <QRadioButton>
+#include <QSlider>
+
+#include "audio/GlobalWaves.h"
+#include "dialogs/WaveFileDialogs.h"
+#include "platform/MessageBox.h"
+#include "platform/WaitCursor.h"
+#include "templates/DialogTemplates.h"
+
+CEffectDlg::CEffectDlg(const EffectDescriptor& effect)
+    : CDialog(DialogTemplateById(effect.templateId)), m_effect(effect) {}
+
+// The device reports to this dialog's listener: it must not outlive the dialog, however the
+// dialog goes.
+CEffectDlg::~CEffectDlg() { g_resultWave.Stop(); }
+
+bool CEffectDlg::OnInitDialog() {
+  CDialog::OnInitDialog();
+  for (const ParameterSpec& parameter : m_effect.parameters) {
+    switch (parameter.kind) {
+      case ControlKind::Slider:
+        SetUpSlider(parameter);
+        break;
+      case ControlKind::RadioPair:
+        DlgItem<QRadioButton>(parameter.controlId)->setChecked(true);
+        break;
+      case ControlKind::Chart:
+        InitChart(parameter);
+        break;
+    }
+  }
+  return true;
+}
+
+void CEffectDlg::SetUpSlider(const ParameterSpec& slider) {
+  auto* control = DlgItem<QSlider>(slider.controlId);
+  control->setRange(slider.minimum, slider.maximum);
+  control->setPageStep(slider.pageSize);
+  control->setTickInterval(slider.tickInterval);
+  control->setValue(slider.start);
+}
+
+ParameterValues CEffectDlg::ReadControls() const {
+  ParameterValues values;
+  for (const ParameterSpec& parameter : m_effect.parameters) {
+    ParameterValue value;
+    switch (parameter.kind) {
+      case ControlKind::Slider:
+        value.position = DlgItem<QSlider>(parameter.controlId)->value();
+        break;
+      case ControlKind::RadioPair:
+        value.position = DlgItem<QRadioButton>(parameter.controlId)->isChecked() ? 0 : 1;
+        break;
+      case ControlKind::Chart:
+        value.points = ChartPoints(parameter);
+        break;
+    }
+    values.push_back(std::move(value));
+  }
+  return values;
+}
+
+void CEffectDlg::InitChart(const ParameterSpec&) {}
+
+std::vector<int32_t> CEffectDlg::ChartPoints(const ParameterSpec&) const { return {}; }
+
+ProgressText* CEffectDlg::Progress() { return nullptr; }
+
+void CEffectDlg::OnCommand(int id) {
+  switch (id) {
+    case kBuildButton:
+      OnBuild();
+      break;
+    case kFileOutputButton:
+      OnFileOutput();
+      break;
+    case kPlayButton:
+      OnPlay();
+      break;
+    case kStopButton:
+      OnStop();
+      break;
+    default:
+      CDialog::OnCommand(id);
+  }
+}
+
+// Enter ends an idle dialog as the framework's default OK does, but never while the device
+// still reads the result.
+void CEffectDlg::OnOK() {
+  if (IsPlaying()) {
+    QApplication::beep();
+    return;
+  }
+  CDialog::OnOK();
+}
+
+bool CEffectDlg::IsPlaying() const { return GetDlgItem(kStopButton)->isEnabled(); }
+
+void CEffectDlg::Enable(int id, bool enabled) { GetDlgItem(id)->setEnabled(enabled); }
+
+void CEffectDlg::OnBuild() {
+  // The render may resize the result, which the device must not be reading then.
+  if (IsPlaying()) OnStop();
+  CWaitCursor waitCursor;
+  if (RenderStep()) {
+    Enable(kPlayButton, true);
+    Enable(kFileOutputButton, true);
+  }
+}
+
+bool CEffectDlg::RenderStep() {
+  MessageBoxReporter reporter;
+  RenderContext context{reporter, Progress()};
+  return m_effect.render(g_sourceWave, g_resultWave, ReadControls(), context);
+}
+
+void CEffectDlg::OnPlay() {
+  MessageBoxReporter reporter;
+  if (!g_resultWave.Play(m_playbackListener, reporter)) return;
+  Enable(kStopButton, true);
+  Enable(kPlayButton, false);
+  Enable(kFileOutputButton, false);
+  Enable(kMenuButton, false);
+}
+
+void CEffectDlg::OnStop() {
+  g_resultWave.Stop();
+  Enable(kStopButton, false);
+  Enable(kPlayButton, true);
+  Enable(kFileOutputButton, true);
+  Enable(kMenuButton, true);
+}
+
+void CEffectDlg::OnPlaybackDone(uint64_t playback) {
+  const uint64_t current = g_resultWave.CurrentPlayback();
+  // The late notice of a playback stopped before the one now sounding.
+  if (current != 0 && playback != current) return;
+  OnStop();
+}
+
+void CEffectDlg::OnFileOutput() {
+  const std::optional<std::string> path = AskWaveFileToSave();
+  if (!path) return;
+  MessageBoxReporter reporter;
+  g_resultWave.Save(*path, reporter);
+}
+
+bool CEffectDlg::event(QEvent* event) {
+  if (event->type() == PlaybackDoneEvent::Kind()) {
+    OnPlaybackDone(static_cast<PlaybackDoneEvent*>(event)->Playback());
+    return true;
+  }
+  return CDialog::event(event);
+}

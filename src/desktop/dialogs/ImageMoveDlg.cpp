@@ -1,0 +1,93 @@
+// The 3D movement dialog: chart set-up, mouse strokes and painting.
+#include "dialogs/ImageMoveDlg.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+#include "effects/ImageMove.h"
+
+namespace {
+
+constexpr int kLeftRightFrame = 1019;
+const QColor kChartBackground(0, 0, 128);
+const QColor kChartPoint(255, 255, 0);
+
+ChartPoint PointOf(const QMouseEvent* event) {
+  const QPoint position = event->position().toPoint();
+  return {position.x(), position.y()};
+}
+
+QRect ToQRect(const ChartRect& rect) { return {rect.left, rect.top, rect.Width(), rect.Height()}; }
+
+void DrawChart(QPainter& painter, const CTimeChart& chart, const ChartRect& rect) {
+  painter.fillRect(ToQRect(rect), kChartBackground);
+  painter.setPen(kChartPoint);
+  for (uint32_t i = 0; i < chart.GetCount(); ++i) {
+    const ChartPoint pixel = chart.PixelOf(rect, i);
+    painter.drawPoint(pixel.x, pixel.y);
+  }
+}
+
+}  // namespace
+
+CImageMoveDlg::CImageMoveDlg() : CEffectDlg(kImageMoveEffect) {}
+
+bool CImageMoveDlg::OnInitDialog() {
+  // Moves with the button up still reach the charts, whose pens may be down.
+  setMouseTracking(true);
+  return CEffectDlg::OnInitDialog();
+}
+
+CTimeChart& CImageMoveDlg::ChartOf(int frameId) {
+  return frameId == kLeftRightFrame ? m_leftRightChart : m_frontBackChart;
+}
+
+const CTimeChart& CImageMoveDlg::ChartOf(int frameId) const {
+  return frameId == kLeftRightFrame ? m_leftRightChart : m_frontBackChart;
+}
+
+ChartRect& CImageMoveDlg::RectOf(int frameId) {
+  return frameId == kLeftRightFrame ? m_leftRightRect : m_frontBackRect;
+}
+
+void CImageMoveDlg::InitChart(const ParameterSpec& chart) {
+  const ChartShape& shape = chart.chart;
+  CTimeChart& timeChart = ChartOf(chart.controlId);
+  timeChart.Init(shape.count, shape.minimum, shape.maximum, shape.start);
+  timeChart.SetVertical(shape.vertical);
+  const QRect frame = GetDlgItem(chart.controlId)->geometry();
+  RectOf(chart.controlId) = {frame.left(), frame.top(), frame.left() + frame.width(),
+                             frame.top() + frame.height()};
+}
+
+std::vector<int32_t> CImageMoveDlg::ChartPoints(const ParameterSpec& chart) const {
+  return ChartOf(chart.controlId).Values();
+}
+
+void CImageMoveDlg::mousePressEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton) {
+    m_leftRightChart.PenDown(m_leftRightRect, PointOf(event));
+    m_frontBackChart.PenDown(m_frontBackRect, PointOf(event));
+  }
+  CEffectDlg::mousePressEvent(event);
+}
+
+void CImageMoveDlg::mouseMoveEvent(QMouseEvent* event) {
+  if (m_leftRightChart.PenMove(m_leftRightRect, PointOf(event))) update(ToQRect(m_leftRightRect));
+  if (m_frontBackChart.PenMove(m_frontBackRect, PointOf(event))) update(ToQRect(m_frontBackRect));
+  CEffectDlg::mouseMoveEvent(event);
+}
+
+void CImageMoveDlg::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton) {
+    m_leftRightChart.PenUp(m_leftRightRect, PointOf(event));
+    m_frontBackChart.PenUp(m_frontBackRect, PointOf(event));
+  }
+  CEffectDlg::mouseReleaseEvent(event);
+}
+
+void CImageMoveDlg::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  DrawChart(painter, m_leftRightChart, m_leftRightRect);
+  DrawChart(painter, m_frontBackChart, m_frontBackRect);
+}

@@ -1,0 +1,38 @@
+// CImageMoveDlg: the 3D sound-image movement dialog, whose two time charts are drawn with the
+// mouse into the places of two hidden frames.
+#pragma once
+
+#include "dialogs/EffectDlg.h"
+#include "chart/TimeChart.h"
+
+class CImageMoveDlg : public CEffectDlg {
+  Q_OBJECT
+
+ public:
+  CImageMoveDlg();
+
+  const CTimeChart& LeftRightChart() const { return m_leftRightChart; }
+  const CTimeChart& FrontBackChart() const { return m_frontBackChart; }
+  const ChartRect& LeftRightRect() const { return m_leftRightRect; }
+  const ChartRect& FrontBackRect() const { return m_frontBackRect; }
+
+ protected:
+  bool OnInitDialog() override;
+  void InitChart(const ParameterSpec& chart) override;
+  std::vector<int32_t> ChartPoints(const ParameterSpec& chart) const override;
+
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  CTimeChart& ChartOf(int frameId);
+  const CTimeChart& ChartOf(int frameId) const;
+  ChartRect& RectOf(int frameId);
+
+  CTimeChart m_leftRightChart;
+  ChartRect m_leftRightRect;
+  CTimeChart m_frontBackChart;
+  ChartRect m_frontBackRect;
+};

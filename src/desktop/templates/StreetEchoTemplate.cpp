@@ -1,0 +1,42 @@
+// Template 139: street echo.
+#include "templates/DialogTemplates.h"
+#include "templates/TemplateControls.h"
+
+namespace {
+
+constexpr int kRows = 5;
+constexpr int kFirstRowY = 65;
+constexpr int kRowPitch = 25;
+constexpr int kColumnX[] = {25, 85, 145, 205};
+
+ControlTemplate RowNumber(const char* text, int y) {
+  return Label(text, {5, y, 10, 10}, kAlignCenter | kSunken | kGroup);
+}
+
+// Level, delay, left-right and front-back of each row: slider 1027 + 4 × row + column.
+std::vector<ControlTemplate> RowSliders() {
+  std::vector<ControlTemplate> sliders;
+  for (int row = 0; row < kRows; ++row) {
+    for (int column = 0; column < 4; ++column) {
+      sliders.push_back(Slider(1027 + 4 * row + column,
+                               {kColumnX[column], kFirstRowY + kRowPitch * row, 60, 21}));
+    }
+  }
+  return sliders;
+}
+
+}  // namespace
+
+const DialogTemplate& StreetEchoTemplate() {
+  static const DialogTemplate kTemplate =
+      EffectTemplate(139, "街路エコー", 225,
+                     Concat({FrameButtons(205),
+                             {RowNumber("１", 70), RowNumber("2", 95), RowNumber("3", 120),
+                              RowNumber("4", 145), RowNumber("5", 170),
+                              Label("レベル", {45, 50, 20, 8}), Label("ディレイ", {100, 50, 24, 8}),
+                              Label("左←→右", {160, 50, 28, 8}), Label("前←→後", {220, 50, 28, 8})},
+                             RowSliders(),
+                             {RightAlignedText(1047, {245, 190, 28, 8})},
+                             InputLevelControls()}));
+  return kTemplate;
+}

@@ -1,0 +1,150 @@
+// Opening, playing, ending and tearing down one playback on a QAudioSink.
+#include "waveout/AudioSinkWaveOut.h"
+
+#include <QMediaDevices>
+#include <algorithm>
+#include <vector>
+
+#include "waveout/RetiredSinks.h"
+#include "waveout/SinkFormat.h"
+
+namespace {
+
+// If the server stops consuming (suspended, hung), the listener still hears of the end this
+// long after the sound should have finished, so the window does not wait for ever.
+constexpr int64_t kStallGraceUs = 2'000'000;
+
+// Never destroyed: a device held by a global wave is destroyed after every function-local
+// static.
+std::vector<AudioSinkWaveOut*>& LiveDevices() {
+  static auto* devices = new std::vector<AudioSinkWaveOut*>;
+  return *devices;
+}
+
+std::string OpenFailure(QAudio::Error error) {
+  if (error == QAudio::FatalError) {
+    return "音声サーバーとの接続が切れています (プログラムを起動し直してください)";
+  }
+  return "音声出力装置を開けません";
+}
+
+}  // namespace
+
+AudioSinkWaveOut::AudioSinkWaveOut() { LiveDevices().push_back(this); }
+
+AudioSinkWaveOut::~AudioSinkWaveOut() {
+  Close();
+  std::erase(LiveDevices(), this);
+}
+
+bool AudioSinkWaveOut::Open(const WaveFormat& format, PlaybackListener& listener, uint64_t playback,
+                            std::string& error) {
+  Close();
+  QAudioFormat sinkFormat;
+  if (!ToSinkFormat(format, sinkFormat, error)) return false;
+  const QAudioDevice device = QMediaDevices::defaultAudioOutput();
+  if (device.isNull()) {
+    error = "音声出力装置が見つかりません";
+    return false;
+  }
+  if (!device.isFormatSupported(sinkFormat)) {
+    error = FormatRefusal(format);
+    return false;
+  }
+  auto sink = std::make_unique<QAudioSink>(device, sinkFormat);
+  // The device list outlives a server that has gone away, so only opening a stream tells
+  // whether this one can play; Write cannot report.
+  sink->start();
+  const QAudio::Error openError = sink->error();
+  sink->stop();
+  if (openError != QAudio::NoError) {
+    error = OpenFailure(openError);
+    return false;
+  }
+  m_sink = std::move(sink);
+  m_buffer = new QBuffer(m_sink.get());
+  m_endCheck = std::make_unique<QTimer>();
+  m_endCheck->setSingleShot(true);
+  m_endCheck->setTimerType(Qt::PreciseTimer);
+  QObject::connect(m_endCheck.get(), &QTimer::timeout, [this] { CheckEnd(); });
+  // A stream that breaks (the server went away) ends the playback now, not at its length.
+  QObject::connect(m_sink.get(), &QAudioSink::stateChanged, m_endCheck.get(),
+                   [this](QAudio::State state) {
+                     if (state == QAudio::StoppedState && m_sink->error() != QAudio::NoError) {
+                       Finish();
+                     }
+                   });
+  m_listener = &listener;
+  m_playback = playback;
+  m_noticeDue = true;
+  return true;
+}
+
+void AudioSinkWaveOut::Write(const uint8_t* data, uint32_t size) {
+  if (m_sink == nullptr || !m_noticeDue) return;
+  const QAudioFormat format = m_sink->format();
+  const int64_t frames = size / static_cast<uint32_t>(format.bytesPerFrame());
+  m_lengthUs = frames * 1'000'000 / format.sampleRate();
+  m_buffer->setData(
+      QByteArray::fromRawData(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)));
+  m_buffer->open(QIODevice::ReadOnly);
+  m_sinceStart.start();
+  m_sink->start(m_buffer);
+  if (m_sink->error() != QAudio::NoError) {
+    Finish();
+    return;
+  }
+  ScheduleEndCheck(m_lengthUs);
+}
+
+// Never more than a second ahead, so that the timer of a long sound stays in range.
+void AudioSinkWaveOut::ScheduleEndCheck(int64_t remainingUs) {
+  const int64_t ms = std::clamp<int64_t>((remainingUs + 999) / 1000, 1, 1000);
+  m_endCheck->start(static_cast<int>(ms));
+}
+
+// The sink runs dry about 100 ms before the server has played what it holds, so the end is
+// when the played time reaches the sound's length, checked again as it approaches.
+void AudioSinkWaveOut::CheckEnd() {
+  const int64_t heardUs = m_sink->processedUSecs();
+  const int64_t elapsedUs = m_sinceStart.nsecsElapsed() / 1000;
+  if (heardUs >= m_lengthUs || m_sink->state() == QAudio::StoppedState ||
+      elapsedUs > m_lengthUs + kStallGraceUs) {
+    Finish();
+    return;
+  }
+  ScheduleEndCheck(m_lengthUs - heardUs);
+}
+
+void AudioSinkWaveOut::Finish() {
+  const bool noticeDue = m_noticeDue;
+  m_noticeDue = false;
+  if (m_endCheck) m_endCheck->stop();
+  if (m_sink) m_sink->stop();
+  if (noticeDue) m_listener->PostPlaybackDone(m_playback);
+}
+
+void AudioSinkWaveOut::Reset() { Finish(); }
+
+void AudioSinkWaveOut::Close() {
+  Finish();
+  Release();
+}
+
+void AudioSinkWaveOut::Release() {
+  m_endCheck.reset();
+  if (m_sink == nullptr) return;
+  m_sink->stop();
+  // The wave's memory may go as soon as this returns; the retired sink must not point at it.
+  m_buffer->close();
+  m_buffer->setData(QByteArray());
+  m_buffer = nullptr;
+  RetireSink(std::move(m_sink));
+}
+
+void AudioSinkWaveOut::ReleaseAll() {
+  for (AudioSinkWaveOut* device : LiveDevices()) {
+    device->m_noticeDue = false;
+    device->Release();
+  }
+}

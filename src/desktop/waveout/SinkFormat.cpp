@@ -1,0 +1,40 @@
+// The PCM record to QAudioFormat mapping and the texts for formats that cannot be played.
+#include "waveout/SinkFormat.h"
+
+namespace {
+
+// Qt 6.4's PulseAudio sink sizes its period as 20 ms of whole frames and divides by it, so a
+// rate under 50 Hz crashes the program instead of failing.
+constexpr uint32_t kLowestSinkRate = 50;
+
+std::string ChannelWords(uint16_t channels) {
+  if (channels == 1) return "モノラル";
+  if (channels == 2) return "ステレオ";
+  return std::to_string(channels) + " チャンネル";
+}
+
+}  // namespace
+
+std::string FormatRefusal(const WaveFormat& format) {
+  return "出力装置はこの形式 (" + std::to_string(format.samplesPerSec) + " Hz, " +
+         std::to_string(format.bitsPerSample) + " ビット, " + ChannelWords(format.channels) +
+         ") に対応していません";
+}
+
+bool ToSinkFormat(const WaveFormat& format, QAudioFormat& sinkFormat, std::string& reason) {
+  QAudioFormat::SampleFormat sampleFormat = QAudioFormat::Unknown;
+  if (format.bitsPerSample == 8) sampleFormat = QAudioFormat::UInt8;
+  if (format.bitsPerSample == 16) sampleFormat = QAudioFormat::Int16;
+  const bool framesMatch =
+      format.channels > 0 && format.blockAlign == format.channels * (format.bitsPerSample / 8);
+  if (format.formatTag != kWaveFormatPcm || sampleFormat == QAudioFormat::Unknown || !framesMatch ||
+      format.samplesPerSec < kLowestSinkRate) {
+    reason = FormatRefusal(format);
+    return false;
+  }
+  sinkFormat = QAudioFormat();
+  sinkFormat.setSampleRate(static_cast<int>(format.samplesPerSec));
+  sinkFormat.setChannelCount(format.channels);
+  sinkFormat.setSampleFormat(sampleFormat);
+  return true;
+}

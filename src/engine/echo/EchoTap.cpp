@@ -1,0 +1,345 @@
+// Echo taps rendered into the result in one walk over the frames: for each frame the dry value
+// and then every tap in order, the running sum stored by the result's own rule after each of
+// them, exactly as a pass per tap leaves it, since no frame reads another frame of the result.
+#include "echo/EchoTap.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <type_traits>
+#include <vector>
+
+#include "audio/Truncate.h"
+#include "audio/WaveBuffer.h"
+#include "render/FrameAccess.h"
+#include "render/RenderThreads.h"
+#include "render/VectorKernel.h"
+
+namespace {
+
+std::string Counter(size_t done, size_t count) {
+  char text[32];
+  std::snprintf(text, sizeof text, "[%zu/%zu]", done, count);
+  return text;
+}
+
+// One tap's delays and gains, worked out in the order Mix gives them.
+struct TapPlan {
+  int64_t inPhaseDelay;
+  int64_t backDelay;  // the anti-phase copy, 10 ms later
+  double gainL;
+  double gainR;
+  double gainS;
+};
+
+TapPlan PlanOf(const EchoTap& tap, uint32_t sampleRate) {
+  const double rate = sampleRate;
+  const int32_t d1 = TruncateToInt32(rate * (tap.delayMs / 1000.0));
+  const int32_t d2 = d1 + TruncateToInt32(rate / 100.0);
+  const double g = tap.level / 100.0;
+  double gainL = g;
+  double gainR = g;
+  double gainS = g;
+  if (tap.pan < 0) {
+    gainR = (tap.pan + 90) * gainR / 90;
+  } else {
+    gainL = (90 - tap.pan) * gainL / 90;
+  }
+  gainL = (360 - tap.frontBack) * gainL / 360;
+  gainR = (360 - tap.frontBack) * gainR / 360;
+  gainS = tap.frontBack * gainS / 180;
+  return {d1, d2, gainL, gainR, gainS};
+}
+
+// A tap whose gains are all zero adds trunc(x × 0) = 0 to a sum already stored, which storing
+// again leaves as it is.
+bool IsSilent(const TapPlan& plan) {
+  return plan.gainL == 0.0 && plan.gainR == 0.0 && plan.gainS == 0.0;
+}
+
+// Frames a tile of running sums holds; every tile is computed whole, so its loops have a fixed
+// length, and only its frames inside the result are written back.
+constexpr uint32_t kTile = 1024;
+
+// trunc(x × gain): a plain conversion where the product is known to fit 32 bits.
+template <bool kInRange>
+ORBELLE_INLINE int32_t Product(int32_t x, double gain) {
+  if constexpr (kInRange) {
+    return static_cast<int32_t>(x * gain);
+  } else {
+    return TruncateToInt32(x * gain);
+  }
+}
+
+// Scaled samples stay within 32768 × |a|, inside 32 bits below this.
+constexpr double kLargestPlainInputGain = 65535.0;
+
+// The echo input of `count` consecutive source frames from `start` (counted modulo 2^32, as
+// the frame index i − d is): the source folded to mono and scaled, 0 outside the source.
+template <class Source>
+void FillEchoInput(const Source& source, double a, uint32_t start, uint32_t count, int32_t* input) {
+  const uint32_t frames = source.Frames();
+  const bool inRange = std::fabs(a) <= kLargestPlainInputGain;
+  for (uint32_t j = 0; j < count;) {
+    const uint32_t frame = start + j;
+    if (frame >= frames) {
+      // Silence up to the end of the run or to where the index wraps round to frame 0.
+      const auto run =
+          static_cast<uint32_t>(std::min<uint64_t>(count - j, (uint64_t{1} << 32) - frame));
+      std::fill_n(input + j, run, 0);
+      j += run;
+      continue;
+    }
+    const uint32_t run = std::min(count - j, frames - frame);
+    int32_t* out = input + j;
+    if (inRange) {
+      for (uint32_t k = 0; k < run; ++k) out[k] = Product<true>(MonoInside(source, frame + k), a);
+    } else {
+      for (uint32_t k = 0; k < run; ++k) out[k] = Product<false>(MonoInside(source, frame + k), a);
+    }
+    j += run;
+  }
+}
+
+// Which of a tap's three products can be other than 0: trunc(x × 0) is 0 for every x, so a
+// term with a zero gain is left out.
+enum TapTerms { kLeftTerm = 1, kRightTerm = 2, kBackTerm = 4 };
+
+int TermsOf(const TapPlan& tap) {
+  return (tap.gainL != 0.0 ? kLeftTerm : 0) | (tap.gainR != 0.0 ? kRightTerm : 0) |
+         (tap.gainS != 0.0 ? kBackTerm : 0);
+}
+
+// Adds one tap to the first `count` running sums of a tile. inPhase[j] and back[j] are the
+// echo input at frame first + j minus the tap's two delays; store(frame, channel, sum) answers
+// the sum as the result holds it once stored.
+template <int kTerms, bool kInRange, class Store>
+ORBELLE_INLINE void AddTap(int32_t* __restrict left, int32_t* __restrict right,
+                           const int32_t* __restrict inPhase, const int32_t* __restrict back,
+                           const TapPlan& tap, uint32_t first, uint32_t count, Store&& store) {
+  const double gainL = tap.gainL;
+  const double gainR = tap.gainR;
+  const double gainS = tap.gainS;
+  for (uint32_t j = 0; j < count; ++j) {
+    const int32_t anti = kTerms & kBackTerm ? Product<kInRange>(back[j], gainS) : 0;
+    const int32_t toLeft = kTerms & kLeftTerm ? Product<kInRange>(inPhase[j], gainL) : 0;
+    const int32_t toRight = kTerms & kRightTerm ? Product<kInRange>(inPhase[j], gainR) : 0;
+    left[j] = store(first + j, 1, left[j] + toLeft + anti);
+    right[j] = store(first + j, 2, right[j] + toRight - anti);
+  }
+}
+
+template <bool kInRange, class Store>
+ORBELLE_INLINE void AddTapTerms(int32_t* left, int32_t* right, const int32_t* inPhase,
+                                const int32_t* back, const TapPlan& tap, uint32_t first,
+                                uint32_t count, Store&& store) {
+  switch (TermsOf(tap)) {
+#define ORBELLE_TERMS_CASE(terms) \
+  case terms:                     \
+    return AddTap<terms, kInRange>(left, right, inPhase, back, tap, first, count, store);
+    ORBELLE_TERMS_CASE(1)
+    ORBELLE_TERMS_CASE(2)
+    ORBELLE_TERMS_CASE(3)
+    ORBELLE_TERMS_CASE(4)
+    ORBELLE_TERMS_CASE(5)
+    ORBELLE_TERMS_CASE(6)
+    ORBELLE_TERMS_CASE(7)
+#undef ORBELLE_TERMS_CASE
+  }
+}
+
+// The tap kernels of the two packed widths.
+ORBELLE_VECTOR_CLONES void AddTap16(int32_t* left, int32_t* right, const int32_t* inPhase,
+                                    const int32_t* back, const TapPlan& tap) {
+  AddTapTerms<true>(left, right, inPhase, back, tap, 0, kTile, [](uint32_t, int, int32_t sum) {
+    return PackedStereoResult<16>::Stored(0, 0, sum);
+  });
+}
+
+ORBELLE_VECTOR_CLONES void AddTap8(int32_t* left, int32_t* right, const int32_t* inPhase,
+                                   const int32_t* back, const TapPlan& tap) {
+  AddTapTerms<true>(left, right, inPhase, back, tap, 0, kTile, [](uint32_t, int, int32_t sum) {
+    return PackedStereoResult<8>::Stored(0, 0, sum);
+  });
+}
+
+// Packed results store without touching memory, so their kernels run over whole tiles; any
+// other result stores into its frames and must keep to the tile's own.
+template <class Result>
+void AddTapTo(Result& result, bool inRange, int32_t* left, int32_t* right, const int32_t* inPhase,
+              const int32_t* back, const TapPlan& tap, uint32_t first, uint32_t count) {
+  if constexpr (std::is_same_v<Result, PackedStereoResult<16>>) {
+    if (inRange) return AddTap16(left, right, inPhase, back, tap);
+  } else if constexpr (std::is_same_v<Result, PackedStereoResult<8>>) {
+    if (inRange) return AddTap8(left, right, inPhase, back, tap);
+  }
+  auto store = [&](uint32_t frame, int channel, int32_t sum) {
+    return result.Stored(frame, channel, sum);
+  };
+  if (inRange) {
+    AddTapTerms<true>(left, right, inPhase, back, tap, first, count, store);
+  } else {
+    AddTapTerms<false>(left, right, inPhase, back, tap, first, count, store);
+  }
+}
+
+// The widest window of echo input a thread keeps; past it each tap fills its own.
+constexpr int64_t kMaxWindowSpread = 1 << 20;
+constexpr uint32_t kMinSegment = 1 << 16;
+
+// What one walk over the frames adds: the dry values (or what the result holds already), then
+// each tap in order.
+struct Walk {
+  std::vector<TapPlan> taps;
+  double a;
+  bool withDry;
+  bool inRange;     // every product fits 32 bits and no sum can overflow
+  int64_t nearest;  // the smallest of the taps' delays
+  int64_t spread;   // the largest minus the smallest
+};
+
+Walk PlanWalk(const EchoTap* taps, size_t count, uint32_t rate, int inputLevel, bool withDry) {
+  Walk walk{{}, inputLevel / 100.0, withDry, true, 0, 0};
+  double largestGain = 0;
+  for (size_t k = 0; k < count; ++k) {
+    const TapPlan plan = PlanOf(taps[k], rate);
+    if (IsSilent(plan)) continue;
+    walk.taps.push_back(plan);
+    largestGain = std::max(
+        {largestGain, std::fabs(plan.gainL), std::fabs(plan.gainR), std::fabs(plan.gainS)});
+  }
+  // Echo inputs stay within 32768 × |a|: products below 2^29 keep every sum inside 32 bits.
+  walk.inRange = 32768.0 * std::fabs(walk.a) * largestGain < 536870912.0;
+  if (!walk.taps.empty()) {
+    int64_t farthest = walk.taps[0].backDelay;
+    walk.nearest = walk.taps[0].inPhaseDelay;
+    for (const TapPlan& tap : walk.taps) {
+      walk.nearest = std::min({walk.nearest, tap.inPhaseDelay, tap.backDelay});
+      farthest = std::max({farthest, tap.inPhaseDelay, tap.backDelay});
+    }
+    walk.spread = farthest - walk.nearest;
+  }
+  return walk;
+}
+
+// The running sums of a tile before the first tap: the dry values (or what the result holds)
+// as stored, and 0 past the tile's `count` frames.
+template <class Source, class Result>
+void StartSums(const Walk& walk, const Source& source, Result& result, uint32_t tile,
+               uint32_t count, int32_t* left, int32_t* right) {
+  const uint32_t sourceFrames = source.Frames();
+  const uint32_t inSource = sourceFrames > tile ? std::min(count, sourceFrames - tile) : 0;
+  const bool inRange = std::fabs(walk.a) <= kLargestPlainInputGain;
+  for (uint32_t j = 0; j < count; ++j) {
+    const uint32_t frame = tile + j;
+    int32_t dryL = 0;
+    int32_t dryR = 0;
+    if (!walk.withDry) {
+      dryL = result.Get(frame, 1);
+      dryR = result.Get(frame, 2);
+    } else if (j < inSource) {
+      const int32_t sourceL = source.At(frame, 1);
+      const int32_t sourceR = source.Stereo() ? source.At(frame, 2) : sourceL;
+      dryL = inRange ? Product<true>(sourceL, walk.a) : Product<false>(sourceL, walk.a);
+      dryR = inRange ? Product<true>(sourceR, walk.a) : Product<false>(sourceR, walk.a);
+    }
+    left[j] = result.Stored(frame, 1, dryL);
+    right[j] = result.Stored(frame, 2, dryR);
+  }
+  std::fill(left + count, left + kTile, 0);
+  std::fill(right + count, right + kTile, 0);
+}
+
+template <class Source, class Result>
+void WalkFrames(const Walk& walk, const Source& source, Result& result, uint32_t first,
+                uint32_t last) {
+  const bool windowed = walk.spread <= kMaxWindowSpread;
+  const uint32_t segment =
+      windowed ? std::max<uint32_t>(kMinSegment, static_cast<uint32_t>(walk.spread)) : kTile;
+  std::vector<int32_t> window(windowed && !walk.taps.empty() ? segment + walk.spread + kTile : 0);
+  std::vector<int32_t> inPhase(windowed ? 0 : kTile);
+  std::vector<int32_t> back(windowed ? 0 : kTile);
+  int32_t left[kTile];
+  int32_t right[kTile];
+  const int64_t farthest = walk.nearest + walk.spread;
+  for (uint32_t from = first; from < last;) {
+    const uint32_t to = from + std::min(segment, last - from);
+    if (windowed && !walk.taps.empty()) {
+      // window[j] is the echo input at frame from − farthest + j.
+      FillEchoInput(source, walk.a, static_cast<uint32_t>(from - farthest),
+                    static_cast<uint32_t>(window.size()), window.data());
+    }
+    for (uint32_t tile = from; tile < to; tile += kTile) {
+      const uint32_t count = std::min(kTile, to - tile);
+      StartSums(walk, source, result, tile, count, left, right);
+      for (const TapPlan& tap : walk.taps) {
+        const int32_t* x1;
+        const int32_t* x2;
+        if (windowed) {
+          x1 = window.data() + (tile - from) + (farthest - tap.inPhaseDelay);
+          x2 = window.data() + (tile - from) + (farthest - tap.backDelay);
+        } else {
+          FillEchoInput(source, walk.a, static_cast<uint32_t>(tile - tap.inPhaseDelay), kTile,
+                        inPhase.data());
+          FillEchoInput(source, walk.a, static_cast<uint32_t>(tile - tap.backDelay), kTile,
+                        back.data());
+          x1 = inPhase.data();
+          x2 = back.data();
+        }
+        AddTapTo(result, walk.inRange, left, right, x1, x2, tap, tile, count);
+      }
+      for (uint32_t j = 0; j < count; ++j) result.Put(tile + j, left[j], right[j]);
+    }
+    from = to;
+  }
+}
+
+// Runs the walk over frames [first, last) of result, spread over the render threads.
+void RunWalk(const Walk& walk, const CWaveBuffer& source, CWaveBuffer& result, uint32_t first,
+             uint32_t last) {
+  WithFrameAccess(source, result, [&](auto in, auto out) {
+    ForEachFrameRange(last - first, kRenderRangeFrames, [&](uint32_t from, uint32_t to) {
+      auto writer = out;
+      WalkFrames(walk, in, writer, first + from, first + to);
+    });
+  });
+}
+
+// The progress text moves on in this many steps at most; each step is one parallel walk.
+constexpr size_t kMaxProgressSteps = 8;
+
+}  // namespace
+
+void EchoTap::Mix(const CWaveBuffer& source, CWaveBuffer& result, int inputLevel) const {
+  if (source.Channels() != 1 && source.Channels() != 2) return;
+  const Walk walk = PlanWalk(this, 1, source.SampleRate(), inputLevel, false);
+  RunWalk(walk, source, result, 0, result.FrameCount());
+}
+
+bool CEchoTapArray::Render(const CWaveBuffer& source, CWaveBuffer& result, ProgressText* progress,
+                           int inputLevel) const {
+  int32_t longest = 0;
+  for (const EchoTap& tap : *this) {
+    longest = std::max(longest, TruncateToInt32((tap.delayMs / 1000.0) * source.SampleRate()));
+  }
+  if (!result.ResizeFrames(source.FrameCount() + static_cast<uint32_t>(longest))) return false;
+
+  if (progress != nullptr) progress->SetText(Counter(0, size()));
+  const bool echoes = source.Channels() == 1 || source.Channels() == 2;
+  const Walk walk = PlanWalk(data(), size(), source.SampleRate(), inputLevel, true);
+  // Every tap is an equal share of the work, so after step s of the walk the text counts the
+  // taps whose share is done, in the order the passes would have counted them.
+  const uint32_t frames = result.FrameCount();
+  const size_t steps = std::clamp<size_t>(size(), 1, kMaxProgressSteps);
+  size_t shown = 0;
+  for (size_t step = 0; step < steps; ++step) {
+    const auto from = static_cast<uint32_t>(uint64_t{frames} * step / steps);
+    const auto to = static_cast<uint32_t>(uint64_t{frames} * (step + 1) / steps);
+    if (echoes) RunWalk(walk, source, result, from, to);
+    for (const size_t done = size() * (step + 1) / steps; shown < done; ++shown) {
+      if (progress != nullptr) progress->SetText(Counter(shown + 1, size()));
+    }
+  }
+  if (progress != nullptr) progress->SetText("");
+  return true;
+}

@@ -1,0 +1,218 @@
+// Chorus render step and parameter table.
+#include "effects/Chorus.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <type_traits>
+
+#include "audio/Truncate.h"
+#include "render/FrameAccess.h"
+#include "render/InputLevel.h"
+#include "render/RenderThreads.h"
+#include "render/SampleMix.h"
+#include "render/VectorKernel.h"
+
+namespace {
+
+enum Index { kDepth, kDelay, kStrength, kLevel, kInput };
+
+const ParameterSpec kParameters[] = {
+    {.cliName = "depth",
+     .kind = ControlKind::Slider,
+     .controlId = 1030,
+     .minimum = 0,
+     .maximum = 200,
+     .pageSize = 20,
+     .tickInterval = 20,
+     .start = 60},
+    {.cliName = "delay",
+     .kind = ControlKind::Slider,
+     .controlId = 1028,
+     .minimum = 0,
+     .maximum = 100,
+     .pageSize = 10,
+     .tickInterval = 10,
+     .start = 20},
+    {.cliName = "strength",
+     .kind = ControlKind::Slider,
+     .controlId = 1029,
+     .minimum = 0,
+     .maximum = 100,
+     .pageSize = 10,
+     .tickInterval = 10,
+     .start = 20},
+    {.cliName = "level",
+     .kind = ControlKind::Slider,
+     .controlId = 1026,
+     .minimum = 0,
+     .maximum = 200,
+     .pageSize = 20,
+     .tickInterval = 20,
+     .start = 40},
+    kInputLevelParameter,
+};
+
+bool Render(const CWaveBuffer& source, CWaveBuffer& result, const ParameterValues& v,
+            RenderContext& context) {
+  const ChorusParams p = {v[kInput].position, v[kLevel].position, v[kDelay].position,
+                          v[kStrength].position, v[kDepth].position};
+  return RenderChorus(source, result, p, context.reporter);
+}
+
+// Linear interpolation between frames floor(p) and floor(p) + 1, where frames outside the
+// wave read 0, so that before the start a voice fades in from silence.
+template <class Source>
+ORBELLE_INLINE int32_t VoiceSample(const Source& source, double position, int channel) {
+  if (position >= 0.0) return SampleAt(source, position, channel);
+  if (position <= -1.0) return 0;
+  return TruncateToInt32(source.Get(0, channel) * (position + 1.0));
+}
+
+template <class Source>
+ORBELLE_INLINE int32_t Voice(const Source& source, double position, double a) {
+  if (!source.Stereo()) return TruncateToInt32(VoiceSample(source, position, 1) * a);
+  return TruncateToInt32(
+      MonoMix(VoiceSample(source, position, 1), VoiceSample(source, position, 2)) * a);
+}
+
+// What a block of frames inside the source reads: each frame's own samples and, for each voice,
+// the two frames it interpolates between and the fraction.
+struct VoiceReads {
+  int32_t dry[2][kBlockFrames];
+  int32_t from[2][2][kBlockFrames];  // voice, channel
+  int32_t to[2][2][kBlockFrames];
+  double fraction[2][kBlockFrames];
+};
+
+// Each voice's frame and fraction in a block whose positions all lie in [0, 2^31), where the
+// plain conversion equals TruncateToInt32. first is the block's first frame less the delay;
+// every base, first + k, is a whole number far below 2^53, so the sum of doubles is exact.
+ORBELLE_VECTOR_CLONES void VoicePositions(const double* __restrict sway, int64_t first,
+                                          int32_t (&__restrict frames)[2][kBlockFrames],
+                                          VoiceReads& __restrict reads) {
+  const auto base0 = static_cast<double>(first);
+  for (uint32_t k = 0; k < kBlockFrames; ++k) {
+    const double base = base0 + static_cast<int32_t>(k);
+    const double positions[2] = {base + sway[k], base - sway[k]};
+    for (int n = 0; n < 2; ++n) {
+      frames[n][k] = static_cast<int32_t>(positions[n]);
+      reads.fraction[n][k] = positions[n] - frames[n][k];
+    }
+  }
+}
+
+struct ChorusGains {
+  double a, v, c;
+  bool stereo;
+
+  // Every product then stays far inside 32 bits, where the plain conversion equals
+  // TruncateToInt32.
+  bool Bounded() const {
+    for (double gain : {a, v, c}) {
+      if (!(gain >= -2 && gain <= 2)) return false;
+    }
+    return true;
+  }
+};
+
+// The rest of each frame's arithmetic, as Voice and the render loop do it, over a block whose
+// voices read inside the source.
+template <bool kStereo>
+ORBELLE_INLINE void MixVoicesOf(const VoiceReads& __restrict reads, const ChorusGains& gains,
+                                int32_t* __restrict left, int32_t* __restrict right) {
+  const auto truncate = [](double value) { return static_cast<int32_t>(value); };
+  const double a = gains.a, v = gains.v, c = gains.c;
+  for (uint32_t k = 0; k < kBlockFrames; ++k) {
+    const auto sampleAt = [&](int n, int ch) {
+      const int32_t s0 = reads.from[n][ch][k];
+      return s0 + truncate((reads.to[n][ch][k] - s0) * reads.fraction[n][k]);
+    };
+    const auto voiceOf = [&](int n) {
+      if constexpr (!kStereo) return truncate(sampleAt(n, 0) * a);
+      return truncate(MonoMix(sampleAt(n, 0), sampleAt(n, 1)) * a);
+    };
+    const int32_t voiceA = voiceOf(0);
+    const int32_t voiceB = voiceOf(1);
+    const int32_t dryL = truncate(reads.dry[0][k] * a);
+    const int32_t dryR = truncate(reads.dry[1][k] * a);
+    left[k] = dryL + truncate(voiceA * v) - truncate(voiceB * v * c);
+    right[k] = dryR + truncate(voiceB * v) - truncate(voiceA * v * c);
+  }
+}
+
+// A mono source's reads of channel 2 are those of channel 1.
+ORBELLE_VECTOR_CLONES void MixVoices(const VoiceReads& __restrict reads, const ChorusGains& gains,
+                                     int32_t* __restrict left, int32_t* __restrict right) {
+  if (gains.stereo) {
+    MixVoicesOf<true>(reads, gains, left, right);
+  } else {
+    MixVoicesOf<false>(reads, gains, left, right);
+  }
+}
+
+}  // namespace
+
+bool RenderChorus(const CWaveBuffer& source, CWaveBuffer& result, const ChorusParams& p,
+                  Reporter& reporter) {
+  if (!RequireMonoOrStereo(source, reporter)) return false;
+  const double a = p.inputLevel / 100.0;
+  const double v = p.level / 200.0;
+  const double c = p.depth / 400.0;
+  const int s = p.strength;
+  const uint32_t rate = result.SampleRate();
+  const uint32_t delay = static_cast<uint32_t>(p.delay) * rate / 1000;
+  const double w = 10.0 / rate;
+  WithFrameAccess(source, result, [&](auto in, auto out) {
+    const auto plain = [&](uint32_t first, uint32_t last) {
+      for (uint32_t i = first; i < last; ++i) {
+        const int32_t dryL = TruncateToInt32(in.Get(i, 1) * a);
+        const int32_t dryR = in.Stereo() ? TruncateToInt32(in.Get(i, 2) * a) : dryL;
+        const double m = std::sin(i * w) * s;
+        const double base = static_cast<double>(static_cast<int64_t>(i) - delay);
+        const int32_t voiceA = Voice(in, base + m, a);
+        const int32_t voiceB = Voice(in, base - m, a);
+        out.Put(i, dryL + TruncateToInt32(voiceA * v) - TruncateToInt32(voiceB * v * c),
+                dryR + TruncateToInt32(voiceB * v) - TruncateToInt32(voiceA * v * c));
+      }
+    };
+    const ChorusGains gains = {a, v, c, in.Stereo()};
+    const bool packed = !std::is_same_v<decltype(in), WaveSource>;
+    // Frames whose own samples and both voices' frames lie inside the source: the voices
+    // sway at most |s| frames either way of i - delay.
+    const int64_t sway = std::abs(int64_t{s});
+    const int64_t low = int64_t{delay} + sway;
+    const int64_t high = std::min<int64_t>(in.Frames(), int64_t{in.Frames()} + delay - sway - 1);
+    const bool blocked = packed && gains.Bounded() && low < high && in.Frames() <= INT32_MAX;
+    ForEachFrameRange(result.FrameCount(), kRenderRangeFrames, [&](uint32_t first, uint32_t last) {
+      if (!blocked) return plain(first, last);
+      VoiceReads reads;
+      int32_t left[kBlockFrames];
+      int32_t right[kBlockFrames];
+      const auto block = [&](uint32_t start) {
+        // The calls alone first, so that the loop after them keeps its values in registers.
+        double sway[kBlockFrames];
+        for (uint32_t k = 0; k < kBlockFrames; ++k) sway[k] = std::sin((start + k) * w) * s;
+        int32_t frames[2][kBlockFrames];
+        VoicePositions(sway, int64_t{start} - delay, frames, reads);
+        for (uint32_t k = 0; k < kBlockFrames; ++k) {
+          reads.dry[0][k] = in.At(start + k, 1);
+          reads.dry[1][k] = in.At(start + k, 2);
+          for (int n = 0; n < 2; ++n) {
+            for (int ch = 0; ch < 2; ++ch) {
+              reads.from[n][ch][k] = in.At(frames[n][k], ch + 1);
+              reads.to[n][ch][k] = in.At(frames[n][k] + 1, ch + 1);
+            }
+          }
+        }
+        MixVoices(reads, gains, left, right);
+        for (uint32_t k = 0; k < kBlockFrames; ++k) out.Put(start + k, left[k], right[k]);
+      };
+      ForEachBlock(first, last, static_cast<uint32_t>(std::min<int64_t>(low, UINT32_MAX)),
+                   static_cast<uint32_t>(std::max<int64_t>(high, 0)), plain, block);
+    });
+  });
+  return true;
+}
+
+const EffectDescriptor kChorusEffect = {"chorus", 1008, 141, "コーラス", kParameters, Render};

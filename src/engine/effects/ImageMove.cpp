@@ -1,0 +1,150 @@
+// 3D sound-image movement render step and parameter table.
+#include "effects/ImageMove.h"
+
+#include <algorithm>
+#include <type_traits>
+
+#include "audio/Truncate.h"
+#include "render/FrameAccess.h"
+#include "render/RenderThreads.h"
+#include "render/SampleMix.h"
+#include "render/VectorKernel.h"
+
+namespace {
+
+const ParameterSpec kParameters[] = {
+    {.cliName = "left-right",
+     .kind = ControlKind::Chart,
+     .controlId = 1019,
+     .chart = kLeftRightChart},
+    {.cliName = "front-back",
+     .kind = ControlKind::Chart,
+     .controlId = 1020,
+     .chart = kFrontBackChart},
+};
+
+// 2.5 ms in frames.
+constexpr uint32_t kRearDelayDivisor = 400;
+
+int32_t PointAt(const std::vector<int32_t>& points, uint32_t index) {
+  return index < points.size() ? points[index] : 0;
+}
+
+// One frame from its mono value now and 2.5 ms before; leftward is lr < 0. Truncate must
+// equal TruncateToInt32 on the values that arise here, which stay within 2 × 32768 in size
+// while the points keep to the charts' ranges.
+template <class Leftward, class Truncate>
+ORBELLE_INLINE void MoveFrame(int32_t s, int32_t sd, int32_t lr, int32_t fb, Leftward leftward,
+                              Truncate truncate, int32_t& outL, int32_t& outR) {
+  int32_t left;
+  int32_t right;
+  if (leftward) {
+    left = s;
+    right = truncate((s / 90.0) * (lr + 90));
+  } else {
+    left = truncate((s / 90.0) * (90 - lr));
+    right = s;
+  }
+  left = truncate((left * (fb + 180)) / 360.0);
+  right = truncate((right * (fb + 180)) / 360.0);
+  const int32_t rear = truncate(sd * ((180 - fb) / 180.0));
+  outL = left + rear;
+  outR = right - rear;
+}
+
+bool InChartRanges(int32_t lr, int32_t fb) {
+  return lr >= kLeftRightChart.minimum && lr <= kLeftRightChart.maximum &&
+         fb >= kFrontBackChart.minimum && fb <= kFrontBackChart.maximum;
+}
+
+// kBlockFrames frames of 16-bit stereo whose delayed frames lie inside the source, points in
+// the charts' ranges. The plain conversion vectorizes and equals TruncateToInt32 there.
+ORBELLE_VECTOR_CLONES void MoveBlock16(const int16_t* __restrict now,
+                                       const int16_t* __restrict before, int16_t* __restrict out,
+                                       int32_t lr, int32_t fb) {
+  const auto truncate = [](double v) { return static_cast<int32_t>(v); };
+  // Two loops, so that each holds one side of the point's branch.
+  const auto block = [&](auto leftward) {
+    for (uint32_t k = 0; k < 2 * kBlockFrames; k += 2) {
+      int32_t left, right;
+      MoveFrame(MonoMix(now[k], now[k + 1]), MonoMix(before[k], before[k + 1]), lr, fb, leftward,
+                truncate, left, right);
+      out[k] = static_cast<int16_t>(left);
+      out[k + 1] = static_cast<int16_t>(right);
+    }
+  };
+  if (lr < 0) {
+    block(std::true_type{});
+  } else {
+    block(std::false_type{});
+  }
+}
+
+bool Render(const CWaveBuffer& source, CWaveBuffer& result, const ParameterValues& values,
+            RenderContext& context) {
+  return RenderImageMove(source, result, {values[0].points, values[1].points}, context.reporter);
+}
+
+}  // namespace
+
+bool RenderImageMove(const CWaveBuffer& source, CWaveBuffer& result, const ImageMoveParams& p,
+                     Reporter& reporter) {
+  if (!RequireMonoOrStereo(source, reporter)) return false;
+  const uint32_t frames = result.FrameCount();
+  const auto pointCount = static_cast<uint32_t>(p.leftRight.size());
+  const uint32_t delay = result.SampleRate() / kRearDelayDivisor;
+  // The chart index never falls as i grows, so each point governs one run of frames, found by
+  // searching with the very same expression.
+  auto pointOf = [&](uint32_t i) {
+    return static_cast<uint32_t>(TruncateToInt32((static_cast<double>(i) / frames) * pointCount));
+  };
+  auto runEnd = [&](uint32_t from, uint32_t last) {
+    const uint32_t k = pointOf(from);
+    uint32_t low = from + 1;
+    uint32_t high = last;
+    while (low < high) {
+      const uint32_t middle = low + (high - low) / 2;
+      if (pointOf(middle) == k) {
+        low = middle + 1;
+      } else {
+        high = middle;
+      }
+    }
+    return low;
+  };
+  WithFrameAccess(source, result, [&](auto in, auto out) {
+    ForEachFrameRange(frames, kRenderRangeFrames, [&](uint32_t first, uint32_t last) {
+      for (uint32_t runFirst = first; runFirst < last;) {
+        const uint32_t runLast = runEnd(runFirst, last);
+        const uint32_t k = pointOf(runFirst);
+        const int32_t lr = PointAt(p.leftRight, k);
+        const int32_t fb = PointAt(p.frontBack, k);
+        const auto plain = [&](uint32_t from, uint32_t to) {
+          for (uint32_t i = from; i < to; ++i) {
+            int32_t left, right;
+            MoveFrame(MonoAt(in, i), MonoAt(in, i - delay), lr, fb, lr < 0, TruncateToInt32, left,
+                      right);
+            out.Put(i, left, right);
+          }
+        };
+        if constexpr (std::is_same_v<decltype(in), PackedSource<16, 2>> &&
+                      std::is_same_v<decltype(out), PackedStereoResult<16>>) {
+          const auto* samples = reinterpret_cast<const int16_t*>(source.Data());
+          auto* stored = reinterpret_cast<int16_t*>(result.Data());
+          // Blocks where the frame and its delayed frame lie inside the source.
+          const uint32_t low = InChartRanges(lr, fb) ? delay : runLast;
+          ForEachBlock(runFirst, runLast, low, in.Frames(), plain, [&](size_t i) {
+            MoveBlock16(samples + 2 * i, samples + 2 * (i - delay), stored + 2 * i, lr, fb);
+          });
+        } else {
+          plain(runFirst, runLast);
+        }
+        runFirst = runLast;
+      }
+    });
+  });
+  return true;
+}
+
+const EffectDescriptor kImageMoveEffect = {"image-move", 1002,        134,
+                                           "3D音像移動", kParameters, Render};

@@ -1,0 +1,108 @@
+// Pitch separation render step and parameter table.
+#include "effects/PitchSplit.h"
+
+#include <type_traits>
+
+#include "render/FrameAccess.h"
+#include "render/RenderThreads.h"
+#include "render/SampleMix.h"
+#include "render/VectorKernel.h"
+
+namespace {
+
+const ParameterSpec kParameters[] = {
+    {.cliName = "low-side",
+     .kind = ControlKind::RadioPair,
+     .controlId = 1018,
+     .secondControlId = 1019,
+     .choices = {"left", "right"}},
+};
+
+constexpr int32_t kWindow = 20;
+constexpr int32_t kHalfWindow = 10;
+
+// Frames a block reads: its windows' and a few more, a whole number of vectors.
+constexpr uint32_t kSpanFrames = kBlockFrames + 32;
+
+// kBlockFrames frames of 16-bit stereo whose kSpanFrames frames lie inside the source, the
+// first of them the first frame of the first window. Each window's sum is exact in 32 bits, so
+// adding its values in another order gives the same sum as the plain running one.
+ORBELLE_VECTOR_CLONES void SplitBlock16(const int16_t* __restrict window, int16_t* __restrict out,
+                                        bool highOnLeft) {
+  // Half of one 16-bit sample plus half of another stays inside 16 bits.
+  int16_t x[kSpanFrames];
+  for (uint32_t k = 0; k < kSpanFrames; ++k) {
+    x[k] = static_cast<int16_t>(MonoMix(window[2 * k], window[2 * k + 1]));
+  }
+  int32_t sum[kBlockFrames] = {};
+  for (uint32_t w = 0; w < kWindow; ++w) {
+    for (uint32_t k = 0; k < kBlockFrames; ++k) sum[k] += x[k + w];
+  }
+  // The quotient of integers this small is never within rounding of another integer, so the
+  // division of doubles truncates to the integer division's value, and vectorizes.
+  int32_t lows[kBlockFrames];
+  int32_t highs[kBlockFrames];
+  for (uint32_t k = 0; k < kBlockFrames; ++k) {
+    lows[k] = static_cast<int32_t>(sum[k] / double{kWindow});
+    highs[k] = x[k + kHalfWindow] - lows[k];
+  }
+  const int32_t* left = highOnLeft ? highs : lows;
+  const int32_t* right = highOnLeft ? lows : highs;
+  for (uint32_t k = 0; k < kBlockFrames; ++k) {
+    out[2 * k] = static_cast<int16_t>(left[k]);
+    out[2 * k + 1] = static_cast<int16_t>(right[k]);
+  }
+}
+
+bool Render(const CWaveBuffer& source, CWaveBuffer& result, const ParameterValues& values,
+            RenderContext& context) {
+  return RenderPitchSplit(source, result, {values[0].position == 1}, context.reporter);
+}
+
+}  // namespace
+
+bool RenderPitchSplit(const CWaveBuffer& source, CWaveBuffer& result, const PitchSplitParams& p,
+                      Reporter& reporter) {
+  if (!RequireMonoOrStereo(source, reporter)) return false;
+  WithFrameAccess(source, result, [&](auto in, auto out) {
+    // Frame indexes before the start wrap to large unsigned values, which read as 0.
+    auto x = [&](uint32_t frame) { return MonoAt(in, frame); };
+    const auto plain = [&](uint32_t first, uint32_t last) {
+      if (first == last) return;
+      // The running sum over x[j - 10] ... x[j + 9] is exact in 32 bits, so a range can start
+      // from the window's plain sum.
+      int32_t sum = 0;
+      for (uint32_t k = first - kHalfWindow; k != first + kHalfWindow; ++k) sum += x(k);
+      for (uint32_t j = first; j < last; ++j) {
+        const int32_t low = sum / kWindow;
+        const int32_t high = x(j) - low;
+        if (p.highOnLeft) {
+          out.Put(j, high, low);
+        } else {
+          out.Put(j, low, high);
+        }
+        sum -= x(j - kHalfWindow);
+        sum += x(j + kHalfWindow);
+      }
+    };
+    ForEachFrameRange(result.FrameCount(), kRenderRangeFrames, [&](uint32_t first, uint32_t last) {
+      if constexpr (std::is_same_v<decltype(in), PackedSource<16, 2>> &&
+                    std::is_same_v<decltype(out), PackedStereoResult<16>>) {
+        const auto* samples = reinterpret_cast<const int16_t*>(source.Data());
+        auto* stored = reinterpret_cast<int16_t*>(result.Data());
+        // Blocks whose read frames lie inside the source.
+        const uint32_t reach = kSpanFrames - kBlockFrames - kHalfWindow;
+        const uint32_t high = in.Frames() > reach ? in.Frames() - reach : 0;
+        ForEachBlock(first, last, kHalfWindow, high, plain, [&](size_t j) {
+          SplitBlock16(samples + 2 * (j - kHalfWindow), stored + 2 * j, p.highOnLeft);
+        });
+      } else {
+        plain(first, last);
+      }
+    });
+  });
+  return true;
+}
+
+const EffectDescriptor kPitchSplitEffect = {"pitch-split", 1001,        133,
+                                            "音程分離",    kParameters, Render};

@@ -1,0 +1,162 @@
+// Surround render step and parameter table.
+#include "effects/Surround.h"
+
+#include <algorithm>
+#include <type_traits>
+
+#include "audio/Truncate.h"
+#include "render/FrameAccess.h"
+#include "render/InputLevel.h"
+#include "render/RenderThreads.h"
+#include "render/SampleMix.h"
+#include "render/VectorKernel.h"
+
+namespace {
+
+enum Index { kLeftDepth, kLeftDelay, kLeftLevel, kRightDepth, kRightDelay, kRightLevel, kInput };
+
+const ParameterSpec kParameters[] = {
+    {.cliName = "left-depth",
+     .kind = ControlKind::Slider,
+     .controlId = 1026,
+     .minimum = 0,
+     .maximum = 60,
+     .pageSize = 10,
+     .tickInterval = 10,
+     .start = 30},
+    {.cliName = "left-delay",
+     .kind = ControlKind::Slider,
+     .controlId = 1027,
+     .minimum = 0,
+     .maximum = 100,
+     .pageSize = 10,
+     .tickInterval = 10,
+     .start = 40},
+    {.cliName = "left-level",
+     .kind = ControlKind::Slider,
+     .controlId = 1025,
+     .minimum = 0,
+     .maximum = 200,
+     .pageSize = 20,
+     .tickInterval = 20,
+     .start = 40},
+    {.cliName = "right-depth",
+     .kind = ControlKind::Slider,
+     .controlId = 1029,
+     .minimum = 0,
+     .maximum = 60,
+     .pageSize = 10,
+     .tickInterval = 10,
+     .start = 30},
+    {.cliName = "right-delay",
+     .kind = ControlKind::Slider,
+     .controlId = 1030,
+     .minimum = 0,
+     .maximum = 100,
+     .pageSize = 10,
+     .tickInterval = 10,
+     .start = 80},
+    {.cliName = "right-level",
+     .kind = ControlKind::Slider,
+     .controlId = 1028,
+     .minimum = 0,
+     .maximum = 200,
+     .pageSize = 20,
+     .tickInterval = 20,
+     .start = 40},
+    kInputLevelParameter,
+};
+
+bool Render(const CWaveBuffer& source, CWaveBuffer& result, const ParameterValues& v,
+            RenderContext& context) {
+  const SurroundParams p = {v[kInput].position,      v[kLeftLevel].position,
+                            v[kLeftDepth].position,  v[kLeftDelay].position,
+                            v[kRightLevel].position, v[kRightDepth].position,
+                            v[kRightDelay].position};
+  return RenderSurround(source, result, p, context.reporter);
+}
+
+// One frame from its dry pair and the two delayed pairs. Truncate must equal TruncateToInt32 on
+// the values that arise here: at most 2 × 65535 × 2 in size while the factors are Bounded().
+struct SurroundMix {
+  double a, gainL, gainR, depthL, depthR;
+
+  bool Bounded() const {
+    for (double factor : {a, gainL, gainR, depthL, depthR}) {
+      if (!(factor >= -2 && factor <= 2)) return false;
+    }
+    return true;
+  }
+
+  template <class Truncate>
+  ORBELLE_INLINE void Frame(int32_t left, int32_t right, int32_t earlyL, int32_t earlyR,
+                            int32_t lateL, int32_t lateR, Truncate truncate, int32_t& outL,
+                            int32_t& outR) const {
+    const int32_t dryL = truncate(left * a);
+    const int32_t dryR = truncate(right * a);
+    const int32_t x = truncate((earlyL - earlyR) * a);
+    const int32_t y = truncate((lateR - lateL) * a);
+    outL = dryL + truncate(x * gainL) - truncate(y * depthR);
+    outR = dryR + truncate(y * gainR) - truncate(x * depthL);
+  }
+};
+
+// kBlockFrames frames of 16-bit stereo whose delayed frames all lie inside the source, factors
+// Bounded(). The plain conversion vectorizes and equals TruncateToInt32 there.
+ORBELLE_VECTOR_CLONES void MixBlock16(const int16_t* __restrict dry,
+                                      const int16_t* __restrict early,
+                                      const int16_t* __restrict late, int16_t* __restrict out,
+                                      const SurroundMix& shared) {
+  const SurroundMix mix = shared;
+  for (uint32_t k = 0; k < 2 * kBlockFrames; k += 2) {
+    int32_t left, right;
+    mix.Frame(
+        dry[k], dry[k + 1], early[k], early[k + 1], late[k], late[k + 1],
+        [](double v) { return static_cast<int32_t>(v); }, left, right);
+    out[k] = static_cast<int16_t>(left);
+    out[k + 1] = static_cast<int16_t>(right);
+  }
+}
+
+}  // namespace
+
+bool RenderSurround(const CWaveBuffer& source, CWaveBuffer& result, const SurroundParams& p,
+                    Reporter& reporter) {
+  if (!RequireStereo(source, reporter)) return false;
+  const SurroundMix mix = {p.inputLevel / 100.0, p.leftLevel / 100.0, p.rightLevel / 100.0,
+                           p.leftDepth / 100.0, p.rightDepth / 100.0};
+  const uint32_t rate = result.SampleRate();
+  const uint32_t delayL = static_cast<uint32_t>(p.leftDelay) * rate / 1000;
+  const uint32_t delayR = static_cast<uint32_t>(p.rightDelay) * rate / 1000;
+  WithFrameAccess(source, result, [&](auto in, auto out) {
+    const auto plain = [&](uint32_t first, uint32_t last) {
+      for (uint32_t i = first; i < last; ++i) {
+        const uint32_t early = i - delayL;
+        const uint32_t late = i - delayR;
+        int32_t left, right;
+        mix.Frame(in.Get(i, 1), in.Get(i, 2), in.Get(early, 1), in.Get(early, 2), in.Get(late, 1),
+                  in.Get(late, 2), TruncateToInt32, left, right);
+        out.Put(i, left, right);
+      }
+    };
+    constexpr bool kPacked16 = std::is_same_v<decltype(in), PackedSource<16, 2>> &&
+                               std::is_same_v<decltype(out), PackedStereoResult<16>>;
+    ForEachFrameRange(result.FrameCount(), kRenderRangeFrames, [&](uint32_t first, uint32_t last) {
+      if constexpr (kPacked16) {
+        if (!mix.Bounded()) return plain(first, last);
+        const auto* samples = reinterpret_cast<const int16_t*>(source.Data());
+        auto* stored = reinterpret_cast<int16_t*>(result.Data());
+        // Blocks where the frame and both delayed frames lie inside the source.
+        ForEachBlock(first, last, std::max(delayL, delayR), in.Frames(), plain, [&](size_t i) {
+          MixBlock16(samples + 2 * i, samples + 2 * (i - delayL), samples + 2 * (i - delayR),
+                     stored + 2 * i, mix);
+        });
+      } else {
+        plain(first, last);
+      }
+    });
+  });
+  return true;
+}
+
+const EffectDescriptor kSurroundEffect = {"surround", 1005, 137, "サラウンド", kParameters, Render};

@@ -1,0 +1,100 @@
+// Wide space render step and parameter table.
+#include "effects/WideSpace.h"
+
+#include <algorithm>
+#include <cmath>
+#include <type_traits>
+
+#include "audio/Truncate.h"
+#include "render/FrameAccess.h"
+#include "render/RenderThreads.h"
+#include "render/SampleMix.h"
+#include "render/VectorKernel.h"
+
+namespace {
+
+const ParameterSpec kParameters[] = {
+    {.cliName = "left-wide",
+     .kind = ControlKind::Slider,
+     .controlId = 1012,
+     .minimum = 0,
+     .maximum = 60,
+     .pageSize = 10,
+     .tickInterval = 10,
+     .start = 30},
+    {.cliName = "right-wide",
+     .kind = ControlKind::Slider,
+     .controlId = 1013,
+     .minimum = 0,
+     .maximum = 60,
+     .pageSize = 10,
+     .tickInterval = 10,
+     .start = 30},
+};
+
+template <class Source>
+ORBELLE_INLINE int32_t MonoSampleAt(const Source& source, double position) {
+  if (!source.Stereo()) return SampleAt(source, position, 1);
+  return MonoMix(SampleAt(source, position, 1), SampleAt(source, position, 2));
+}
+
+// kBlockFrames frames of 16-bit stereo at a whole shift, both shifted frames inside the source,
+// |kR| and |kL| at most 1. The plain conversion vectorizes and equals TruncateToInt32 there.
+ORBELLE_VECTOR_CLONES void WidenBlock16(const int16_t* __restrict ahead,
+                                        const int16_t* __restrict behind, int16_t* __restrict out,
+                                        double kR, double kL) {
+  for (uint32_t k = 0; k < 2 * kBlockFrames; k += 2) {
+    const int32_t a = MonoMix(ahead[k], ahead[k + 1]);
+    const int32_t b = MonoMix(behind[k], behind[k + 1]);
+    out[k] = static_cast<int16_t>(a - static_cast<int32_t>(b * kR));
+    out[k + 1] = static_cast<int16_t>(b - static_cast<int32_t>(a * kL));
+  }
+}
+
+bool Render(const CWaveBuffer& source, CWaveBuffer& result, const ParameterValues& values,
+            RenderContext& context) {
+  return RenderWideSpace(source, result, {values[0].position, values[1].position},
+                         context.reporter);
+}
+
+}  // namespace
+
+bool RenderWideSpace(const CWaveBuffer& source, CWaveBuffer& result, const WideSpaceParams& p,
+                     Reporter& reporter) {
+  if (!RequireMonoOrStereo(source, reporter)) return false;
+  const double d = result.SampleRate() / 100.0;
+  const double kR = (p.rightWide - 30) / 120.0;
+  const double kL = (30 - p.leftWide) / 120.0;
+  const uint32_t frames = result.FrameCount();
+  // At a rate of whole hundreds both positions are whole frames, where the interpolation's
+  // fraction is exactly 0 and it reads the frame itself (0 outside the source, on either side).
+  const auto wholeShift = static_cast<uint32_t>(d);
+  const bool whole = wholeShift == d && uint64_t{frames} + wholeShift < (uint64_t{1} << 31);
+  WithFrameAccess(source, result, [&](auto in, auto out) {
+    const auto plain = [&](uint32_t first, uint32_t last) {
+      for (uint32_t i = first; i < last; ++i) {
+        const int32_t a = whole ? MonoAt(in, i + wholeShift) : MonoSampleAt(in, i + d);
+        const int32_t b = whole ? MonoAt(in, i - wholeShift) : MonoSampleAt(in, i - d);
+        out.Put(i, a - TruncateToInt32(b * kR), b - TruncateToInt32(a * kL));
+      }
+    };
+    constexpr bool kPacked16 = std::is_same_v<decltype(in), PackedSource<16, 2>> &&
+                               std::is_same_v<decltype(out), PackedStereoResult<16>>;
+    const bool blocked =
+        kPacked16 && whole && std::abs(kR) <= 1 && std::abs(kL) <= 1 && in.Frames() > wholeShift;
+    ForEachFrameRange(frames, kRenderRangeFrames, [&](uint32_t first, uint32_t last) {
+      if (!blocked) return plain(first, last);
+      const auto* samples = reinterpret_cast<const int16_t*>(source.Data());
+      auto* stored = reinterpret_cast<int16_t*>(result.Data());
+      // Blocks where both shifted frames lie inside the source.
+      ForEachBlock(first, last, wholeShift, in.Frames() - wholeShift, plain, [&](size_t i) {
+        WidenBlock16(samples + 2 * (i + wholeShift), samples + 2 * (i - wholeShift), stored + 2 * i,
+                     kR, kL);
+      });
+    });
+  });
+  return true;
+}
+
+const EffectDescriptor kWideSpaceEffect = {"wide-space",     1000,        132,
+                                           "ワイドスペース", kParameters, Render};
