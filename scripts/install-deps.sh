@@ -9,7 +9,7 @@ packages=(
   qt6-base-dev qt6-multimedia-dev libgl-dev
   fonts-ipafont-gothic qt6-translations-l10n xvfb xauth imagemagick
   pulseaudio pulseaudio-utils
-  sox ffmpeg clang libclang-rt-14-dev
+  sox ffmpeg clang libclang-rt-14-dev clang-format
 )
 
 missing=()

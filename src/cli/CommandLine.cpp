@@ -5,8 +5,8 @@
 #include <sstream>
 #include <string_view>
 
-#include "effects/EffectRegistry.h"
 #include "chart/TimeChart.h"
+#include "effects/EffectRegistry.h"
 
 namespace {
 

@@ -21,9 +21,9 @@
 #include "TestSupport.h"
 #include "audio/ResultPreparation.h"
 #include "audio/WaveBuffer.h"
-#include "effects/EffectRegistry.h"
-#include "echo/EchoTap.h"
 #include "chart/TimeChart.h"
+#include "echo/EchoTap.h"
+#include "effects/EffectRegistry.h"
 #include "reference/ReferenceEffects.h"
 
 namespace {
@@ -296,7 +296,8 @@ ParameterValues EngineValues(const EffectDescriptor& effect, const Case& c) {
       value.position = c.params[parameter.cliName];
     } else if (auto found = c.strokes.find(parameter.cliName); found != c.strokes.end()) {
       CTimeChart chart;
-      chart.Init(parameter.chart.count, parameter.chart.minimum, parameter.chart.maximum, parameter.chart.start);
+      chart.Init(parameter.chart.count, parameter.chart.minimum, parameter.chart.maximum,
+                 parameter.chart.start);
       chart.SetVertical(parameter.chart.vertical);
       const Strokes& strokes = found->second;
       if (strokes.size() == 1) {

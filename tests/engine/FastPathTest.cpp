@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "TestSupport.h"
-#include "effects/EffectRegistry.h"
-#include "render/RenderThreads.h"
 #include "echo/EchoTap.h"
+#include "effects/EffectRegistry.h"
 #include "reference/ReferenceEffects.h"
+#include "render/RenderThreads.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include "FuzzSupport.h"
 #include "audio/ResultPreparation.h"
 #include "audio/WaveBuffer.h"
-#include "effects/EffectRegistry.h"
 #include "chart/TimeChart.h"
+#include "effects/EffectRegistry.h"
 
 namespace {
 
@@ -97,7 +97,8 @@ void CheckSaved(const CWaveBuffer& result, const std::string& folder, const std:
 size_t RenderOne(const EffectDescriptor& effect, const CWaveBuffer& source,
                  FuzzedDataProvider& choices) {
   ParameterValues values;
-  for (const ParameterSpec& parameter : effect.parameters) values.push_back(ChooseValue(parameter, choices));
+  for (const ParameterSpec& parameter : effect.parameters)
+    values.push_back(ChooseValue(parameter, choices));
 
   RecordingReporter reporter;
   CWaveBuffer result;

@@ -11,8 +11,8 @@
 #include "GuiTestSupport.h"
 #include "audio/GlobalWaves.h"
 #include "audio/ResultPreparation.h"
-#include "effects/EffectRegistry.h"
 #include "dialogs/EffectDialogs.h"
+#include "effects/EffectRegistry.h"
 #include "platform/MessageBox.h"
 
 namespace {

@@ -10,8 +10,8 @@
 #include "GuiTestSupport.h"
 #include "audio/GlobalWaves.h"
 #include "audio/ResultPreparation.h"
-#include "effects/ImageMove.h"
 #include "dialogs/ImageMoveDlg.h"
+#include "effects/ImageMove.h"
 #include "platform/MessageBox.h"
 
 namespace {

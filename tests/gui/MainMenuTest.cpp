@@ -16,8 +16,8 @@
 #include "app/EffectApp.h"
 #include "app/MainMenuDlg.h"
 #include "audio/GlobalWaves.h"
-#include "effects/EffectRegistry.h"
 #include "dialogs/EffectDialogs.h"
+#include "effects/EffectRegistry.h"
 #include "platform/HelpWindow.h"
 
 namespace {

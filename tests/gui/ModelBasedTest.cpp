@@ -19,9 +19,9 @@
 #include "GuiTestSupport.h"
 #include "audio/GlobalWaves.h"
 #include "audio/ResultPreparation.h"
-#include "effects/EffectRegistry.h"
-#include "dialogs/EffectDialogs.h"
 #include "chart/TimeChart.h"
+#include "dialogs/EffectDialogs.h"
+#include "effects/EffectRegistry.h"
 #include "platform/MessageBox.h"
 
 namespace {
@@ -318,7 +318,8 @@ class RestlessUser {
       const ParameterSpec& parameter = m_effect.parameters[i];
       if (parameter.kind != ControlKind::Chart) continue;
       ChartModel model{i, ChartRectOf(m_dialog->GetDlgItem(parameter.controlId)->geometry())};
-      model.chart->Init(parameter.chart.count, parameter.chart.minimum, parameter.chart.maximum, parameter.chart.start);
+      model.chart->Init(parameter.chart.count, parameter.chart.minimum, parameter.chart.maximum,
+                        parameter.chart.start);
       model.chart->SetVertical(parameter.chart.vertical);
       m_charts.push_back(std::move(model));
     }
@@ -568,8 +569,8 @@ class RestlessUser {
     slider->setFocus();
     QTest::keyClick(slider, key.key);
     int& position = m_model.controls[index].position;
-    position = std::clamp(position + key.step * (key.paged ? parameter.pageSize : 1), parameter.minimum,
-                          parameter.maximum);
+    position = std::clamp(position + key.step * (key.paged ? parameter.pageSize : 1),
+                          parameter.minimum, parameter.maximum);
     return true;
   }
 

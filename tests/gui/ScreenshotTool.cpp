@@ -8,8 +8,8 @@
 
 #include "app/AboutDlg.h"
 #include "app/MainMenuDlg.h"
-#include "effects/EffectRegistry.h"
 #include "dialogs/EffectDialogs.h"
+#include "effects/EffectRegistry.h"
 #include "platform/Application.h"
 #include "templates/DialogTemplates.h"
 

@@ -18,7 +18,7 @@ namespace {
 
 uint32_t BlockAlignOf(const FormatSpec& layout) {
   return layout.blockAlign >= 0 ? static_cast<uint32_t>(layout.blockAlign)
-                              : layout.channels * (layout.bits / 8u);
+                                : layout.channels * (layout.bits / 8u);
 }
 
 size_t SizeOf(const Fields& fields, size_t first) {
@@ -31,10 +31,10 @@ size_t SizeOf(const Fields& fields, size_t first) {
 
 Fields FormatChunk(const FormatSpec& layout) {
   const uint32_t block = BlockAlignOf(layout);
-  return {{"fmt id", Text("fmt ")},         {"fmt size", Le32(16)},
+  return {{"fmt id", Text("fmt ")},           {"fmt size", Le32(16)},
           {"format tag", Le16(layout.tag)},   {"channels", Le16(layout.channels)},
           {"sample rate", Le32(layout.rate)}, {"bytes per second", Le32(layout.rate * block)},
-          {"block align", Le16(block)},     {"bits per sample", Le16(layout.bits)}};
+          {"block align", Le16(block)},       {"bits per sample", Le16(layout.bits)}};
 }
 
 Fields DataChunk(const FormatSpec& layout, uint32_t frames) {

@@ -2,8 +2,8 @@
 // mouse into the places of two hidden frames.
 #pragma once
 
-#include "dialogs/EffectDlg.h"
 #include "chart/TimeChart.h"
+#include "dialogs/EffectDlg.h"
 
 class CImageMoveDlg : public CEffectDlg {
   Q_OBJECT

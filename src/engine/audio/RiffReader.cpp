@@ -69,8 +69,7 @@ bool RiffReader::FindRiff(uint32_t formType, RiffChunk& form) {
   return false;
 }
 
-bool RiffReader::FindChunk(const RiffChunk& parent, uint64_t from, uint32_t id,
-                           RiffChunk& found) {
+bool RiffReader::FindChunk(const RiffChunk& parent, uint64_t from, uint32_t id, RiffChunk& found) {
   const uint64_t parentEnd = parent.dataOffset + parent.size;
   uint64_t offset = from;
   RiffChunk chunk;

@@ -23,8 +23,7 @@ void CWaveBuffer::SetFormat(int channels, uint32_t sampleRate, int bitsPerSample
   m_format.samplesPerSec = sampleRate;
   m_format.avgBytesPerSec =
       sampleRate * static_cast<uint32_t>(bytesPerSample) * static_cast<uint32_t>(channels);
-  m_format.blockAlign =
-      static_cast<uint16_t>(static_cast<uint16_t>(bytesPerSample) * channels16);
+  m_format.blockAlign = static_cast<uint16_t>(static_cast<uint16_t>(bytesPerSample) * channels16);
   m_format.bitsPerSample = bits16;
   Release();
 }

@@ -5,11 +5,11 @@
 
 #pragma pack(push, 1)
 struct WaveFormat {
-  uint16_t formatTag;       // 1 = PCM
+  uint16_t formatTag;  // 1 = PCM
   uint16_t channels;
   uint32_t samplesPerSec;
   uint32_t avgBytesPerSec;
-  uint16_t blockAlign;      // bytes per frame
+  uint16_t blockAlign;  // bytes per frame
   uint16_t bitsPerSample;
 };
 #pragma pack(pop)

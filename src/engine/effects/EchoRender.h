@@ -2,8 +2,8 @@
 // hand the taps to the engine.
 #pragma once
 
-#include "effects/EffectParameters.h"
 #include "echo/EchoTap.h"
+#include "effects/EffectParameters.h"
 
 bool RenderEchoTaps(const CWaveBuffer& source, CWaveBuffer& result, const CEchoTapArray& taps,
                     int inputLevel, RenderContext& context);

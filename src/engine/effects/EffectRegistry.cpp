@@ -15,8 +15,8 @@
 namespace {
 
 const EffectDescriptor* const kEffects[] = {
-    &kWideSpaceEffect,   &kPitchSplitEffect, &kImageMoveEffect, &kImageRotateEffect,
-    &kPowerStereoEffect, &kSurroundEffect,   &kHallEchoEffect,  &kStreetEchoEffect,
+    &kWideSpaceEffect,   &kPitchSplitEffect,  &kImageMoveEffect, &kImageRotateEffect,
+    &kPowerStereoEffect, &kSurroundEffect,    &kHallEchoEffect,  &kStreetEchoEffect,
     &kChorusEffect,      &kPhaseInvertEffect,
 };
 
@@ -36,7 +36,8 @@ ParameterValues StartValues(const EffectDescriptor& effect) {
   for (const ParameterSpec& parameter : effect.parameters) {
     ParameterValue value;
     if (parameter.kind == ControlKind::Slider) value.position = parameter.start;
-    if (parameter.kind == ControlKind::Chart) value.points.assign(parameter.chart.count, parameter.chart.start);
+    if (parameter.kind == ControlKind::Chart)
+      value.points.assign(parameter.chart.count, parameter.chart.start);
     values.push_back(std::move(value));
   }
   return values;

@@ -12,12 +12,30 @@ namespace {
 enum Index { kDepth, kLevel, kTime, kInput };
 
 const ParameterSpec kParameters[] = {
-    {.cliName = "depth", .kind = ControlKind::Slider, .controlId = 1028, .minimum = 0,
-     .maximum = 180, .pageSize = 18, .tickInterval = 18, .start = 90},
-    {.cliName = "level", .kind = ControlKind::Slider, .controlId = 1026, .minimum = 0,
-     .maximum = 100, .pageSize = 10, .tickInterval = 10, .start = 50},
-    {.cliName = "time", .kind = ControlKind::Slider, .controlId = 1027, .minimum = 0,
-     .maximum = 50, .pageSize = 5, .tickInterval = 5, .start = 20},
+    {.cliName = "depth",
+     .kind = ControlKind::Slider,
+     .controlId = 1028,
+     .minimum = 0,
+     .maximum = 180,
+     .pageSize = 18,
+     .tickInterval = 18,
+     .start = 90},
+    {.cliName = "level",
+     .kind = ControlKind::Slider,
+     .controlId = 1026,
+     .minimum = 0,
+     .maximum = 100,
+     .pageSize = 10,
+     .tickInterval = 10,
+     .start = 50},
+    {.cliName = "time",
+     .kind = ControlKind::Slider,
+     .controlId = 1027,
+     .minimum = 0,
+     .maximum = 50,
+     .pageSize = 5,
+     .tickInterval = 5,
+     .start = 20},
     kInputLevelParameter,
 };
 
@@ -49,5 +67,5 @@ bool RenderHallEcho(const CWaveBuffer& source, CWaveBuffer& result, const HallEc
   return RenderEchoTaps(source, result, HallEchoTaps(p), p.inputLevel, context);
 }
 
-const EffectDescriptor kHallEchoEffect = {"hall-echo", 1006, 138, "ホールエコー", kParameters,
-                                          Render};
+const EffectDescriptor kHallEchoEffect = {"hall-echo",    1006,        138,
+                                          "ホールエコー", kParameters, Render};

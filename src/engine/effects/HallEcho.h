@@ -1,8 +1,8 @@
 // Hall echo: a generated train of decaying reflections through the echo engine.
 #pragma once
 
-#include "effects/EffectParameters.h"
 #include "echo/EchoTap.h"
+#include "effects/EffectParameters.h"
 
 struct HallEchoParams {
   int inputLevel = 100;  // slider 1049, percent

@@ -9,7 +9,7 @@ struct ImageRotateParams {
   int speed = 50;        // slider 1024, 10..100
 };
 
-bool RenderImageRotate(const CWaveBuffer& source, CWaveBuffer& result,
-                       const ImageRotateParams& p, Reporter& reporter);
+bool RenderImageRotate(const CWaveBuffer& source, CWaveBuffer& result, const ImageRotateParams& p,
+                       Reporter& reporter);
 
 extern const EffectDescriptor kImageRotateEffect;

@@ -7,7 +7,7 @@ struct PhaseInvertParams {
   bool invertLeft = true;  // radio 1028 checked
 };
 
-bool RenderPhaseInvert(const CWaveBuffer& source, CWaveBuffer& result,
-                       const PhaseInvertParams& p, Reporter& reporter);
+bool RenderPhaseInvert(const CWaveBuffer& source, CWaveBuffer& result, const PhaseInvertParams& p,
+                       Reporter& reporter);
 
 extern const EffectDescriptor kPhaseInvertEffect;

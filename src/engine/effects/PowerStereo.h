@@ -7,7 +7,7 @@ struct PowerStereoParams {
   int volume = 30;  // slider 1024, 0..60
 };
 
-bool RenderPowerStereo(const CWaveBuffer& source, CWaveBuffer& result,
-                       const PowerStereoParams& p, Reporter& reporter);
+bool RenderPowerStereo(const CWaveBuffer& source, CWaveBuffer& result, const PowerStereoParams& p,
+                       Reporter& reporter);
 
 extern const EffectDescriptor kPowerStereoEffect;

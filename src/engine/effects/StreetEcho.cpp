@@ -12,18 +12,23 @@ constexpr int kFirstSlider = 1027;
 
 // Row r (0-based), column c: slider 1027 + 4r + c, set up row by row.
 constexpr ParameterSpec RowSlider(int row, int column) {
-  constexpr const char* kNames[kRows][kColumns] = {
-      {"level1", "delay1", "pan1", "front-back1"}, {"level2", "delay2", "pan2", "front-back2"},
-      {"level3", "delay3", "pan3", "front-back3"}, {"level4", "delay4", "pan4", "front-back4"},
-      {"level5", "delay5", "pan5", "front-back5"}};
+  constexpr const char* kNames[kRows][kColumns] = {{"level1", "delay1", "pan1", "front-back1"},
+                                                   {"level2", "delay2", "pan2", "front-back2"},
+                                                   {"level3", "delay3", "pan3", "front-back3"},
+                                                   {"level4", "delay4", "pan4", "front-back4"},
+                                                   {"level5", "delay5", "pan5", "front-back5"}};
   const StreetEchoRow start = StreetEchoParams{}.rows[row];
   const int starts[kColumns] = {start.level, start.delay, start.pan, start.frontBack};
   const int minimum[kColumns] = {0, 0, -90, -90};
   const int maximum[kColumns] = {200, 100, 90, 90};
   const int step[kColumns] = {20, 10, 10, 10};
-  return {.cliName = kNames[row][column], .kind = ControlKind::Slider,
-          .controlId = kFirstSlider + kColumns * row + column, .minimum = minimum[column],
-          .maximum = maximum[column], .pageSize = step[column], .tickInterval = step[column],
+  return {.cliName = kNames[row][column],
+          .kind = ControlKind::Slider,
+          .controlId = kFirstSlider + kColumns * row + column,
+          .minimum = minimum[column],
+          .maximum = maximum[column],
+          .pageSize = step[column],
+          .tickInterval = step[column],
           .start = starts[column]};
 }
 
@@ -64,5 +69,5 @@ bool RenderStreetEcho(const CWaveBuffer& source, CWaveBuffer& result, const Stre
   return RenderEchoTaps(source, result, taps, p.inputLevel, context);
 }
 
-const EffectDescriptor kStreetEchoEffect = {"street-echo", 1007, 139, "街路エコー", kParameters,
-                                            Render};
+const EffectDescriptor kStreetEchoEffect = {"street-echo", 1007,        139,
+                                            "街路エコー",  kParameters, Render};

@@ -14,11 +14,8 @@ struct StreetEchoRow {
 
 struct StreetEchoParams {
   int inputLevel = 100;
-  std::array<StreetEchoRow, 5> rows = {{{100, 10, 0, 90},
-                                        {80, 20, 90, 0},
-                                        {60, 30, -90, 0},
-                                        {40, 40, -90, -90},
-                                        {20, 50, 90, -90}}};
+  std::array<StreetEchoRow, 5> rows = {
+      {{100, 10, 0, 90}, {80, 20, 90, 0}, {60, 30, -90, 0}, {40, 40, -90, -90}, {20, 50, 90, -90}}};
 };
 
 bool RenderStreetEcho(const CWaveBuffer& source, CWaveBuffer& result, const StreetEchoParams& p,

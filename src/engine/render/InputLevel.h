@@ -3,6 +3,11 @@
 
 #include "effects/EffectParameters.h"
 
-inline constexpr ParameterSpec kInputLevelParameter = {
-    .cliName = "input-level", .kind = ControlKind::Slider, .controlId = 1049, .minimum = 0,
-    .maximum = 200, .pageSize = 10, .tickInterval = 10, .start = 100};
+inline constexpr ParameterSpec kInputLevelParameter = {.cliName = "input-level",
+                                                       .kind = ControlKind::Slider,
+                                                       .controlId = 1049,
+                                                       .minimum = 0,
+                                                       .maximum = 200,
+                                                       .pageSize = 10,
+                                                       .tickInterval = 10,
+                                                       .start = 100};
