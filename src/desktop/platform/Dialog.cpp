@@ -18,6 +18,17 @@ namespace {
 
 std::vector<CDialog*> g_runningDialogs;
 
+// Tab reaches a radio group at its checked button, or at its first while none is checked; the
+// arrow keys move within the group.
+void KeepGroupTabStop(QButtonGroup* group) {
+  const QList<QAbstractButton*> buttons = group->buttons();
+  const QAbstractButton* stop =
+      group->checkedButton() != nullptr ? group->checkedButton() : buttons.constFirst();
+  for (QAbstractButton* button : buttons) {
+    button->setFocusPolicy(button == stop ? Qt::StrongFocus : Qt::ClickFocus);
+  }
+}
+
 bool IsEnterKey(const QKeyEvent* event) {
   return (event->key() == Qt::Key_Return && event->modifiers() == Qt::NoModifier) ||
          (event->key() == Qt::Key_Enter && event->modifiers() == Qt::KeypadModifier);
@@ -80,8 +91,12 @@ void CDialog::GroupRadioButtons() {
     if ((m_template.controls[i].style & kGroup) != 0) group = nullptr;
     auto* radio = qobject_cast<QRadioButton*>(m_controlList[i]);
     if (radio == nullptr) continue;
-    if (group == nullptr) group = new QButtonGroup(this);
+    if (group == nullptr) {
+      group = new QButtonGroup(this);
+      connect(group, &QButtonGroup::buttonToggled, this, [group] { KeepGroupTabStop(group); });
+    }
     group->addButton(radio);
+    KeepGroupTabStop(group);
   }
 }
 

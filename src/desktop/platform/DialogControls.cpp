@@ -1,6 +1,7 @@
 // Widgets for template controls.
 #include "platform/DialogControls.h"
 
+#include <QButtonGroup>
 #include <QFrame>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -8,6 +9,7 @@
 #include <QPalette>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QSlider>
 
 #include "platform/DialogTemplate.h"
@@ -23,8 +25,21 @@ Qt::FocusPolicy FocusPolicyOf(const ControlTemplate& control) {
   return (control.style & kTabStop) != 0 ? Qt::StrongFocus : Qt::ClickFocus;
 }
 
+// A label that shows its letter in parentheses without an ampersand, "プレイ(P)", answers
+// Alt and that letter all the same, as users of the labels marked with an ampersand expect.
+QKeySequence UnmarkedAccessKey(const QString& text) {
+  if (!QKeySequence::mnemonic(text).isEmpty()) return {};
+  static const QRegularExpression letterInParentheses(QStringLiteral("\\(([A-Za-z0-9])\\)$"));
+  const QRegularExpressionMatch match = letterInParentheses.match(text);
+  if (!match.hasMatch()) return {};
+  return QKeySequence(QStringLiteral("Alt+") + match.captured(1).toUpper());
+}
+
 QWidget* CreatePushButton(const ControlTemplate& control, QWidget* dialog) {
   auto* button = new QPushButton(TextOf(control), dialog);
+  if (const QKeySequence key = UnmarkedAccessKey(button->text()); !key.isEmpty()) {
+    button->setShortcut(key);
+  }
   // Only the template names a default button; the dialog handles Enter on the others.
   button->setAutoDefault(false);
   button->setDefault(control.type == ControlType::DefaultPushButton);
@@ -32,8 +47,39 @@ QWidget* CreatePushButton(const ControlTemplate& control, QWidget* dialog) {
   return button;
 }
 
+// A radio button whose arrow keys move the focus and the check to the next button of its
+// group (Down, Right) or the one before (Up, Left), in template order and round the group,
+// wherever the buttons stand.
+class GroupRadioButton : public QRadioButton {
+ public:
+  GroupRadioButton(const QString& text, QWidget* parent) : QRadioButton(text, parent) {}
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override {
+    int step = 0;
+    if (event->key() == Qt::Key_Down || event->key() == Qt::Key_Right) step = 1;
+    if (event->key() == Qt::Key_Up || event->key() == Qt::Key_Left) step = -1;
+    if (step == 0 || group() == nullptr) {
+      QRadioButton::keyPressEvent(event);
+      return;
+    }
+    const QList<QAbstractButton*> buttons = group()->buttons();
+    const qsizetype count = buttons.size();
+    qsizetype index = buttons.indexOf(this);
+    for (qsizetype tried = 1; tried < count; ++tried) {
+      index = (index + step + count) % count;
+      QAbstractButton* next = buttons[index];
+      if (next->isEnabled() && !next->isHidden()) {
+        next->setFocus(Qt::TabFocusReason);
+        next->click();
+        return;
+      }
+    }
+  }
+};
+
 QWidget* CreateRadioButton(const ControlTemplate& control, QWidget* dialog) {
-  auto* radio = new QRadioButton(TextOf(control), dialog);
+  auto* radio = new GroupRadioButton(TextOf(control), dialog);
   // The dialog groups radio buttons by the template's group marks.
   radio->setAutoExclusive(false);
   radio->setFocusPolicy(FocusPolicyOf(control));
