@@ -1,6 +1,13 @@
 // The main menu.
 #include "app/MainMenuDlg.h"
 
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QMimeData>
+#include <QTimer>
+#include <QUrl>
+
 #include "app/AboutDlg.h"
 #include "audio/GlobalWaves.h"
 #include "audio/ResultPreparation.h"
@@ -8,6 +15,7 @@
 #include "dialogs/WaveFileDialogs.h"
 #include "effects/EffectRegistry.h"
 #include "platform/Application.h"
+#include "platform/DialogControls.h"
 #include "platform/MessageBox.h"
 #include "res/art/Artwork.h"
 #include "templates/DialogTemplates.h"
@@ -18,9 +26,26 @@ constexpr int kHelpButton = 1048;
 constexpr int kAboutCommand = 0x0010;
 constexpr char kAboutItemText[] = "ﾊﾞｰｼﾞｮﾝ情報(ZELMO101) (&A)...";  // string 101
 
+// The one local file that a drag carries, or nothing.
+std::optional<QString> DraggedFile(const QMimeData* data) {
+  if (data == nullptr || !data->hasUrls() || data->urls().size() != 1) return std::nullopt;
+  const QUrl url = data->urls().constFirst();
+  if (!url.isLocalFile()) return std::nullopt;
+  return url.toLocalFile();
+}
+
+const EffectDescriptor* EffectOfButton(int id) {
+  for (const EffectDescriptor* effect : AllEffects()) {
+    if (effect->buttonId == id) return effect;
+  }
+  return nullptr;
+}
+
 }  // namespace
 
-CMainMenuDlg::CMainMenuDlg() : CDialog(MainMenuTemplate()), m_icon(ApplicationIcon()) {}
+CMainMenuDlg::CMainMenuDlg() : CDialog(MainMenuTemplate()), m_icon(ApplicationIcon()) {
+  setAcceptDrops(true);
+}
 
 bool CMainMenuDlg::OnInitDialog() {
   CDialog::OnInitDialog();
@@ -45,20 +70,49 @@ void CMainMenuDlg::OnCommand(int id) {
     CWinApp::Current().OnHelp();
     return;
   }
-  for (const EffectDescriptor* effect : AllEffects()) {
-    if (effect->buttonId != id) continue;
-    // A new object for every click, so every dialog opens at its start values.
-    const std::unique_ptr<CEffectDlg> dialog = CreateEffectDialog(*effect);
-    if (OpenSourceFile()) dialog->DoModal();
+  if (const EffectDescriptor* effect = EffectOfButton(id)) {
+    RunEffect(*effect, std::nullopt);
     return;
   }
   CDialog::OnCommand(id);
 }
 
+void CMainMenuDlg::RunEffect(const EffectDescriptor& effect,
+                             const std::optional<std::string>& dropped) {
+  // A new object for every click, so every dialog opens at its start values.
+  const std::unique_ptr<CEffectDlg> dialog = CreateEffectDialog(effect);
+  if (dropped ? LoadSourceFile(*dropped) : OpenSourceFile()) dialog->DoModal();
+}
+
+void CMainMenuDlg::dragEnterEvent(QDragEnterEvent* event) {
+  // Over a dialog of its own the main menu takes nothing.
+  if (Innermost() == this && DraggedFile(event->mimeData())) event->acceptProposedAction();
+}
+
+void CMainMenuDlg::dropEvent(QDropEvent* event) {
+  const std::optional<QString> file = DraggedFile(event->mimeData());
+  if (Innermost() != this || !file) return;
+  event->acceptProposedAction();
+  const QWidget* target = childAt(event->position().toPoint());
+  const EffectDescriptor* effect =
+      target != nullptr ? EffectOfButton(ControlIdOf(target)) : nullptr;
+  if (effect == nullptr || !target->isEnabled()) {
+    ChooseWaveFile(*file);
+    return;
+  }
+  NoteWaveFileOpened(*file);
+  // The effect's dialog runs after the drop has been answered, not inside it.
+  const std::string path = QFile::encodeName(*file).toStdString();
+  QTimer::singleShot(0, this, [this, effect, path] { RunEffect(*effect, path); });
+}
+
 bool CMainMenuDlg::OpenSourceFile() {
   const std::optional<std::string> path = AskWaveFileToOpen();
-  if (!path) return false;
+  return path && LoadSourceFile(*path);
+}
+
+bool CMainMenuDlg::LoadSourceFile(const std::string& path) {
   MessageBoxReporter reporter;
-  if (!g_sourceWave.Load(*path, reporter)) return false;
+  if (!g_sourceWave.Load(path, reporter)) return false;
   return PrepareResult(g_sourceWave, g_resultWave, reporter);
 }

@@ -1,10 +1,14 @@
 // CMainMenuDlg: the main menu, template 102: an effect button for each effect, Help, Exit,
-// and the About item of the window menu.
+// the About item of the window menu, and WAV files dropped from outside.
 #pragma once
 
 #include <QIcon>
+#include <optional>
+#include <string>
 
 #include "platform/Dialog.h"
+
+struct EffectDescriptor;
 
 class CMainMenuDlg : public CDialog {
   Q_OBJECT
@@ -15,12 +19,21 @@ class CMainMenuDlg : public CDialog {
   // Asks for the source, loads it and prepares the result; true when an effect dialog may
   // open.
   bool OpenSourceFile();
+  // The same for a source given without asking.
+  bool LoadSourceFile(const std::string& path);
 
  protected:
   bool OnInitDialog() override;
   void OnCommand(int id) override;
   void OnSysCommand(int command) override;
+  // One local file dropped on an effect button opens that effect with it; dropped anywhere
+  // else it is chosen for the next open dialog.
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
  private:
+  // Runs effect's dialog on the file dropped, or on the file the open dialog gives.
+  void RunEffect(const EffectDescriptor& effect, const std::optional<std::string>& dropped);
+
   QIcon m_icon;
 };

@@ -2,6 +2,7 @@
 #include "dialogs/WaveFileDialogs.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 namespace {
 
@@ -9,16 +10,58 @@ constexpr char kWaveFilter[] = "WAVE ｻｳﾝﾄﾞﾌｧｲﾙ (*.WAV)|*.wav| 
 // Typed without an extension, a name gets ".wav".
 constexpr char kWaveExtension[] = "wav";
 
-std::optional<std::string> AskWaveFile(FileDialogMode mode) {
-  const FileDialogRequest request{mode, QString::fromUtf8(kWaveExtension),
-                                  ParseFilterString(QString::fromUtf8(kWaveFilter))};
-  const std::optional<QString> path = RunFileDialog(request);
-  if (!path) return std::nullopt;
-  return QFile::encodeName(*path).toStdString();
+struct Folders {
+  QString chosenFile;  // to be selected by the next open dialog
+  QString lastOpened;
+  QString lastSaved;
+};
+
+Folders& Remembered() {
+  static Folders folders;
+  return folders;
 }
+
+QString FolderOf(const QString& path) {
+  return path.isEmpty() ? QString() : QFileInfo(path).absolutePath();
+}
+
+std::optional<QString> AskWaveFile(FileDialogMode mode, const QString& startAt) {
+  return RunFileDialog({mode, QString::fromUtf8(kWaveExtension),
+                        ParseFilterString(QString::fromUtf8(kWaveFilter)), startAt});
+}
+
+std::string Encoded(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
 }  // namespace
 
-std::optional<std::string> AskWaveFileToOpen() { return AskWaveFile(FileDialogMode::Open); }
+std::optional<std::string> AskWaveFileToOpen() {
+  Folders& folders = Remembered();
+  const QString startAt =
+      !folders.chosenFile.isEmpty() ? folders.chosenFile : FolderOf(folders.lastOpened);
+  const std::optional<QString> path = AskWaveFile(FileDialogMode::Open, startAt);
+  if (!path) return std::nullopt;
+  folders.chosenFile.clear();
+  folders.lastOpened = *path;
+  return Encoded(*path);
+}
 
-std::optional<std::string> AskWaveFileToSave() { return AskWaveFile(FileDialogMode::Save); }
+std::optional<std::string> AskWaveFileToSave() {
+  Folders& folders = Remembered();
+  const QString& last = !folders.lastSaved.isEmpty() ? folders.lastSaved : folders.lastOpened;
+  const std::optional<QString> path = AskWaveFile(FileDialogMode::Save, FolderOf(last));
+  if (!path) return std::nullopt;
+  folders.lastSaved = *path;
+  return Encoded(*path);
+}
+
+void ChooseWaveFile(const QString& path) {
+  Remembered().chosenFile = QFileInfo(path).absoluteFilePath();
+}
+
+void NoteWaveFileOpened(const QString& path) {
+  Folders& folders = Remembered();
+  folders.chosenFile.clear();
+  folders.lastOpened = QFileInfo(path).absoluteFilePath();
+}
+
+void ForgetWaveFileFolders() { Remembered() = {}; }

@@ -56,6 +56,17 @@ QString WithDefaultExtension(const QString& path, const QString& extension) {
   return QFileInfo::exists(extended) ? extended : path;
 }
 
+void StartAt(QFileDialog& dialog, const QString& path) {
+  if (path.isEmpty()) return;
+  const QFileInfo start(path);
+  if (start.isDir()) {
+    dialog.setDirectory(start.absoluteFilePath());
+    return;
+  }
+  dialog.setDirectory(start.absolutePath());
+  if (start.exists()) dialog.selectFile(start.fileName());
+}
+
 }  // namespace
 
 std::vector<FileFilter> ParseFilterString(const QString& filter) {
@@ -87,6 +98,7 @@ std::optional<QString> RunFileDialog(const FileDialogRequest& request) {
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(request.defaultExtension);
   }
+  StartAt(dialog, request.startAt);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
   const QString chosen = dialog.selectedFiles().constFirst();
   if (request.mode == FileDialogMode::Open) {

@@ -18,6 +18,8 @@ struct FileDialogRequest {
   FileDialogMode mode;
   QString defaultExtension;         // without the dot; added to a name typed without an extension
   std::vector<FileFilter> filters;  // the first is selected
+  // A folder to start in, or a file to start beside, selected; empty for the working folder.
+  QString startAt;
 };
 
 // "WAVE (*.WAV)|*.wav|All (*.*)|*.*|" as its entries; patterns within one entry are separated

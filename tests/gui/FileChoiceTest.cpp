@@ -1,0 +1,221 @@
+// Where the open and save dialogs start within a run, a file given on the command line, and
+// files dropped on the main menu: on an effect button the effect opens with the file at once,
+// elsewhere the file is chosen for the next open dialog.
+#include <QApplication>
+#include <QDir>
+#include <QDropEvent>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QUrl>
+
+#include "GuiTestSupport.h"
+#include "app/EffectApp.h"
+#include "app/MainMenuDlg.h"
+#include "audio/GlobalWaves.h"
+#include "dialogs/EffectDialogs.h"
+#include "dialogs/WaveFileDialogs.h"
+
+namespace {
+
+constexpr int kWideSpaceButton = 1000;
+constexpr int kHelpButton = 1048;
+
+// Drags urls over the main menu at the centre of the control with id (the dialog itself for
+// none) and drops them there when the drag is taken; whether it was.
+bool DropOn(CMainMenuDlg& menu, int id, const QList<QUrl>& urls) {
+  QMimeData data;
+  data.setUrls(urls);
+  const QWidget* target = id != kNoControlId ? menu.GetDlgItem(id) : nullptr;
+  const QPoint at = target != nullptr ? target->geometry().center() : QPoint(2, menu.height() - 2);
+  QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(&menu, &enter);
+  if (!enter.isAccepted()) return false;
+  QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(&menu, &drop);
+  return drop.isAccepted();
+}
+
+}  // namespace
+
+class FileChoiceTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() {
+    SetUpGuiTests();
+    QVERIFY(m_folder.isValid());
+    for (const char* sub : {"a", "b", "c"}) QVERIFY(QDir(m_folder.path()).mkdir(sub));
+    m_sourceA = m_folder.filePath("a/one.wav");
+    m_sourceC = m_folder.filePath("c/two.wav");
+    WriteTestWave(m_sourceA, 2, 11025, 16, 600);
+    WriteTestWave(m_sourceC, 1, 8000, 8, 400);
+  }
+
+  void init() { ForgetWaveFileFolders(); }
+
+  // Each step answers one dialog (an empty answer cancels) and gives where it had to start.
+  void theDialogsStartWhereTheLastFileWasOpenedOrSaved() {
+    struct Step {
+      FileDialogMode mode;
+      QString answer;
+      QString expectedStart;
+    };
+    const QString a = m_folder.filePath("a"), b = m_folder.filePath("b");
+    const QString c = m_folder.filePath("c");
+    const Step steps[] = {
+        {FileDialogMode::Open, "", ""},               // nothing known yet
+        {FileDialogMode::Save, "", ""},               // no source either
+        {FileDialogMode::Open, m_sourceA, ""},        //
+        {FileDialogMode::Save, "", a},                // beside the source
+        {FileDialogMode::Save, b + "/out.wav", a},    //
+        {FileDialogMode::Open, "", a},                // cancelling keeps the folder
+        {FileDialogMode::Open, m_sourceC, a},         //
+        {FileDialogMode::Save, b + "/again.wav", b},  // the last save wins over the source
+        {FileDialogMode::Open, m_folder.filePath("c/none.wav"), c},
+        {FileDialogMode::Open, "", c},  // a typed name that is not there
+    };
+    ScriptedFileDialog files;
+    for (const Step& step : steps) {
+      files.Answer(step.answer.isEmpty() ? std::nullopt : std::optional<QString>(step.answer));
+      const std::optional<std::string> chosen =
+          step.mode == FileDialogMode::Open ? AskWaveFileToOpen() : AskWaveFileToSave();
+      QCOMPARE(chosen.has_value(), !step.answer.isEmpty());
+      QCOMPARE(files.Requests().back().mode, step.mode);
+      QCOMPARE(files.Requests().back().startAt, step.expectedStart);
+    }
+  }
+
+  void theRealDialogStartsBesideAChosenFileSoEnterTakesIt() {
+    ChooseWaveFile(m_sourceC);
+    QString shownFolder;
+    QTimer::singleShot(0, [&] {
+      auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      QVERIFY(dialog != nullptr);
+      shownFolder = dialog->directory().absolutePath();
+      auto* edit = dialog->findChild<QLineEdit*>("fileNameEdit");
+      QCOMPARE(edit->text(), QString("two.wav"));
+      QTest::keyClick(edit, Qt::Key_Return);
+    });
+    const std::optional<std::string> chosen = AskWaveFileToOpen();
+    QCOMPARE(shownFolder, m_folder.filePath("c"));
+    QCOMPARE(chosen.value_or(""), QFile::encodeName(m_sourceC).toStdString());
+
+    // The next dialog starts in that folder, with nothing selected.
+    QTimer::singleShot(0, [&] {
+      auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      QVERIFY(dialog != nullptr);
+      shownFolder = dialog->directory().absolutePath();
+      QCOMPARE(dialog->findChild<QLineEdit*>("fileNameEdit")->text(), QString());
+      dialog->reject();
+    });
+    QCOMPARE(AskWaveFileToOpen(), std::nullopt);
+    QCOMPARE(shownFolder, m_folder.filePath("c"));
+  }
+
+  void theCommandLineChoosesTheFileForTheFirstOpenDialog_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("expectedStart");
+    const QString file = m_sourceA;
+    QTest::newRow("a path") << QStringList{"orbelle", file} << file;
+    QTest::newRow("a file URL") << QStringList{"orbelle", QUrl::fromLocalFile(file).toString()}
+                                << file;
+    QTest::newRow("a relative path")
+        << QStringList{"orbelle", QDir::current().relativeFilePath(file)} << file;
+    QTest::newRow("no file") << QStringList{"orbelle"} << QString();
+  }
+
+  void theCommandLineChoosesTheFileForTheFirstOpenDialog() {
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, expectedStart);
+    ChooseFileFromCommandLine(arguments);
+    ScriptedFileDialog files;
+    files.Answer(std::nullopt);
+    CMainMenuDlg menu;
+    RunModal(menu, [&] { Click(menu, kWideSpaceButton); });
+    QCOMPARE(files.Requests().size(), size_t{1});
+    QCOMPARE(files.Requests().front().startAt, expectedStart);
+  }
+
+  void aFileDroppedOnAnEffectButtonOpensThatEffectAtOnce() {
+    ScriptedFileDialog files;
+    RecordedMessages messages;
+    CMainMenuDlg menu;
+    QString caption;
+    RunModal(menu, [&] {
+      WhenNextDialogOpens([&](CDialog& dialog) { caption = dialog.windowTitle(); });
+      QVERIFY(DropOn(menu, kWideSpaceButton, {QUrl::fromLocalFile(m_sourceC)}));
+      QTRY_COMPARE(caption, QString("ワイドスペース"));
+    });
+    QCOMPARE(files.Requests().size(), size_t{0});
+    QCOMPARE(messages.Texts(), QStringList());
+    QCOMPARE(g_sourceWave.FrameCount(), size_t{400});
+    QCOMPARE(g_resultWave.FrameCount(), size_t{400});
+
+    // It counts as the last file opened.
+    files.Answer(std::nullopt);
+    QCOMPARE(AskWaveFileToOpen(), std::nullopt);
+    QCOMPARE(files.Requests().back().startAt, m_folder.filePath("c"));
+  }
+
+  void aFileDroppedElsewhereIsChosenForTheNextOpenDialog_data() {
+    QTest::addColumn<int>("target");
+    QTest::newRow("the dialog's face") << int(kNoControlId);
+    QTest::newRow("the Help button") << kHelpButton;
+  }
+
+  void aFileDroppedElsewhereIsChosenForTheNextOpenDialog() {
+    QFETCH(int, target);
+    ScriptedFileDialog files;
+    files.Answer(std::nullopt);
+    CMainMenuDlg menu;
+    RunModal(menu, [&] {
+      QVERIFY(DropOn(menu, target, {QUrl::fromLocalFile(m_sourceA)}));
+      QCoreApplication::processEvents();
+      QCOMPARE(CDialog::Innermost(), &menu);
+      Click(menu, kWideSpaceButton);
+    });
+    QCOMPARE(files.Requests().size(), size_t{1});
+    QCOMPARE(files.Requests().front().startAt, m_sourceA);
+  }
+
+  void aDroppedFileThatIsNotWaveGetsLoadsMessage() {
+    const QString text = m_folder.filePath("notes.txt");
+    QFile file(text);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("plain words\n");
+    file.close();
+    RecordedMessages messages;
+    CMainMenuDlg menu;
+    RunModal(menu, [&] {
+      QTimer::singleShot(0, [&] {
+        if (CDialog::Innermost() != &menu) CDialog::Innermost()->done(-1);
+      });
+      QVERIFY(DropOn(menu, kWideSpaceButton, {QUrl::fromLocalFile(text)}));
+      QTRY_COMPARE(messages.Texts().size(), qsizetype{1});
+      QCOMPARE(CDialog::Innermost(), &menu);
+    });
+    QCOMPARE(messages.Texts(), QStringList{text + " はWAVファイルではありません"});
+  }
+
+  void dragsOfSeveralFilesOrOfNoLocalFileAreRefused() {
+    CMainMenuDlg menu;
+    RunModal(menu, [&] {
+      QVERIFY(!DropOn(menu, kWideSpaceButton,
+                      {QUrl::fromLocalFile(m_sourceA), QUrl::fromLocalFile(m_sourceC)}));
+      QVERIFY(!DropOn(menu, kWideSpaceButton, {QUrl("https://example.org/a.wav")}));
+      QVERIFY(!DropOn(menu, kWideSpaceButton, {}));
+    });
+  }
+
+ private:
+  QTemporaryDir m_folder;
+  QString m_sourceA;
+  QString m_sourceC;
+};
+
+QTEST_MAIN(FileChoiceTest)
+#include "FileChoiceTest.moc"
