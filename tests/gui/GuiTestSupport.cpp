@@ -1,10 +1,12 @@
 // GUI test seams and fixtures.
 #include "GuiTestSupport.h"
 
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QPaintEvent>
 #include <QTest>
+#include <QTextBrowser>
 #include <QTimer>
 #include <QWidget>
 #include <memory>
@@ -145,4 +147,13 @@ QByteArray ReadWholeFile(const QString& path) {
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) return {};
   return file.readAll();
+}
+
+QTextBrowser* HelpWindow() {
+  for (QWidget* window : QApplication::topLevelWidgets()) {
+    if (auto* browser = qobject_cast<QTextBrowser*>(window); browser && browser->isVisible()) {
+      return browser;
+    }
+  }
+  return nullptr;
 }

@@ -15,6 +15,7 @@
 
 class CDialog;
 class QPaintEvent;
+class QTextBrowser;
 class QWidget;
 
 struct ShownMessage {
@@ -91,4 +92,7 @@ struct SourceShape {
 
 // A PCM file with a deterministic, busy signal.
 void WriteTestWave(const QString& path, int channels, unsigned rate, int bits, unsigned frames);
+
+// The help window when it is shown, else null.
+QTextBrowser* HelpWindow();
 QByteArray ReadWholeFile(const QString& path);

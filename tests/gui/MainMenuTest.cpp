@@ -43,15 +43,6 @@ void ChooseFromNextMenu(const QStringList& expectedTexts, int index) {
 
 const QStringList kMainWindowMenu = {"閉じる(&C)\tAlt+F4", "-", "ﾊﾞｰｼﾞｮﾝ情報(ZELMO101) (&A)..."};
 
-QTextBrowser* HelpWindow() {
-  for (QWidget* window : QApplication::topLevelWidgets()) {
-    if (auto* browser = qobject_cast<QTextBrowser*>(window); browser && browser->isVisible()) {
-      return browser;
-    }
-  }
-  return nullptr;
-}
-
 }  // namespace
 
 class MainMenuTest : public QObject {

@@ -26,8 +26,10 @@ CWinApp::~CWinApp() {
 }
 
 CWinApp& CWinApp::Current() {
+  if (g_application != nullptr) return *g_application;
+  // Made only when the program has no application object, since it registers itself as one.
   static CWinApp fallback;
-  return g_application != nullptr ? *g_application : fallback;
+  return fallback;
 }
 
 int CWinApp::Run() {
