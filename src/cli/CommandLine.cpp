@@ -7,6 +7,7 @@
 
 #include "chart/TimeChart.h"
 #include "effects/EffectRegistry.h"
+#include "render/RenderThreads.h"
 
 namespace {
 
@@ -130,6 +131,7 @@ std::string EffectNames() {
 bool ParseParameters(const std::vector<std::string>& arguments, size_t first,
                      RenderRequest& request, std::string& error) {
   const EffectDescriptor& effect = *request.effect;
+  const std::string threadRange = "1.." + std::to_string(kMaxRenderThreads);
   for (size_t i = first; i < arguments.size(); ++i) {
     std::string_view argument = arguments[i];
     if (argument.substr(0, 2) != "--") {
@@ -144,23 +146,25 @@ bool ParseParameters(const std::vector<std::string>& arguments, size_t first,
       name = argument.substr(0, equals);
       text = std::string(argument.substr(equals + 1));
     }
+    const bool threads = name == "threads";
     size_t index = 0;
     while (index < effect.parameters.size() && name != effect.parameters[index].cliName) ++index;
-    if (index == effect.parameters.size()) {
+    if (!threads && index == effect.parameters.size()) {
       error = std::string(effect.cliName) + " has no parameter --" + std::string(name);
       return false;
     }
-    const ParameterSpec& parameter = effect.parameters[index];
+    const std::string range = threads ? threadRange : RangeText(effect.parameters[index]);
     if (equals == std::string_view::npos) {
       if (i + 1 >= arguments.size()) {
-        error = "--" + std::string(name) + " needs a value: " + RangeText(parameter);
+        error = "--" + std::string(name) + " needs a value: " + range;
         return false;
       }
       text = arguments[++i];
     }
-    if (!ParseValue(parameter, text, request.values[index])) {
-      error =
-          "--" + std::string(name) + " must be " + RangeText(parameter) + ", not '" + text + "'";
+    const bool parsed = threads ? ParseThreadCount(text, request.threads)
+                                : ParseValue(effect.parameters[index], text, request.values[index]);
+    if (!parsed) {
+      error = "--" + std::string(name) + " must be " + range + ", not '" + text + "'";
       return false;
     }
   }
@@ -197,7 +201,7 @@ bool ParseCommandLine(const std::vector<std::string>& arguments, RenderRequest& 
 
 std::string UsageText() {
   return "Usage:\n"
-         "  orbelle-render EFFECT INPUT.wav OUTPUT.wav [--PARAM VALUE]...\n"
+         "  orbelle-render EFFECT INPUT.wav OUTPUT.wav [--PARAM VALUE]... [--threads N]\n"
          "  orbelle-render --list\n"
          "  orbelle-render --help\n"
          "\n"
@@ -205,6 +209,7 @@ std::string UsageText() {
          "stereo WAV file, byte for byte as the desktop program's Build and File output.\n"
          "A parameter not given takes its control's start position; values are control\n"
          "positions (--PARAM=VALUE works too). --list shows every effect and parameter.\n"
+         "--threads N renders on N threads; without it, on one per usable core.\n"
          "\n"
          "Effects: " +
          EffectNames() +

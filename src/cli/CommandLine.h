@@ -13,6 +13,7 @@ struct RenderRequest {
   std::string inputPath;
   std::string outputPath;
   ParameterValues values;
+  unsigned threads = 0;  // 0: one per usable core
 };
 
 // Fills request, or returns false with a one-line usage error in error.

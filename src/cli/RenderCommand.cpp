@@ -5,6 +5,7 @@
 #include "audio/Reporter.h"
 #include "audio/ResultPreparation.h"
 #include "echo/EchoTap.h"
+#include "render/RenderThreads.h"
 
 namespace {
 
@@ -45,6 +46,7 @@ class TerminalProgress : public ProgressText {
 
 int RunRender(const RenderRequest& request, std::FILE* errors, bool showProgress) {
   StreamReporter reporter(errors);
+  SetRenderThreads(request.threads);
   if (!g_sourceWave.Load(request.inputPath, reporter)) {
     // The desktop program refuses an empty data chunk without a word; here it gets one.
     if (reporter.Reports() == 0) {

@@ -61,6 +61,9 @@ TEST_F(CommandLineTest, UsageErrorsNameTheParameterAndWriteNothing) {
       {"image-move " + stereo + " " + out + " --front-back 255:0", "--front-back"},
       {"image-move " + stereo + " " + out + " --front-back 0:0,", "--front-back"},
       {"street-echo " + stereo + " " + out + " --pan3 91", "--pan3 must be -90..90"},
+      {"chorus " + stereo + " " + out + " --threads 0", "--threads must be 1..16"},
+      {"chorus " + stereo + " " + out + " --threads=17", "--threads must be 1..16"},
+      {"chorus " + stereo + " " + out + " --threads", "--threads needs a value: 1..16"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(Run(c.arguments), 2) << c.arguments;
@@ -106,6 +109,9 @@ TEST_F(CommandLineTest, EqualsFormAndSpaceFormGiveTheSameFile) {
   ASSERT_EQ(Run("image-rotate " + stereo + " " + out + " --speed=20 --direction=right"), 0);
   const auto first = ReadFileBytes(out);
   ASSERT_EQ(Run("image-rotate " + stereo + " " + out + " --direction right --speed 20"), 0);
+  EXPECT_EQ(ReadFileBytes(out), first);
+  ASSERT_EQ(Run("image-rotate " + stereo + " " + out + " --threads 3 --speed 20 --direction right"),
+            0);
   EXPECT_EQ(ReadFileBytes(out), first);
   ASSERT_EQ(Run("image-rotate " + stereo + " " + out), 0);
   EXPECT_NE(ReadFileBytes(out), first);

@@ -3,12 +3,14 @@
 #include <csignal>
 
 #include "app/EffectApp.h"
+#include "render/RenderThreads.h"
 #include "waveout/QtWaveOut.h"
 
 int main(int argc, char* argv[]) {
   // Past a file-size limit the default action kills the program mid-save, leaving its temporary
   // file; ignored, the write fails and Save cleans up and says so.
   std::signal(SIGXFSZ, SIG_IGN);
+  SetRenderThreads(EnvironmentThreadCount());
   QApplication application(argc, argv);
   InstallQtWaveOut();
   CEffectApp effectApp;

@@ -4,18 +4,40 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 
-// 0 (the default) means one thread per core, up to kMaxRenderThreads.
+inline constexpr unsigned kMaxRenderThreads = 16;
+
+// The cores this process may run on: its CPU affinity, cut down to the CPU time its cgroup
+// quota grants (a quota of 1.5 cores gives 2), at least 1. Batch work splits these between
+// files.
+unsigned UsableCores();
+
+// The cores a cgroup v2 cpu.max text grants ("max 100000", "150000 100000"), rounded up;
+// 0 when it sets no limit or cannot be read.
+unsigned QuotaCores(const std::string& cpuMax);
+
+// The tightest quota in the cgroup at path (as /proc/self/cgroup names it, starting with /)
+// and its ancestors below the cgroup v2 mount point; 0 when none sets a limit.
+unsigned CgroupQuotaCores(const std::string& mountPoint, const std::string& path);
+
+// count threads from now on; 0 (the default) means one per usable core, up to
+// kMaxRenderThreads. A count given is used as given, up to kMaxRenderThreads.
 void SetRenderThreads(unsigned count);
 unsigned RenderThreads();
 
-inline constexpr unsigned kMaxRenderThreads = 16;
+// A thread count as the user writes it (--threads, ORBELLE_THREADS): a whole number from 1 to
+// kMaxRenderThreads. Returns false for anything else.
+bool ParseThreadCount(const std::string& text, unsigned& count);
+
+// The count ORBELLE_THREADS gives the desktop program; 0 when it is unset or not a count.
+unsigned EnvironmentThreadCount();
 
 // Below this many frames a range is not worth a thread of its own.
 inline constexpr uint32_t kRenderRangeFrames = 1 << 16;
 
 // Calls body(first, last) for consecutive ranges that together cover [0, frames), each range at
 // least minimumRange frames long except a shorter whole, on up to RenderThreads() threads at
-// once. Returns when every range is done.
+// once; with one thread, on the calling thread alone. Returns when every range is done.
 void ForEachFrameRange(uint32_t frames, uint32_t minimumRange,
                        const std::function<void(uint32_t first, uint32_t last)>& body);
