@@ -69,12 +69,33 @@ ORBELLE_INLINE int32_t VoiceSample(const Source& source, double position, int ch
   return TruncateToInt32(source.Get(0, channel) * (position + 1.0));
 }
 
-template <class Source>
-ORBELLE_INLINE int32_t Voice(const Source& source, double position, double a) {
-  if (!source.Stereo()) return TruncateToInt32(VoiceSample(source, position, 1) * a);
-  return TruncateToInt32(
-      MonoMix(VoiceSample(source, position, 1), VoiceSample(source, position, 2)) * a);
-}
+// One frame from its own samples and the samples each voice reads on both channels. Truncate
+// must equal TruncateToInt32 on the values that arise here: far inside 32 bits while the gains
+// are Bounded().
+struct ChorusMix {
+  double a, v, c;
+
+  bool Bounded() const {
+    for (double gain : {a, v, c}) {
+      if (!(gain >= -2 && gain <= 2)) return false;
+    }
+    return true;
+  }
+
+  // A voice as one signal at the input level; a mono source's voice is its one channel.
+  template <bool kStereo, class Truncate>
+  ORBELLE_INLINE int32_t Voice(int32_t left, int32_t right, Truncate truncate) const {
+    if constexpr (!kStereo) return truncate(left * a);
+    return truncate(MonoMix(left, right) * a);
+  }
+
+  template <class Truncate>
+  ORBELLE_INLINE void Frame(int32_t left, int32_t right, int32_t voiceA, int32_t voiceB,
+                            Truncate truncate, int32_t& outL, int32_t& outR) const {
+    outL = truncate(left * a) + truncate(voiceA * v) - truncate(voiceB * v * c);
+    outR = truncate(right * a) + truncate(voiceB * v) - truncate(voiceA * v * c);
+  }
+};
 
 // What a block of frames inside the source reads: each frame's own samples and, for each voice,
 // the two frames it interpolates between and the fraction.
@@ -102,52 +123,33 @@ ORBELLE_VECTOR_CLONES void VoicePositions(const double* __restrict sway, int64_t
   }
 }
 
-struct ChorusGains {
-  double a, v, c;
-  bool stereo;
-
-  // Every product then stays far inside 32 bits, where the plain conversion equals
-  // TruncateToInt32.
-  bool Bounded() const {
-    for (double gain : {a, v, c}) {
-      if (!(gain >= -2 && gain <= 2)) return false;
-    }
-    return true;
-  }
-};
-
-// The rest of each frame's arithmetic, as Voice and the render loop do it, over a block whose
-// voices read inside the source.
+// The rest of each frame's arithmetic over a block whose voices read inside the source.
 template <bool kStereo>
-ORBELLE_INLINE void MixVoicesOf(const VoiceReads& __restrict reads, const ChorusGains& gains,
+ORBELLE_INLINE void MixVoicesOf(const VoiceReads& __restrict reads, const ChorusMix& mix,
                                 int32_t* __restrict left, int32_t* __restrict right) {
   const auto truncate = [](double value) { return static_cast<int32_t>(value); };
-  const double a = gains.a, v = gains.v, c = gains.c;
   for (uint32_t k = 0; k < kBlockFrames; ++k) {
     const auto sampleAt = [&](int n, int ch) {
       const int32_t s0 = reads.from[n][ch][k];
       return s0 + truncate((reads.to[n][ch][k] - s0) * reads.fraction[n][k]);
     };
     const auto voiceOf = [&](int n) {
-      if constexpr (!kStereo) return truncate(sampleAt(n, 0) * a);
-      return truncate(MonoMix(sampleAt(n, 0), sampleAt(n, 1)) * a);
+      return mix.Voice<kStereo>(sampleAt(n, 0), sampleAt(n, 1), truncate);
     };
-    const int32_t voiceA = voiceOf(0);
-    const int32_t voiceB = voiceOf(1);
-    const int32_t dryL = truncate(reads.dry[0][k] * a);
-    const int32_t dryR = truncate(reads.dry[1][k] * a);
-    left[k] = dryL + truncate(voiceA * v) - truncate(voiceB * v * c);
-    right[k] = dryR + truncate(voiceB * v) - truncate(voiceA * v * c);
+    mix.Frame(reads.dry[0][k], reads.dry[1][k], voiceOf(0), voiceOf(1), truncate, left[k],
+              right[k]);
   }
 }
 
 // A mono source's reads of channel 2 are those of channel 1.
-ORBELLE_VECTOR_CLONES void MixVoices(const VoiceReads& __restrict reads, const ChorusGains& gains,
-                                     int32_t* __restrict left, int32_t* __restrict right) {
-  if (gains.stereo) {
-    MixVoicesOf<true>(reads, gains, left, right);
+ORBELLE_VECTOR_CLONES void MixVoices(const VoiceReads& __restrict reads, const ChorusMix& shared,
+                                     bool stereo, int32_t* __restrict left,
+                                     int32_t* __restrict right) {
+  const ChorusMix mix = shared;
+  if (stereo) {
+    MixVoicesOf<true>(reads, mix, left, right);
   } else {
-    MixVoicesOf<false>(reads, gains, left, right);
+    MixVoicesOf<false>(reads, mix, left, right);
   }
 }
 
@@ -156,34 +158,34 @@ ORBELLE_VECTOR_CLONES void MixVoices(const VoiceReads& __restrict reads, const C
 bool RenderChorus(const CWaveBuffer& source, CWaveBuffer& result, const ChorusParams& p,
                   Reporter& reporter) {
   if (!RequireMonoOrStereo(source, reporter)) return false;
-  const double a = p.inputLevel / 100.0;
-  const double v = p.level / 200.0;
-  const double c = p.depth / 400.0;
+  const ChorusMix mix = {p.inputLevel / 100.0, p.level / 200.0, p.depth / 400.0};
   const int s = p.strength;
   const uint32_t rate = result.SampleRate();
   const uint32_t delay = static_cast<uint32_t>(p.delay) * rate / 1000;
   const double w = 10.0 / rate;
   WithFrameAccess(source, result, [&](auto in, auto out) {
+    const auto voice = [&](double position) {
+      const int32_t left = VoiceSample(in, position, 1);
+      if (!in.Stereo()) return mix.Voice<false>(left, left, TruncateToInt32);
+      return mix.Voice<true>(left, VoiceSample(in, position, 2), TruncateToInt32);
+    };
     const auto plain = [&](uint32_t first, uint32_t last) {
       for (uint32_t i = first; i < last; ++i) {
-        const int32_t dryL = TruncateToInt32(in.Get(i, 1) * a);
-        const int32_t dryR = in.Stereo() ? TruncateToInt32(in.Get(i, 2) * a) : dryL;
         const double m = std::sin(i * w) * s;
         const double base = static_cast<double>(static_cast<int64_t>(i) - delay);
-        const int32_t voiceA = Voice(in, base + m, a);
-        const int32_t voiceB = Voice(in, base - m, a);
-        out.Put(i, dryL + TruncateToInt32(voiceA * v) - TruncateToInt32(voiceB * v * c),
-                dryR + TruncateToInt32(voiceB * v) - TruncateToInt32(voiceA * v * c));
+        int32_t left, right;
+        mix.Frame(in.Get(i, 1), in.Get(i, 2), voice(base + m), voice(base - m), TruncateToInt32,
+                  left, right);
+        out.Put(i, left, right);
       }
     };
-    const ChorusGains gains = {a, v, c, in.Stereo()};
     const bool packed = !std::is_same_v<decltype(in), WaveSource>;
     // Frames whose own samples and both voices' frames lie inside the source: the voices
     // sway at most |s| frames either way of i - delay.
     const int64_t sway = std::abs(int64_t{s});
     const int64_t low = int64_t{delay} + sway;
     const int64_t high = std::min<int64_t>(in.Frames(), int64_t{in.Frames()} + delay - sway - 1);
-    const bool blocked = packed && gains.Bounded() && low < high && in.Frames() <= INT32_MAX;
+    const bool blocked = packed && mix.Bounded() && low < high && in.Frames() <= INT32_MAX;
     ForEachFrameRange(result.FrameCount(), kRenderRangeFrames, [&](uint32_t first, uint32_t last) {
       if (!blocked) return plain(first, last);
       VoiceReads reads;
@@ -205,7 +207,7 @@ bool RenderChorus(const CWaveBuffer& source, CWaveBuffer& result, const ChorusPa
             }
           }
         }
-        MixVoices(reads, gains, left, right);
+        MixVoices(reads, mix, in.Stereo(), left, right);
         for (uint32_t k = 0; k < kBlockFrames; ++k) out.Put(start + k, left[k], right[k]);
       };
       ForEachBlock(first, last, static_cast<uint32_t>(std::min<int64_t>(low, UINT32_MAX)),
