@@ -7,7 +7,8 @@ packages=(
   build-essential cmake pkg-config
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   qt6-base-dev qt6-multimedia-dev libgl-dev
-  fonts-ipafont-gothic qt6-translations-l10n xvfb xauth imagemagick
+  qt6-tools-dev qt6-l10n-tools qt6-translations-l10n locales libc-l10n groff-base man-db
+  fonts-ipafont-gothic xvfb xauth imagemagick
   pulseaudio pulseaudio-utils
   sox ffmpeg clang libclang-rt-14-dev clang-format
 )

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSet>
 #include <QSlider>
 #include <QStyle>
 #include <QStyleOptionButton>
@@ -335,6 +336,18 @@ constexpr int kBaseY = 13;
 int PixelsX(int dlu) { return (dlu * kBaseX + 2) / 4; }
 int PixelsY(int dlu) { return (dlu * kBaseY + 4) / 8; }
 
+// Kana, kanji, the CJK punctuation and the full- and half-width forms.
+bool HasJapanese(const QString& text) {
+  for (const QChar c : text) {
+    const char16_t u = c.unicode();
+    if ((u >= 0x3000 && u <= 0x30FF) || (u >= 0x4E00 && u <= 0x9FFF) ||
+        (u >= 0xFF00 && u <= 0xFFEF) || u == 0x203B) {
+      return true;
+    }
+  }
+  return false;
+}
+
 QString TextOf(const QWidget* control) {
   if (const auto* button = qobject_cast<const QAbstractButton*>(control)) return button->text();
   if (const auto* label = qobject_cast<const QLabel*>(control)) return label->text();
@@ -383,11 +396,30 @@ class DialogTableTest : public QObject {
  private slots:
   void initTestCase() { SetUpGuiTests(); }
 
+  void cleanup() { SpeakLanguage(Language::Japanese); }
+
+  // Every dialog in both languages.
+  void dialogsInEachLanguage() {
+    QTest::addColumn<int>("index");
+    QTest::addColumn<int>("languageNumber");
+    const std::vector<ExpectedDialog> dialogs = ExpectedDialogs();
+    for (const auto& [language, name] :
+         {std::pair{Language::Japanese, "ja"}, std::pair{Language::English, "en"}}) {
+      for (size_t i = 0; i < dialogs.size(); ++i) {
+        QTest::newRow(qPrintable(QString("%1 %2").arg(dialogs[i].templateId).arg(name)))
+            << static_cast<int>(i) << static_cast<int>(language);
+      }
+    }
+  }
+
   // What the font needs fits every control's rectangle: no text is cut off or wrapped away.
-  void everyTextFitsItsControl_data() { dialogsAreBuiltAsTheirTemplatesSay_data(); }
+  void everyTextFitsItsControl_data() { dialogsInEachLanguage(); }
 
   void everyTextFitsItsControl() {
     QFETCH(int, index);
+    QFETCH(int, languageNumber);
+    const auto language = static_cast<Language>(languageNumber);
+    SpeakLanguage(language);
     const std::unique_ptr<CDialog> dialog = ExpectedDialogs()[index].make();
     dialog->Create();
     dialog->show();
@@ -398,6 +430,7 @@ class DialogTableTest : public QObject {
         const QRect needed = label->fontMetrics().boundingRect(QRect(0, 0, inside.width(), 1000),
                                                                Qt::TextWordWrap, label->text());
         QVERIFY2(needed.height() <= inside.height(), qPrintable(where));
+        QVERIFY2(needed.width() <= inside.width(), qPrintable(where));
       }
       if (qobject_cast<QRadioButton*>(control) != nullptr) {
         QVERIFY2(control->sizeHint().width() <= control->width(), qPrintable(where));
@@ -410,6 +443,42 @@ class DialogTableTest : public QObject {
         const QString shown = QString(button->text()).remove('&');
         QVERIFY2(button->fontMetrics().horizontalAdvance(shown) <= contents.width(),
                  qPrintable(where));
+      }
+    }
+  }
+
+  // Every caption and control text comes from the catalogue: the Japanese source texts as they
+  // stand, and in English a translation of each with no Japanese left in it; the access keys
+  // of a dialog differ in each language.
+  void textsComeFromTheCatalogue_data() { dialogsInEachLanguage(); }
+
+  void textsComeFromTheCatalogue() {
+    QFETCH(int, index);
+    QFETCH(int, languageNumber);
+    const auto language = static_cast<Language>(languageNumber);
+    SpeakLanguage(language);
+    const ExpectedDialog expected = ExpectedDialogs()[index];
+    const std::unique_ptr<CDialog> dialog = expected.make();
+    dialog->Create();
+    std::vector<std::pair<QString, QString>> texts{
+        {QString::fromUtf8(expected.caption), dialog->windowTitle()}};
+    for (size_t i = 0; i < expected.controls.size(); ++i) {
+      texts.emplace_back(QString::fromUtf8(expected.controls[i].text),
+                         TextOf(dialog->Controls()[i]));
+    }
+    QSet<QChar> accessKeys;
+    for (const auto& [source, shown] : texts) {
+      if (language == Language::Japanese) {
+        QCOMPARE(shown, source);
+      } else {
+        QVERIFY2(!HasJapanese(shown), qPrintable(shown));
+        if (HasJapanese(source)) QVERIFY2(shown != source, qPrintable(source));
+      }
+      const qsizetype amp = shown.indexOf('&');
+      if (amp >= 0 && amp + 1 < shown.size()) {
+        const QChar key = shown[amp + 1].toUpper();
+        QVERIFY2(!accessKeys.contains(key), qPrintable(shown));
+        accessKeys.insert(key);
       }
     }
   }

@@ -17,6 +17,7 @@
 #include "platform/Application.h"
 #include "platform/Dialog.h"
 #include "platform/MessageBox.h"
+#include "platform/Translations.h"
 #include "templates/DialogTemplates.h"
 
 namespace {
@@ -73,9 +74,15 @@ bool PaintWatcher::eventFilter(QObject*, QEvent* event) {
 }
 
 void SetUpGuiTests() {
+  SetProgramLanguage(Language::Japanese);
   SetUpPlatform();
   InstallResourceImages();
   InstallFakeWaveOut();
+}
+
+void SpeakLanguage(Language language) {
+  SetProgramLanguage(language);
+  InstallTranslations();
 }
 
 int RunModal(CDialog& dialog, const std::function<void()>& script) {

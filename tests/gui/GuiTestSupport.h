@@ -11,6 +11,7 @@
 #include <optional>
 #include <vector>
 
+#include "language/Language.h"
 #include "platform/FileDialog.h"
 
 class CDialog;
@@ -62,8 +63,11 @@ class PaintWatcher : public QObject {
   int m_count = 0;
 };
 
-// The platform, the program's pictures and the device double, as every GUI test needs them.
+// The platform, the program's pictures and the device double, as every GUI test needs them;
+// the program speaks Japanese, its own language, whatever the environment says.
 void SetUpGuiTests();
+// Speaks language from now on: the run's language and its catalogues.
+void SpeakLanguage(Language language);
 
 // Runs dialog modally with script running inside its modal loop; ends the dialog afterwards
 // if the script left it open. The dialog's result.

@@ -1,16 +1,20 @@
-// Renders the main menu, the About box and every effect dialog, as they open, to PNG files
-// in the folder given on the command line, for checking them by eye against the templates.
+// Renders the main menu, the About box and every effect dialog, as they open in each language,
+// to PNG files in the folder given on the command line, for checking them by eye against the
+// templates.
 #include <QApplication>
 #include <QDir>
 #include <QPixmap>
 #include <cstdio>
 #include <memory>
+#include <utility>
 
 #include "app/AboutDlg.h"
 #include "app/MainMenuDlg.h"
 #include "dialogs/EffectDialogs.h"
 #include "effects/EffectRegistry.h"
+#include "language/Language.h"
 #include "platform/Application.h"
+#include "platform/Translations.h"
 #include "templates/DialogTemplates.h"
 
 namespace {
@@ -39,13 +43,18 @@ int main(int argc, char* argv[]) {
   const QDir folder(QString::fromLocal8Bit(argv[1]));
   if (!folder.mkpath(".")) return 1;
   bool ok = true;
-  CMainMenuDlg mainMenu;
-  ok &= Save(mainMenu, folder, "main-menu");
-  CAboutDlg about;
-  ok &= Save(about, folder, "about");
-  for (const EffectDescriptor* effect : AllEffects()) {
-    const std::unique_ptr<CEffectDlg> dialog = CreateEffectDialog(*effect);
-    ok &= Save(*dialog, folder, QString::fromUtf8(effect->cliName));
+  for (const auto& [language, suffix] :
+       {std::pair{Language::Japanese, "-ja"}, std::pair{Language::English, "-en"}}) {
+    SetProgramLanguage(language);
+    InstallTranslations();
+    CMainMenuDlg mainMenu;
+    ok &= Save(mainMenu, folder, QStringLiteral("main-menu") + suffix);
+    CAboutDlg about;
+    ok &= Save(about, folder, QStringLiteral("about") + suffix);
+    for (const EffectDescriptor* effect : AllEffects()) {
+      const std::unique_ptr<CEffectDlg> dialog = CreateEffectDialog(*effect);
+      ok &= Save(*dialog, folder, QString::fromUtf8(effect->cliName) + suffix);
+    }
   }
   return ok ? 0 : 1;
 }

@@ -24,7 +24,8 @@ namespace {
 
 constexpr int kHelpButton = 1048;
 constexpr int kAboutCommand = 0x0010;
-constexpr char kAboutItemText[] = "ﾊﾞｰｼﾞｮﾝ情報(ZELMO101) (&A)...";  // string 101
+constexpr char kAboutItemText[] =
+    QT_TRANSLATE_NOOP("CMainMenuDlg", "ﾊﾞｰｼﾞｮﾝ情報(ZELMO101) (&A)...");
 
 // The one local file that a drag carries, or nothing.
 std::optional<QString> DraggedFile(const QMimeData* data) {
@@ -51,7 +52,7 @@ bool CMainMenuDlg::OnInitDialog() {
   CDialog::OnInitDialog();
   WindowMenu& menu = GetSystemMenu();
   menu.AppendSeparator();
-  menu.AppendItem(kAboutCommand, QString::fromUtf8(kAboutItemText));
+  menu.AppendItem(kAboutCommand, tr(kAboutItemText));
   setWindowIcon(m_icon);
   return true;
 }

@@ -1,12 +1,14 @@
 // WAV file dialogs.
 #include "dialogs/WaveFileDialogs.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 
 namespace {
 
-constexpr char kWaveFilter[] = "WAVE ｻｳﾝﾄﾞﾌｧｲﾙ (*.WAV)|*.wav| すべてのファイル (*.*)|*.*|";
+constexpr char kWaveFilter[] = QT_TRANSLATE_NOOP(
+    "WaveFileDialogs", "WAVE ｻｳﾝﾄﾞﾌｧｲﾙ (*.WAV)|*.wav| すべてのファイル (*.*)|*.*|");
 // Typed without an extension, a name gets ".wav".
 constexpr char kWaveExtension[] = "wav";
 
@@ -26,8 +28,9 @@ QString FolderOf(const QString& path) {
 }
 
 std::optional<QString> AskWaveFile(FileDialogMode mode, const QString& startAt) {
-  return RunFileDialog({mode, QString::fromUtf8(kWaveExtension),
-                        ParseFilterString(QString::fromUtf8(kWaveFilter)), startAt});
+  return RunFileDialog(
+      {mode, QString::fromUtf8(kWaveExtension),
+       ParseFilterString(QCoreApplication::translate("WaveFileDialogs", kWaveFilter)), startAt});
 }
 
 std::string Encoded(const QString& path) { return QFile::encodeName(path).toStdString(); }

@@ -4,11 +4,10 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
-#include <QLibraryInfo>
-#include <QTranslator>
 
 #include "platform/DialogFont.h"
 #include "platform/HelpWindow.h"
+#include "platform/Translations.h"
 
 namespace {
 
@@ -55,9 +54,5 @@ void SetUpPlatform() {
   font.setPointSize(kDialogFontPoints);
   // The standard dialogs and message boxes then show Japanese in the dialogs' face.
   QApplication::setFont(font);
-  static QTranslator translator;
-  if (translator.load(QStringLiteral("qtbase_ja"),
-                      QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
-    QCoreApplication::installTranslator(&translator);
-  }
+  InstallTranslations();
 }

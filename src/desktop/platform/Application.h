@@ -15,7 +15,7 @@ class CWinApp {
   // The application object of the run; a default one when the program made none.
   static CWinApp& Current();
 
-  // Sets up the platform (fonts, Japanese texts of the standard dialogs) and runs
+  // Sets up the platform (fonts, the catalogues of the program's language) and runs
   // InitInstance. Call once after the QApplication exists; returns the exit status.
   int Run();
   virtual bool InitInstance();

@@ -58,7 +58,7 @@ void CDialog::Create() {
   setParent(owner, flags);
   // Blocks only its owners, so the help window stays usable beside it.
   setWindowModality(Qt::WindowModal);
-  setWindowTitle(QString::fromUtf8(m_template.caption));
+  setWindowTitle(TemplateText(m_template.caption));
   setFont(TemplateFont(m_template));
   m_baseUnits = BaseUnitsOf(font());
   setFixedSize(DluToPixelsX(m_template.width, m_baseUnits),

@@ -2,6 +2,7 @@
 #include "platform/DialogControls.h"
 
 #include <QButtonGroup>
+#include <QCoreApplication>
 #include <QFrame>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -19,7 +20,7 @@ namespace {
 
 constexpr char kControlIdProperty[] = "orbelleControlId";
 
-QString TextOf(const ControlTemplate& control) { return QString::fromUtf8(control.text); }
+QString TextOf(const ControlTemplate& control) { return TemplateText(control.text); }
 
 Qt::FocusPolicy FocusPolicyOf(const ControlTemplate& control) {
   return (control.style & kTabStop) != 0 ? Qt::StrongFocus : Qt::ClickFocus;
@@ -202,6 +203,11 @@ QWidget* CreateControl(const ControlTemplate& control, QWidget* dialog, DialogBa
   widget->setEnabled((control.style & kDisabled) == 0);
   if ((control.style & kHidden) != 0) widget->hide();
   return widget;
+}
+
+QString TemplateText(const char* sourceText) {
+  if (*sourceText == '\0') return QString();
+  return QCoreApplication::translate(kTemplateTextContext, sourceText);
 }
 
 int ControlIdOf(const QWidget* control) {

@@ -5,6 +5,10 @@
 #include <cstdint>
 #include <vector>
 
+// The translation context of every caption and control text of the templates: their texts are
+// the Japanese source texts, translated when a dialog is built.
+inline constexpr char kTemplateTextContext[] = "DialogTemplate";
+
 inline constexpr int kNoControlId = -1;
 inline constexpr int kIdOk = 1;
 inline constexpr int kIdCancel = 2;
@@ -45,7 +49,7 @@ struct DialogRect {
 struct ControlTemplate {
   ControlType type;
   int id = kNoControlId;
-  const char* text = "";  // UTF-8
+  const char* text = "";  // UTF-8, the source text
   DialogRect rect;
   uint32_t style = kStyleNone;
   int resource = 0;
@@ -53,7 +57,7 @@ struct ControlTemplate {
 
 struct DialogTemplate {
   int id;
-  const char* caption;  // UTF-8
+  const char* caption;  // UTF-8, the source text
   int width;            // dialog units
   int height;
   const char* fontName;

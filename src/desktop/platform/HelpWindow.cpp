@@ -1,6 +1,7 @@
 // The help window over QTextBrowser.
 #include "platform/HelpWindow.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QPointer>
 #include <QScrollBar>
@@ -28,7 +29,7 @@ void ShowHelpContents(const QStringList& candidates) {
     }
   }
   if (found.isEmpty()) {
-    ShowMessageBox(QString::fromUtf8("ヘルプファイルが見つかりません。\n") +
+    ShowMessageBox(QCoreApplication::translate("HelpWindow", "ヘルプファイルが見つかりません。\n") +
                    candidates.join(QLatin1Char('\n')));
     return;
   }

@@ -2,9 +2,12 @@
 #include "platform/WindowMenu.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QMenu>
 
-WindowMenu::WindowMenu() { AppendItem(kSysCommandClose, QString::fromUtf8("閉じる(&C)\tAlt+F4")); }
+WindowMenu::WindowMenu() {
+  AppendItem(kSysCommandClose, QCoreApplication::translate("WindowMenu", "閉じる(&C)\tAlt+F4"));
+}
 
 void WindowMenu::AppendSeparator() { m_items.push_back({0, QString()}); }
 

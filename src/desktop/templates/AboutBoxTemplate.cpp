@@ -5,7 +5,7 @@
 const DialogTemplate& AboutBoxTemplate() {
   static const DialogTemplate kTemplate = {
       kAboutBoxTemplate,
-      "ﾊﾞｰｼﾞｮﾝ情報 ZELMO100",
+      QT_TRANSLATE_NOOP("DialogTemplate", "ﾊﾞｰｼﾞｮﾝ情報 ZELMO100"),
       217,
       55,
       kDialogFontName,

@@ -3,10 +3,12 @@
 #include "templates/TemplateControls.h"
 
 const DialogTemplate& PitchSplitTemplate() {
-  static const DialogTemplate kTemplate =
-      EffectTemplate(133, "音程分離", 55,
-                     Concat({FrameButtons(30),
-                             {AutoRadioButton(1018, "低音 ←  → 高音", {50, 10, 66, 10}),
-                              AutoRadioButton(1019, "高音 ←  → 低音 ", {155, 10, 69, 10})}}));
+  static const DialogTemplate kTemplate = EffectTemplate(
+      133, QT_TRANSLATE_NOOP("DialogTemplate", "音程分離"), 55,
+      Concat({FrameButtons(30),
+              {AutoRadioButton(1018, QT_TRANSLATE_NOOP("DialogTemplate", "低音 ←  → 高音"),
+                               {50, 10, 66, 10}),
+               AutoRadioButton(1019, QT_TRANSLATE_NOOP("DialogTemplate", "高音 ←  → 低音 "),
+                               {155, 10, 69, 10})}}));
   return kTemplate;
 }

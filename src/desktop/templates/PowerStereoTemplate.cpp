@@ -4,12 +4,16 @@
 
 const DialogTemplate& PowerStereoTemplate() {
   static const DialogTemplate kTemplate = EffectTemplate(
-      136, "パワーアップ ステレオ", 95,
+      136, QT_TRANSLATE_NOOP("DialogTemplate", "パワーアップ ステレオ"), 95,
       Concat(
           {FrameButtons(70),
-           {Label("パワーアップボリューム", {10, 10, 70, 8}), Slider(1024, {10, 40, 260, 25}),
-            Label("注) 出力された音声が歪むのをさけるため、パワーアップボリュームを上げると自動的に"
-                  "レベルを下げます。そのため音が少し小さくなります。",
+           {Label(QT_TRANSLATE_NOOP("DialogTemplate", "パワーアップボリューム"), {10, 10, 70, 8}),
+            Slider(1024, {10, 40, 260, 25}),
+            Label(QT_TRANSLATE_NOOP(
+                      "DialogTemplate",
+                      "注) "
+                      "出力された音声が歪むのをさけるため、パワーアップボリュームを上げると自動的に"
+                      "レベルを下げます。そのため音が少し小さくなります。"),
                   {10, 20, 260, 20})}}));
   return kTemplate;
 }

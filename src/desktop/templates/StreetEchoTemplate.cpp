@@ -28,15 +28,17 @@ std::vector<ControlTemplate> RowSliders() {
 }  // namespace
 
 const DialogTemplate& StreetEchoTemplate() {
-  static const DialogTemplate kTemplate =
-      EffectTemplate(139, "街路エコー", 225,
-                     Concat({FrameButtons(205),
-                             {RowNumber("１", 70), RowNumber("2", 95), RowNumber("3", 120),
-                              RowNumber("4", 145), RowNumber("5", 170),
-                              Label("レベル", {45, 50, 20, 8}), Label("ディレイ", {100, 50, 24, 8}),
-                              Label("左←→右", {160, 50, 28, 8}), Label("前←→後", {220, 50, 28, 8})},
-                             RowSliders(),
-                             {RightAlignedText(1047, {245, 190, 28, 8})},
-                             InputLevelControls()}));
+  static const DialogTemplate kTemplate = EffectTemplate(
+      139, QT_TRANSLATE_NOOP("DialogTemplate", "街路エコー"), 225,
+      Concat({FrameButtons(205),
+              {RowNumber(QT_TRANSLATE_NOOP("DialogTemplate", "１"), 70), RowNumber("2", 95),
+               RowNumber("3", 120), RowNumber("4", 145), RowNumber("5", 170),
+               Label(QT_TRANSLATE_NOOP("DialogTemplate", "レベル"), {45, 50, 20, 8}),
+               Label(QT_TRANSLATE_NOOP("DialogTemplate", "ディレイ"), {100, 50, 24, 8}),
+               Label(QT_TRANSLATE_NOOP("DialogTemplate", "左←→右"), {160, 50, 28, 8}),
+               Label(QT_TRANSLATE_NOOP("DialogTemplate", "前←→後"), {220, 50, 28, 8})},
+              RowSliders(),
+              {RightAlignedText(1047, {245, 190, 28, 8})},
+              InputLevelControls()}));
   return kTemplate;
 }

@@ -2,6 +2,7 @@
 // use it, the effect dialogs' frame buttons, and their shared input-level controls.
 #pragma once
 
+#include <QtGlobal>
 #include <vector>
 
 #include "platform/DialogTemplate.h"
@@ -57,17 +58,23 @@ inline ControlTemplate HiddenBlackFrame(int id, DialogRect rect) {
 
 // The frame buttons of every effect dialog, on the row at y.
 inline ControlTemplate MenuButton(int y) {
-  return PushButton(kIdCancel, "メニュー(&E)", {225, y, 50, 14});
+  return PushButton(kIdCancel, QT_TRANSLATE_NOOP("DialogTemplate", "メニュー(&E)"),
+                    {225, y, 50, 14});
 }
-inline ControlTemplate BuildButton(int y) { return PushButton(1014, "構築(&M)", {5, y, 50, 14}); }
+inline ControlTemplate BuildButton(int y) {
+  return PushButton(1014, QT_TRANSLATE_NOOP("DialogTemplate", "構築(&M)"), {5, y, 50, 14});
+}
 inline ControlTemplate PlayButton(int y) {
-  return PushButton(1015, "プレイ(P)", {60, y, 50, 14}, kTabStop | kDisabled);
+  return PushButton(1015, QT_TRANSLATE_NOOP("DialogTemplate", "プレイ(P)"), {60, y, 50, 14},
+                    kTabStop | kDisabled);
 }
 inline ControlTemplate StopButton(int y) {
-  return PushButton(1016, "ストップ(&S)", {115, y, 50, 14}, kTabStop | kDisabled);
+  return PushButton(1016, QT_TRANSLATE_NOOP("DialogTemplate", "ストップ(&S)"), {115, y, 50, 14},
+                    kTabStop | kDisabled);
 }
 inline ControlTemplate FileOutputButton(int y) {
-  return PushButton(1017, "ファイル出力(O)", {170, y, 50, 14}, kTabStop | kDisabled);
+  return PushButton(1017, QT_TRANSLATE_NOOP("DialogTemplate", "ファイル出力(O)"), {170, y, 50, 14},
+                    kTabStop | kDisabled);
 }
 
 // Menu, Build, Play, Stop and File output, in that order.
@@ -77,9 +84,13 @@ inline std::vector<ControlTemplate> FrameButtons(int y) {
 
 // The input-level caption, slider 1049 and its three scale marks.
 inline std::vector<ControlTemplate> InputLevelControls() {
-  return {Label("入力レベル (音が歪む場合は、入力レベルを下げてください)", {10, 10, 173, 8}),
-          Slider(1049, {5, 20, 270, 20}), Label("０", {10, 40, 8, 8}),
-          Label("１００％", {130, 40, 22, 8}), Label("２００％", {255, 40, 22, 8})};
+  return {Label(QT_TRANSLATE_NOOP("DialogTemplate",
+                                  "入力レベル (音が歪む場合は、入力レベルを下げてください)"),
+                {10, 10, 173, 8}),
+          Slider(1049, {5, 20, 270, 20}),
+          Label(QT_TRANSLATE_NOOP("DialogTemplate", "０"), {10, 40, 8, 8}),
+          Label(QT_TRANSLATE_NOOP("DialogTemplate", "１００％"), {130, 40, 22, 8}),
+          Label(QT_TRANSLATE_NOOP("DialogTemplate", "２００％"), {255, 40, 22, 8})};
 }
 
 // An effect dialog's template: 283 dialog units wide, the dialogs' font.

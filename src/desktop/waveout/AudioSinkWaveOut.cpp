@@ -1,6 +1,7 @@
 // Opening, playing, ending and tearing down one playback on a QAudioSink.
 #include "waveout/AudioSinkWaveOut.h"
 
+#include <QCoreApplication>
 #include <QMediaDevices>
 #include <algorithm>
 #include <vector>
@@ -21,11 +22,17 @@ std::vector<AudioSinkWaveOut*>& LiveDevices() {
   return *devices;
 }
 
+std::string Translated(const char* sourceText) {
+  return QCoreApplication::translate("AudioSinkWaveOut", sourceText).toStdString();
+}
+
 std::string OpenFailure(QAudio::Error error) {
   if (error == QAudio::FatalError) {
-    return "音声サーバーとの接続が切れています (プログラムを起動し直してください)";
+    return Translated(
+        QT_TRANSLATE_NOOP("AudioSinkWaveOut",
+                          "音声サーバーとの接続が切れています (プログラムを起動し直してください)"));
   }
-  return "音声出力装置を開けません";
+  return Translated(QT_TRANSLATE_NOOP("AudioSinkWaveOut", "音声出力装置を開けません"));
 }
 
 }  // namespace
@@ -44,7 +51,7 @@ bool AudioSinkWaveOut::Open(const WaveFormat& format, PlaybackListener& listener
   if (!ToSinkFormat(format, sinkFormat, error)) return false;
   const QAudioDevice device = QMediaDevices::defaultAudioOutput();
   if (device.isNull()) {
-    error = "音声出力装置が見つかりません";
+    error = Translated(QT_TRANSLATE_NOOP("AudioSinkWaveOut", "音声出力装置が見つかりません"));
     return false;
   }
   if (!device.isFormatSupported(sinkFormat)) {

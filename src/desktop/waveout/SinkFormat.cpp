@@ -1,24 +1,29 @@
 // The PCM record to QAudioFormat mapping and the texts for formats that cannot be played.
 #include "waveout/SinkFormat.h"
 
+#include <QCoreApplication>
+
 namespace {
 
 // Qt 6.4's PulseAudio sink sizes its period as 20 ms of whole frames and divides by it, so a
 // rate under 50 Hz crashes the program instead of failing.
 constexpr uint32_t kLowestSinkRate = 50;
 
-std::string ChannelWords(uint16_t channels) {
-  if (channels == 1) return "モノラル";
-  if (channels == 2) return "ステレオ";
-  return std::to_string(channels) + " チャンネル";
+QString ChannelWords(uint16_t channels) {
+  if (channels == 1) return QCoreApplication::translate("SinkFormat", "モノラル");
+  if (channels == 2) return QCoreApplication::translate("SinkFormat", "ステレオ");
+  return QCoreApplication::translate("SinkFormat", "%1 チャンネル").arg(channels);
 }
 
 }  // namespace
 
 std::string FormatRefusal(const WaveFormat& format) {
-  return "出力装置はこの形式 (" + std::to_string(format.samplesPerSec) + " Hz, " +
-         std::to_string(format.bitsPerSample) + " ビット, " + ChannelWords(format.channels) +
-         ") に対応していません";
+  return QCoreApplication::translate("SinkFormat",
+                                     "出力装置はこの形式 (%1 Hz, %2 ビット, %3) に対応していません")
+      .arg(format.samplesPerSec)
+      .arg(format.bitsPerSample)
+      .arg(ChannelWords(format.channels))
+      .toStdString();
 }
 
 bool ToSinkFormat(const WaveFormat& format, QAudioFormat& sinkFormat, std::string& reason) {

@@ -1,0 +1,287 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en_US" sourcelanguage="ja_JP">
+<context>
+    <name>AudioSinkWaveOut</name>
+    <message>
+        <source>音声サーバーとの接続が切れています (プログラムを起動し直してください)</source>
+        <translation>The connection to the sound server is lost (start the program again)</translation>
+    </message>
+    <message>
+        <source>音声出力装置を開けません</source>
+        <translation>Cannot open the audio output device</translation>
+    </message>
+    <message>
+        <source>音声出力装置が見つかりません</source>
+        <translation>No audio output device was found</translation>
+    </message>
+</context>
+<context>
+    <name>CMainMenuDlg</name>
+    <message>
+        <source>ﾊﾞｰｼﾞｮﾝ情報(ZELMO101) (&amp;A)...</source>
+        <translation>&amp;About ZELMO101...</translation>
+    </message>
+</context>
+<context>
+    <name>DialogTemplate</name>
+    <message>
+        <source>ﾊﾞｰｼﾞｮﾝ情報 ZELMO100</source>
+        <translation>About ZELMO100</translation>
+    </message>
+    <message>
+        <source>コーラス</source>
+        <translation>Chorus</translation>
+    </message>
+    <message>
+        <source>ディレイ</source>
+        <translation>Delay</translation>
+    </message>
+    <message>
+        <source>強度</source>
+        <translation>Mod</translation>
+    </message>
+    <message>
+        <source>レベル</source>
+        <translation>Level</translation>
+    </message>
+    <message>
+        <source>立体感</source>
+        <translation>Depth</translation>
+    </message>
+    <message>
+        <source>ホールエコー</source>
+        <translation>Hall echo</translation>
+    </message>
+    <message>
+        <source>残響レベル</source>
+        <translation>Echo level</translation>
+    </message>
+    <message>
+        <source>残響時間</source>
+        <translation>Time</translation>
+    </message>
+    <message>
+        <source>3D音像移動</source>
+        <translation>3D movement</translation>
+    </message>
+    <message>
+        <source>左右タイムチャート</source>
+        <translation>Left-right chart</translation>
+    </message>
+    <message>
+        <source>前後タイムチャート</source>
+        <translation>Front-back chart</translation>
+    </message>
+    <message>
+        <source>左</source>
+        <translation>L</translation>
+    </message>
+    <message>
+        <source>右</source>
+        <translation>R</translation>
+    </message>
+    <message>
+        <source>前</source>
+        <translation>F</translation>
+    </message>
+    <message>
+        <source>後</source>
+        <translation>B</translation>
+    </message>
+    <message>
+        <source>↓</source>
+        <translation>↓</translation>
+    </message>
+    <message>
+        <source>→</source>
+        <translation>→</translation>
+    </message>
+    <message>
+        <source>音像回転</source>
+        <translation>Rotation</translation>
+    </message>
+    <message>
+        <source>回転方向</source>
+        <translation>Turn</translation>
+    </message>
+    <message>
+        <source>回転開始角度</source>
+        <translation>Start angle</translation>
+    </message>
+    <message>
+        <source>回転速度</source>
+        <translation>Speed</translation>
+    </message>
+    <message>
+        <source>※ ステレオ音声は一度モノラル変換された後、効果を加えます。</source>
+        <translation>* A stereo source is mixed to mono before the effect.</translation>
+    </message>
+    <message>
+        <source>ワイドスペース</source>
+        <translation>Wide space</translation>
+    </message>
+    <message>
+        <source>音程分離</source>
+        <translation>Pitch split</translation>
+    </message>
+    <message>
+        <source>※ モノラル音声には効果はありません.。</source>
+        <translation>* No effect on a mono source.</translation>
+    </message>
+    <message>
+        <source>パワーアップ ステレオ</source>
+        <translation>Power-up stereo</translation>
+    </message>
+    <message>
+        <source>サラウンド</source>
+        <translation>Surround</translation>
+    </message>
+    <message>
+        <source>街路エコー</source>
+        <translation>Street echo</translation>
+    </message>
+    <message>
+        <source>片側位相反転</source>
+        <translation>Phase invert</translation>
+    </message>
+    <message>
+        <source>終了(&amp;X)</source>
+        <translation>E&amp;xit</translation>
+    </message>
+    <message>
+        <source>ヘルプ(&amp;H)</source>
+        <translation>&amp;Help</translation>
+    </message>
+    <message>
+        <source>左側を反転</source>
+        <translation>Invert left</translation>
+    </message>
+    <message>
+        <source>右側を反転</source>
+        <translation>Invert right</translation>
+    </message>
+    <message>
+        <source>低音 ←  → 高音</source>
+        <translation>Low ←  → High</translation>
+    </message>
+    <message>
+        <source>高音 ←  → 低音 </source>
+        <translation>High ←  → Low</translation>
+    </message>
+    <message>
+        <source>パワーアップボリューム</source>
+        <translation>Power-up volume</translation>
+    </message>
+    <message>
+        <source>注) 出力された音声が歪むのをさけるため、パワーアップボリュームを上げると自動的にレベルを下げます。そのため音が少し小さくなります。</source>
+        <translation>Note: to keep the result from distorting, a higher power-up volume lowers the level by itself, so the sound gets a little quieter.</translation>
+    </message>
+    <message>
+        <source>１</source>
+        <translation>1</translation>
+    </message>
+    <message>
+        <source>左←→右</source>
+        <translation>L←→R</translation>
+    </message>
+    <message>
+        <source>前←→後</source>
+        <translation>F←→B</translation>
+    </message>
+    <message>
+        <source>左リア</source>
+        <translation>Left rear</translation>
+    </message>
+    <message>
+        <source>右リア</source>
+        <translation>Right rear</translation>
+    </message>
+    <message>
+        <source>メニュー(&amp;E)</source>
+        <translation>M&amp;enu</translation>
+    </message>
+    <message>
+        <source>構築(&amp;M)</source>
+        <translation>&amp;Build</translation>
+    </message>
+    <message>
+        <source>プレイ(P)</source>
+        <translation>&amp;Play</translation>
+    </message>
+    <message>
+        <source>ストップ(&amp;S)</source>
+        <translation>&amp;Stop</translation>
+    </message>
+    <message>
+        <source>ファイル出力(O)</source>
+        <translation>Save &amp;output</translation>
+    </message>
+    <message>
+        <source>入力レベル (音が歪む場合は、入力レベルを下げてください)</source>
+        <translation>Input level (lower it if the sound distorts)</translation>
+    </message>
+    <message>
+        <source>０</source>
+        <translation>0</translation>
+    </message>
+    <message>
+        <source>１００％</source>
+        <translation>100%</translation>
+    </message>
+    <message>
+        <source>２００％</source>
+        <translation>200%</translation>
+    </message>
+    <message>
+        <source>左ワイドボリューム</source>
+        <translation>Left width</translation>
+    </message>
+    <message>
+        <source>右ワイドボリューム</source>
+        <translation>Right width</translation>
+    </message>
+</context>
+<context>
+    <name>HelpWindow</name>
+    <message>
+        <source>ヘルプファイルが見つかりません。
+</source>
+        <translation>The help file cannot be found.
+</translation>
+    </message>
+</context>
+<context>
+    <name>SinkFormat</name>
+    <message>
+        <source>モノラル</source>
+        <translation>mono</translation>
+    </message>
+    <message>
+        <source>ステレオ</source>
+        <translation>stereo</translation>
+    </message>
+    <message>
+        <source>%1 チャンネル</source>
+        <translation>%1 channels</translation>
+    </message>
+    <message>
+        <source>出力装置はこの形式 (%1 Hz, %2 ビット, %3) に対応していません</source>
+        <translation>The output device does not support this format (%1 Hz, %2 bits, %3)</translation>
+    </message>
+</context>
+<context>
+    <name>WaveFileDialogs</name>
+    <message>
+        <source>WAVE ｻｳﾝﾄﾞﾌｧｲﾙ (*.WAV)|*.wav| すべてのファイル (*.*)|*.*|</source>
+        <translation>WAVE sound files (*.WAV)|*.wav|All files (*.*)|*.*|</translation>
+    </message>
+</context>
+<context>
+    <name>WindowMenu</name>
+    <message>
+        <source>閉じる(&amp;C)	Alt+F4</source>
+        <translation>&amp;Close	Alt+F4</translation>
+    </message>
+</context>
+</TS>
