@@ -202,6 +202,7 @@ bool ParseCommandLine(const std::vector<std::string>& arguments, RenderRequest& 
 std::string UsageText() {
   return "Usage:\n"
          "  orbelle-render EFFECT INPUT.wav OUTPUT.wav [--PARAM VALUE]... [--threads N]\n"
+         "  orbelle-render EFFECT --output-dir DIR [-j N] [--PARAM VALUE]... INPUT.wav...\n"
          "  orbelle-render --list\n"
          "  orbelle-render --help\n"
          "\n"
@@ -210,6 +211,7 @@ std::string UsageText() {
          "A parameter not given takes its control's start position; values are control\n"
          "positions (--PARAM=VALUE works too). --list shows every effect and parameter.\n"
          "--threads N renders on N threads; without it, on one per usable core.\n"
+         "With --output-dir each INPUT goes to DIR/<name>.wav, N at once (one per core).\n"
          "\n"
          "Effects: " +
          EffectNames() +

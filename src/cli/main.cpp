@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/BatchCommand.h"
 #include "cli/CommandLine.h"
 #include "cli/RenderCommand.h"
 
@@ -14,6 +15,7 @@ int main(int argc, char** argv) {
   // temporary file behind; ignored, the write fails and Save cleans up and says so.
   std::signal(SIGXFSZ, SIG_IGN);
   const std::vector<std::string> arguments(argv + 1, argv + argc);
+  if (IsBatchCommandLine(arguments)) return RunBatchCommandLine(arguments);
   RenderRequest request;
   std::string error;
   if (!ParseCommandLine(arguments, request, error)) {

@@ -1,0 +1,275 @@
+// The batch form of orbelle-render.
+#include "cli/BatchCommand.h"
+
+#include <poll.h>
+#include <sched.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <string_view>
+
+#include "cli/CommandLine.h"
+#include "cli/RenderCommand.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr char kOutputDirOption[] = "--output-dir";
+constexpr unsigned kMaxJobs = 256;
+
+struct BatchRequest {
+  RenderRequest render;  // the effect and its values; the paths are set per source
+  std::string outputDir;
+  std::vector<std::string> inputs;
+  unsigned jobs = 0;  // 0: one per usable core
+};
+
+unsigned UsableCores() {
+  cpu_set_t set;
+  if (sched_getaffinity(0, sizeof(set), &set) == 0) {
+    return std::max(1, CPU_COUNT(&set));
+  }
+  return 1;
+}
+
+bool ParseJobs(std::string_view text, unsigned& jobs) {
+  const auto [end, status] = std::from_chars(text.data(), text.data() + text.size(), jobs);
+  return status == std::errc() && end == text.data() + text.size() && jobs >= 1 && jobs <= kMaxJobs;
+}
+
+// Splits the batch options and the sources from the parameters, which the single form's
+// parser then reads as it always does.
+bool ParseBatch(const std::vector<std::string>& arguments, BatchRequest& request,
+                std::string& error) {
+  if (arguments.empty()) {
+    error = "usage: orbelle-render EFFECT --output-dir DIR [-j N] [--PARAM VALUE]... INPUT.wav...";
+    return false;
+  }
+  std::vector<std::string> single{arguments[0], "-", "-"};
+  bool onlySources = false;
+  bool haveFolder = false;
+  for (size_t i = 1; i < arguments.size(); ++i) {
+    const std::string& argument = arguments[i];
+    const bool hasNext = i + 1 < arguments.size();
+    if (onlySources || argument.empty() || argument[0] != '-') {
+      request.inputs.push_back(argument);
+    } else if (argument == "--") {
+      onlySources = true;
+    } else if (argument == kOutputDirOption || argument.rfind("--output-dir=", 0) == 0) {
+      if (argument == kOutputDirOption && !hasNext) {
+        error = "--output-dir needs a folder";
+        return false;
+      }
+      request.outputDir = argument == kOutputDirOption ? arguments[++i] : argument.substr(13);
+      haveFolder = true;
+    } else if (argument.rfind("-j", 0) == 0) {
+      if (argument == "-j" && !hasNext) {
+        error = "-j needs a number of files at once";
+        return false;
+      }
+      const std::string text = argument == "-j" ? arguments[++i] : argument.substr(2);
+      if (!ParseJobs(text, request.jobs)) {
+        error = "-j must be 1.." + std::to_string(kMaxJobs) + ", not '" + text + "'";
+        return false;
+      }
+    } else if (argument.rfind("--", 0) == 0) {
+      single.push_back(argument);
+      // Every parameter takes a value, given after '=' or as the next argument.
+      if (argument.find('=') == std::string::npos && hasNext) single.push_back(arguments[++i]);
+    } else {
+      error = "unexpected argument '" + argument + "'";
+      return false;
+    }
+  }
+  if (!haveFolder || request.outputDir.empty()) {
+    error = "--output-dir needs a folder";
+    return false;
+  }
+  if (request.inputs.empty()) {
+    error = "no INPUT.wav given";
+    return false;
+  }
+  return ParseCommandLine(single, request.render, error);
+}
+
+// DIR/<name>.wav for each source; two sources of the same name would overwrite each other.
+bool OutputPaths(const BatchRequest& request, std::vector<std::string>& outputs,
+                 std::string& error) {
+  std::set<std::string> seen;
+  for (const std::string& input : request.inputs) {
+    const fs::path output = fs::path(request.outputDir) / fs::path(input).stem().concat(".wav");
+    if (!seen.insert(output.string()).second) {
+      error = "two sources would both be written to " + output.string();
+      return false;
+    }
+    outputs.push_back(output.string());
+  }
+  return true;
+}
+
+bool SameFile(const std::string& a, const std::string& b) {
+  std::error_code ignored;
+  return fs::equivalent(a, b, ignored);
+}
+
+struct Running {
+  size_t index;
+  int messages;  // the read end of the child's standard error
+  std::string text;
+};
+
+// Renders one source in a child process whose standard error is a pipe to us.
+bool Start(const BatchRequest& request, size_t index, const std::string& output,
+           unsigned threadsPerJob, std::map<pid_t, Running>& running) {
+  int pipeEnds[2];
+  if (pipe(pipeEnds) != 0) return false;
+  std::fflush(nullptr);
+  const pid_t child = fork();
+  if (child < 0) {
+    close(pipeEnds[0]);
+    close(pipeEnds[1]);
+    return false;
+  }
+  if (child == 0) {
+    close(pipeEnds[0]);
+    dup2(pipeEnds[1], STDERR_FILENO);
+    close(pipeEnds[1]);
+    for (const auto& [pid, other] : running) close(other.messages);
+    RenderRequest render = request.render;
+    if (render.threads == 0) render.threads = threadsPerJob;
+    render.inputPath = request.inputs[index];
+    render.outputPath = output;
+    const int status = RunRender(render, stderr, false);
+    std::fflush(stderr);
+    _exit(status);
+  }
+  close(pipeEnds[1]);
+  running[child] = {index, pipeEnds[0], {}};
+  return true;
+}
+
+std::string OutcomeText(int waitStatus) {
+  if (WIFEXITED(waitStatus)) return {};
+  if (WIFSIGNALED(waitStatus)) {
+    return std::string("stopped by signal ") + std::to_string(WTERMSIG(waitStatus)) + " (" +
+           strsignal(WTERMSIG(waitStatus)) + ")";
+  }
+  return "stopped";
+}
+
+// Reads the children's messages until one has closed its end; that child has finished.
+std::pair<pid_t, int> AwaitOne(std::map<pid_t, Running>& running) {
+  while (true) {
+    std::vector<pollfd> watched;
+    std::vector<pid_t> owners;
+    for (const auto& [pid, child] : running) {
+      watched.push_back({child.messages, POLLIN, 0});
+      owners.push_back(pid);
+    }
+    if (poll(watched.data(), watched.size(), -1) < 0) {
+      if (errno == EINTR) continue;
+      return {-1, 0};
+    }
+    for (size_t i = 0; i < watched.size(); ++i) {
+      if (watched[i].revents == 0) continue;
+      Running& child = running[owners[i]];
+      char buffer[4096];
+      const ssize_t got = read(child.messages, buffer, sizeof buffer);
+      if (got > 0) {
+        child.text.append(buffer, static_cast<size_t>(got));
+        continue;
+      }
+      if (got < 0 && errno == EINTR) continue;
+      close(child.messages);
+      int waitStatus = 0;
+      while (waitpid(owners[i], &waitStatus, 0) < 0 && errno == EINTR) {
+      }
+      return {owners[i], waitStatus};
+    }
+  }
+}
+
+int RunBatch(const BatchRequest& request, bool onTerminal) {
+  std::vector<std::string> outputs;
+  std::string error;
+  if (!OutputPaths(request, outputs, error)) {
+    std::fprintf(stderr, "orbelle-render: %s\n", error.c_str());
+    return kExitUsage;
+  }
+  std::error_code folderError;
+  fs::create_directories(request.outputDir, folderError);
+  if (folderError || !fs::is_directory(request.outputDir)) {
+    std::fprintf(stderr, "orbelle-render: cannot use %s as the output folder: %s\n",
+                 request.outputDir.c_str(),
+                 folderError ? folderError.message().c_str() : "not a folder");
+    return kExitRefused;
+  }
+  const size_t count = request.inputs.size();
+  const unsigned jobs = static_cast<unsigned>(
+      std::min<size_t>(request.jobs != 0 ? request.jobs : UsableCores(), count));
+  const unsigned threadsPerJob = std::max(1u, UsableCores() / jobs);
+  std::map<pid_t, Running> running;
+  size_t next = 0;
+  size_t finished = 0;
+  size_t failed = 0;
+  auto report = [&](size_t index, bool ok, const std::string& text) {
+    ++finished;
+    if (!ok) ++failed;
+    std::fputs(text.c_str(), stderr);
+    if (onTerminal) {
+      std::fprintf(stderr, "[%zu/%zu] %s %s %s\n", finished, count, request.inputs[index].c_str(),
+                   ok ? "->" : "failed,", ok ? outputs[index].c_str() : "nothing written");
+    }
+  };
+  while (finished < count) {
+    while (running.size() < jobs && next < count) {
+      const size_t index = next++;
+      if (SameFile(request.inputs[index], outputs[index])) {
+        report(index, false,
+               "orbelle-render: " + outputs[index] + " is the source itself; not replaced\n");
+      } else if (!Start(request, index, outputs[index], threadsPerJob, running)) {
+        report(
+            index, false,
+            std::string("orbelle-render: cannot start a render: ") + std::strerror(errno) + "\n");
+      }
+    }
+    if (running.empty()) continue;
+    const auto [pid, waitStatus] = AwaitOne(running);
+    if (pid < 0) break;
+    const Running done = running[pid];
+    running.erase(pid);
+    const std::string outcome = OutcomeText(waitStatus);
+    const bool ok = outcome.empty() && WEXITSTATUS(waitStatus) == kExitRendered;
+    report(done.index, ok,
+           done.text + (outcome.empty() ? "" : request.inputs[done.index] + ": " + outcome + "\n"));
+  }
+  if (failed > 0) std::fprintf(stderr, "orbelle-render: %zu of %zu files failed\n", failed, count);
+  return failed == 0 && finished == count ? kExitRendered : kExitRefused;
+}
+
+}  // namespace
+
+bool IsBatchCommandLine(const std::vector<std::string>& arguments) {
+  return std::any_of(arguments.begin(), arguments.end(), [](const std::string& argument) {
+    return argument == kOutputDirOption || argument.rfind("--output-dir=", 0) == 0;
+  });
+}
+
+int RunBatchCommandLine(const std::vector<std::string>& arguments) {
+  BatchRequest request;
+  std::string error;
+  if (!ParseBatch(arguments, request, error)) {
+    std::fprintf(stderr, "orbelle-render: %s\n", error.c_str());
+    return kExitUsage;
+  }
+  return RunBatch(request, isatty(STDERR_FILENO) != 0);
+}

@@ -1,0 +1,131 @@
+// orbelle-render's batch form: every source rendered as a single run would render it, several
+// at once; a failing source fails the batch but not the others; usage errors write nothing.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "TestSupport.h"
+
+namespace {
+
+class BatchCommandTest : public ::testing::Test {
+ protected:
+  // Ten sources of every format, each with its own signal and length.
+  void SetUp() override {
+    const struct {
+      int channels;
+      int bits;
+      uint32_t rate;
+    } shapes[] = {{1, 8, 8000}, {2, 8, 11025}, {1, 16, 22050}, {2, 16, 8000}, {2, 16, 44100}};
+    for (int i = 0; i < 10; ++i) {
+      const auto& shape = shapes[i % 5];
+      std::vector<int32_t> samples(static_cast<size_t>(shape.channels) * (700 + 97 * i));
+      uint32_t noise = 777u + static_cast<uint32_t>(i);
+      for (int32_t& sample : samples) {
+        noise = noise * 1103515245u + 12345u;
+        sample = static_cast<int32_t>((noise >> 9) % 50000) - 25000;
+      }
+      CWaveBuffer wave;
+      FillWave(wave, shape.channels, shape.rate, shape.bits, samples);
+      RecordingReporter reporter;
+      const std::string path = folder.Path("source" + std::to_string(i) + ".wav");
+      ASSERT_TRUE(wave.Save(path, reporter));
+      sources.push_back(path);
+    }
+  }
+
+  int Run(const std::string& arguments) {
+    return RunCommand(std::string(ORBELLE_RENDER_PATH) + " " + arguments, output);
+  }
+
+  std::string Sources() const {
+    std::string list;
+    for (const std::string& source : sources) list += " " + ShellQuote(source);
+    return list;
+  }
+
+  ScratchFolder folder;
+  std::vector<std::string> sources;
+  std::string output;
+};
+
+TEST_F(BatchCommandTest, EachResultEqualsASingleRunOfItsSource) {
+  const struct {
+    const char* effect;
+    const char* parameters;
+  } cases[] = {{"hall-echo", "--time 12 --level 70"},
+               {"image-rotate", "--direction right --start-angle -45"},
+               {"street-echo", "--delay2=5"}};
+  for (const auto& c : cases) {
+    const std::string batchFolder = folder.Path(std::string("batch-") + c.effect);
+    ASSERT_EQ(Run(std::string(c.effect) + " --output-dir " + ShellQuote(batchFolder) + " -j 3 " +
+                  c.parameters + Sources()),
+              0)
+        << output;
+    EXPECT_EQ(output, "") << c.effect;
+    for (size_t i = 0; i < sources.size(); ++i) {
+      const std::string single = folder.Path("single.wav");
+      ASSERT_EQ(Run(std::string(c.effect) + " " + ShellQuote(sources[i]) + " " +
+                    ShellQuote(single) + " " + c.parameters),
+                0)
+          << output;
+      const std::string name = "source" + std::to_string(i) + ".wav";
+      EXPECT_EQ(ReadFileBytes(batchFolder + "/" + name), ReadFileBytes(single))
+          << c.effect << " " << name;
+    }
+  }
+}
+
+TEST_F(BatchCommandTest, AFailingSourceFailsTheBatchAndTheOthersAreStillDone) {
+  const std::string notWave = folder.Path("notes.wav");
+  WriteFileBytes(notWave, {'n', 'o', 't', ' ', 'R', 'I', 'F', 'F'});
+  // Power-up stereo declines the mono sources; the stereo ones are written.
+  const std::string out = folder.Path("out");
+  EXPECT_EQ(Run("power-stereo --output-dir " + ShellQuote(out) + " -j2 " + ShellQuote(notWave) +
+                Sources()),
+            1);
+  EXPECT_NE(output.find(notWave + " はWAVファイルではありません"), std::string::npos) << output;
+  EXPECT_NE(output.find("files failed"), std::string::npos) << output;
+  EXPECT_FALSE(std::filesystem::exists(out + "/notes.wav"));
+  for (int i = 0; i < 10; ++i) {
+    const bool stereo = i % 5 == 1 || i % 5 == 3 || i % 5 == 4;
+    EXPECT_EQ(std::filesystem::exists(out + "/source" + std::to_string(i) + ".wav"), stereo) << i;
+  }
+}
+
+TEST_F(BatchCommandTest, TheSourceItselfIsNeverReplaced) {
+  const auto before = ReadFileBytes(sources[0]);
+  EXPECT_EQ(Run("phase-invert --output-dir " + ShellQuote(folder.Root().string()) + " " +
+                ShellQuote(sources[0])),
+            1);
+  EXPECT_NE(output.find("is the source itself"), std::string::npos) << output;
+  EXPECT_EQ(ReadFileBytes(sources[0]), before);
+}
+
+TEST_F(BatchCommandTest, UsageErrorsWriteNothing) {
+  const std::string out = ShellQuote(folder.Path("out"));
+  const std::string one = ShellQuote(sources[0]);
+  const std::string twin = ShellQuote(folder.Path("twin"));
+  std::filesystem::create_directory(folder.Path("twin"));
+  std::filesystem::copy_file(sources[0], folder.Path("twin/source0.wav"));
+  const struct {
+    std::string arguments;
+    std::string mention;
+  } cases[] = {
+      {"wide-space --output-dir " + out, "no INPUT.wav"},
+      {"wide-space " + one + " --output-dir", "needs a folder"},
+      {"wide-space --output-dir " + out + " -j 0 " + one, "-j must be"},
+      {"wide-space --output-dir " + out + " -j " + one, "-j must be"},
+      {"wide-space --output-dir " + out + " --speed 3 " + one, "no parameter --speed"},
+      {"wide-space --output-dir " + out + " " + one + " " + twin + "/source0.wav",
+       "both be written"},
+      {"reverse --output-dir " + out + " " + one, "unknown effect"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Run(c.arguments), 2) << c.arguments << "\n" << output;
+    EXPECT_NE(output.find(c.mention), std::string::npos) << c.arguments << "\n" << output;
+    EXPECT_FALSE(std::filesystem::exists(folder.Path("out"))) << c.arguments;
+  }
+}
+
+}  // namespace
