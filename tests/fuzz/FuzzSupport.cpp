@@ -1,16 +1,13 @@
 // Scratch files, the allocation watch and the checks the fuzz targets share.
 #include "FuzzSupport.h"
 
-#include <dirent.h>
 #include <sanitizer/allocator_interface.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
+
+#include "ScratchFolder.h"
 
 namespace {
 
@@ -26,65 +23,19 @@ void OnFree(const volatile void*) {}
 
 const int kHooksInstalled = __sanitizer_install_malloc_and_free_hooks(OnMalloc, OnFree);
 
-// Under TMPDIR, which the runner points at a memory file system: saving syncs every file.
-class OwnFolder {
- public:
-  OwnFolder() {
-    const char* base = std::getenv("TMPDIR") != nullptr ? std::getenv("TMPDIR") : "/tmp";
-    path = std::string(base) + "/orbelle-fuzz-XXXXXX";
-    if (mkdtemp(path.data()) == nullptr) Violated("cannot make a scratch folder");
-  }
-  ~OwnFolder() {
-    for (const std::string& name : FolderEntries(path)) std::remove((path + "/" + name).c_str());
-    rmdir(path.c_str());
-  }
-  std::string path;
-};
-
-void WriteWholeFile(const std::string& path, const uint8_t* data, size_t size) {
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr || std::fwrite(data, 1, size, file) != size || std::fclose(file) != 0) {
-    Violated("cannot write " + path);
-  }
-}
-
 }  // namespace
 
-const std::string& ScratchFolder() {
-  static const OwnFolder folder;
-  return folder.path;
-}
-
-std::vector<uint8_t> ReadWholeFile(const std::string& path) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  struct stat info {};
-  if (file == nullptr || fstat(fileno(file), &info) != 0) Violated("cannot read " + path);
-  // Exactly the file's size, so that the allocation watch sees no more than the file.
-  std::vector<uint8_t> bytes(static_cast<size_t>(info.st_size));
-  if (std::fread(bytes.data(), 1, bytes.size(), file) != bytes.size()) {
-    Violated("cannot read " + path);
-  }
-  std::fclose(file);
-  return bytes;
-}
-
-std::vector<std::string> FolderEntries(const std::string& folder) {
-  std::vector<std::string> names;
-  DIR* dir = opendir(folder.c_str());
-  if (dir == nullptr) Violated("cannot list " + folder);
-  while (const dirent* entry = readdir(dir)) {
-    if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0) {
-      names.emplace_back(entry->d_name);
-    }
-  }
-  closedir(dir);
-  std::sort(names.begin(), names.end());
-  return names;
+const std::string& FuzzFolder() {
+  // Under TMPDIR, which the runner points at a memory file system: saving syncs every file.
+  static const ScratchFolder folder;
+  static const std::string path = folder.Root().string();
+  return path;
 }
 
 std::string StartRun(const uint8_t* data, size_t size) {
-  const std::string path = ScratchFolder() + "/input.wav";
-  WriteWholeFile(path, data, size);
+  const std::string path = FuzzFolder() + "/input.wav";
+  if (!WriteFileBytes(path, std::vector<uint8_t>(data, data + size)))
+    Violated("cannot write " + path);
   if (kHooksInstalled == 0) Violated("the allocation hooks are not installed");
   g_largestAllocation.store(0);
   return path;

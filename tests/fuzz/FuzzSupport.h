@@ -7,19 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "audio/Reporter.h"
-
-class RecordingReporter : public Reporter {
- public:
-  void Report(const std::string& text) override { messages.push_back(text); }
-  std::vector<std::string> messages;
-};
+#include "Files.h"
+#include "RecordingReporter.h"
 
 // A folder of this process's own under TMPDIR, removed at exit.
-const std::string& ScratchFolder();
-std::vector<uint8_t> ReadWholeFile(const std::string& path);
-// Names of the entries of a folder in sorted order, "." and ".." left out.
-std::vector<std::string> FolderEntries(const std::string& folder);
+const std::string& FuzzFolder();
 
 // Writes the input as the file input.wav of the scratch folder and returns its path; from
 // here on LargestAllocation is the size of the largest single allocation.

@@ -83,7 +83,7 @@ void CheckSaved(const CWaveBuffer& result, const std::string& folder, const std:
   if (FolderEntries(folder) != std::vector<std::string>{"input.wav", "result.wav"}) {
     Violated("saving left other files behind");
   }
-  const std::vector<uint8_t> saved = ReadWholeFile(path);
+  const std::vector<uint8_t> saved = ReadFileBytes(path);
   if (saved.size() != 44 + static_cast<size_t>(result.ByteLength())) {
     Violated("the saved file's length");
   }
@@ -117,7 +117,7 @@ size_t RenderOne(const EffectDescriptor& effect, const CWaveBuffer& source,
   if (result.Channels() != 2 || result.FrameCount() < source.FrameCount()) {
     Violated("the rendered result's shape");
   }
-  const std::string folder = ScratchFolder();
+  const std::string folder = FuzzFolder();
   const std::string path = folder + "/result.wav";
   if (!result.Save(path, reporter)) Violated("cannot save: " + reporter.messages.at(0));
   CheckSaved(result, folder, path);

@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "FakeWaveOut.h"
+#include "Files.h"
 #include "audio/WaveBuffer.h"
 #include "dialogs/EffectDlg.h"
 #include "platform/Application.h"
@@ -151,9 +152,9 @@ void WriteTestWave(const QString& path, int channels, unsigned rate, int bits, u
 }
 
 QByteArray ReadWholeFile(const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return {};
-  return file.readAll();
+  const std::vector<uint8_t> bytes = ReadFileBytes(QFile::encodeName(path).toStdString());
+  return QByteArray(reinterpret_cast<const char*>(bytes.data()),
+                    static_cast<qsizetype>(bytes.size()));
 }
 
 QTextBrowser* HelpWindow() {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "MonitorCapture.h"
-#include "audio/Reporter.h"
+#include "RecordingReporter.h"
 #include "audio/WaveBuffer.h"
 #include "audio/WaveOut.h"
 
@@ -25,12 +25,6 @@ class RecordingListener : public PlaybackListener {
     notices.push_back({playback, SteadyClock::now()});
   }
   std::vector<PlaybackNotice> notices;
-};
-
-class RecordingReporter : public Reporter {
- public:
-  void Report(const std::string& text) override { messages.push_back(text); }
-  std::vector<std::string> messages;
 };
 
 // A stereo result of leadMs of silence, then soundMs of pseudo-random samples of which none

@@ -8,8 +8,8 @@
 #include <fstream>
 
 #include "RenderRun.h"
+#include "RiffBuilder.h"
 #include "TestSupport.h"
-#include "WaveBytes.h"
 #include "effects/EffectRegistry.h"
 
 namespace {

@@ -7,8 +7,8 @@
 
 #include "FolderSnapshot.h"
 #include "RenderRun.h"
+#include "RiffBuilder.h"
 #include "TestSupport.h"
-#include "WaveBytes.h"
 
 namespace {
 

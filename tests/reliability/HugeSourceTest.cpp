@@ -4,8 +4,8 @@
 #include <unistd.h>
 
 #include "RenderRun.h"
+#include "RiffBuilder.h"
 #include "TestSupport.h"
-#include "WaveBytes.h"
 
 namespace {
 

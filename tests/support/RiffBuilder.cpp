@@ -1,5 +1,5 @@
 // Building RIFF WAVE files field by field.
-#include "WaveBytes.h"
+#include "RiffBuilder.h"
 
 #include <stdexcept>
 
@@ -29,12 +29,18 @@ size_t SizeOf(const Fields& fields, size_t first) {
 
 }  // namespace
 
-Fields FormatChunk(const FormatSpec& layout) {
+Fields FormatBody(const FormatSpec& layout) {
   const uint32_t block = BlockAlignOf(layout);
-  return {{"fmt id", Text("fmt ")},           {"fmt size", Le32(16)},
-          {"format tag", Le16(layout.tag)},   {"channels", Le16(layout.channels)},
+  return {{"format tag", Le16(layout.tag)},   {"channels", Le16(layout.channels)},
           {"sample rate", Le32(layout.rate)}, {"bytes per second", Le32(layout.rate * block)},
           {"block align", Le16(block)},       {"bits per sample", Le16(layout.bits)}};
+}
+
+Fields FormatChunk(const FormatSpec& layout) {
+  Fields chunk = {{"fmt id", Text("fmt ")}, {"fmt size", Le32(16)}};
+  const Fields body = FormatBody(layout);
+  chunk.insert(chunk.end(), body.begin(), body.end());
+  return chunk;
 }
 
 Fields DataChunk(const FormatSpec& layout, uint32_t frames) {
@@ -81,4 +87,31 @@ std::string FieldAt(const Fields& fields, size_t offset) {
     offset -= field.bytes.size();
   }
   return "";
+}
+
+void AppendLe16(std::vector<uint8_t>& out, uint32_t v) {
+  const std::vector<uint8_t> bytes = Le16(v);
+  out.insert(out.end(), bytes.begin(), bytes.end());
+}
+
+void AppendLe32(std::vector<uint8_t>& out, uint32_t v) {
+  const std::vector<uint8_t> bytes = Le32(v);
+  out.insert(out.end(), bytes.begin(), bytes.end());
+}
+
+void AppendChunk(std::vector<uint8_t>& out, const char* id, const std::vector<uint8_t>& body) {
+  const std::vector<uint8_t> bytes = Join(OpaqueChunk(id, body));
+  out.insert(out.end(), bytes.begin(), bytes.end());
+}
+
+std::vector<uint8_t> PcmFormatBody(int channels, uint32_t rate, int bits) {
+  FormatSpec layout;
+  layout.channels = static_cast<uint16_t>(channels);
+  layout.rate = rate;
+  layout.bits = static_cast<uint16_t>(bits);
+  return Join(FormatBody(layout));
+}
+
+std::vector<uint8_t> RiffWave(const std::vector<uint8_t>& chunks) {
+  return Join(RiffWave(std::vector<Fields>{{{"chunks", chunks}}}));
 }

@@ -1,5 +1,6 @@
-// Hand-made RIFF WAVE files as lists of named fields, so that a test can corrupt one field or
-// cut the file inside any of them and say which.
+// Hand-made RIFF WAVE files for tests: as lists of named fields, so that a test can corrupt
+// one field or cut the file inside any of them and say which; and as plain bytes, for files
+// whose shape is all a test needs.
 #pragma once
 
 #include <cstdint>
@@ -24,7 +25,9 @@ struct FormatSpec {
   int blockAlign = -1;  // -1: channels × bytes per sample
 };
 
-// "fmt " with the six fields of the 16-byte record.
+// The six fields of the 16-byte format record.
+Fields FormatBody(const FormatSpec& layout);
+// "fmt " with the 16-byte record.
 Fields FormatChunk(const FormatSpec& layout);
 // "data" with frames of a varied pattern for the format.
 Fields DataChunk(const FormatSpec& layout, uint32_t frames);
@@ -38,3 +41,11 @@ Fields WithField(Fields fields, const std::string& name, const std::vector<uint8
 std::vector<uint8_t> Join(const Fields& fields);
 // The name of the field that holds byte offset, "" past the end.
 std::string FieldAt(const Fields& fields, size_t offset);
+
+// The same files as plain bytes.
+void AppendLe16(std::vector<uint8_t>& out, uint32_t v);
+void AppendLe32(std::vector<uint8_t>& out, uint32_t v);
+void AppendChunk(std::vector<uint8_t>& out, const char* id, const std::vector<uint8_t>& body);
+std::vector<uint8_t> PcmFormatBody(int channels, uint32_t rate, int bits);
+// A RIFF WAVE file holding the given chunk bytes, with a correct RIFF size.
+std::vector<uint8_t> RiffWave(const std::vector<uint8_t>& chunks);
