@@ -300,6 +300,49 @@ class MainMenuTest : public QObject {
     QFile::remove(HelpBesideProgram());
   }
 
+  // The help in the program's language, the Japanese one when there is no English edition;
+  // Esc closes the help window.
+  void helpSpeaksTheProgramsLanguageAndClosesOnEsc_data() {
+    QTest::addColumn<int>("languageNumber");
+    QTest::addColumn<bool>("englishExists");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("Japanese") << static_cast<int>(Language::Japanese) << true << "目次";
+    QTest::newRow("English") << static_cast<int>(Language::English) << true << "Contents";
+    QTest::newRow("English, none written")
+        << static_cast<int>(Language::English) << false << "目次";
+  }
+
+  void helpSpeaksTheProgramsLanguageAndClosesOnEsc() {
+    QFETCH(int, languageNumber);
+    QFETCH(bool, englishExists);
+    QFETCH(QString, title);
+    const QString english = QCoreApplication::applicationFilePath() + ".en.html";
+    const auto writeHelp = [](const QString& path, const QString& heading) {
+      QFile help(path);
+      QVERIFY(help.open(QIODevice::WriteOnly));
+      help.write(
+          ("<html><head><title>" + heading + "</title></head><body></body></html>").toUtf8());
+    };
+    writeHelp(HelpBesideProgram(), "目次");
+    if (englishExists) writeHelp(english, "Contents");
+    SpeakLanguage(static_cast<Language>(languageNumber));
+    CEffectApp application;
+    CMainMenuDlg menu;
+    RunModal(menu, [&] {
+      Click(menu, 1048);
+      QTextBrowser* browser = HelpWindow();
+      QVERIFY(browser != nullptr);
+      QCOMPARE(browser->windowTitle(), title);
+      QVERIFY(QTest::qWaitForWindowActive(browser));
+      QTest::keyClick(browser, Qt::Key_Escape);
+      QCOMPARE(HelpWindow(), nullptr);
+    });
+    SpeakLanguage(Language::Japanese);
+    CloseHelpWindow();
+    QFile::remove(HelpBesideProgram());
+    QFile::remove(english);
+  }
+
  private:
   static QString HelpBesideProgram() { return QCoreApplication::applicationFilePath() + ".html"; }
 

@@ -1,13 +1,19 @@
 // Checks the drawn artwork (sizes, 16 colours, what each picture shows) and the help document
-// that the build puts beside the program (it loads, and its contents links all land).
+// that the build puts beside the program, in Japanese and in English (each loads, its contents
+// links all land, its colours read on any palette, it describes the command line).
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextBrowser>
 #include <QTextDocument>
+#include <iterator>
+#include <span>
 
+#include "effects/EffectRegistry.h"
 #include "res/art/Artwork.h"
 
 namespace {
@@ -63,6 +69,37 @@ const char* const kEffectButtons[] = {
     "ワイドスペース", "音程分離",     "3D音像移動", "音像回転", "パワーアップ ステレオ",
     "サラウンド",     "ホールエコー", "街路エコー", "コーラス", "片側位相反転",
 };
+
+const char* const kEnglishEffectButtons[] = {
+    "Wide space", "Pitch split", "3D movement", "Rotation", "Power-up stereo",
+    "Surround",   "Hall echo",   "Street echo", "Chorus",   "Phase invert",
+};
+
+struct HelpDocument {
+  const char* path;
+  const char* title;
+  const char* contentsHeading;
+  const char* const* effectButtons;
+};
+
+const HelpDocument kHelpDocuments[] = {
+    {ORBELLE_BUILT_HELP, "ORBELLE ヘルプ", "ORBELLE ヘルプ ― 目次", kEffectButtons},
+    {ORBELLE_BUILT_ENGLISH_HELP, "ORBELLE Help", "ORBELLE Help: Contents", kEnglishEffectButtons},
+};
+
+void AddHelpDocumentRows() {
+  QTest::addColumn<int>("document");
+  for (size_t i = 0; i < std::size(kHelpDocuments); ++i) {
+    QTest::newRow(QFileInfo(kHelpDocuments[i].path).fileName().toUtf8().constData())
+        << static_cast<int>(i);
+  }
+}
+
+QString ReadText(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  return QString::fromUtf8(file.readAll());
+}
 
 }  // namespace
 
@@ -142,25 +179,82 @@ class ResourcesTest : public QObject {
     const QFileInfo help(ORBELLE_BUILT_HELP);
     QVERIFY2(help.isFile(), ORBELLE_BUILT_HELP);
     QCOMPARE(help.fileName(), QString("orbelle.html"));
+    QCOMPARE(QFileInfo(ORBELLE_BUILT_ENGLISH_HELP).fileName(), QString("orbelle.en.html"));
+  }
 
+  void helpLoadsWithItsTitle_data() { AddHelpDocumentRows(); }
+
+  void helpLoadsWithItsTitle() {
+    QFETCH(int, document);
+    const HelpDocument& help = kHelpDocuments[document];
+    QVERIFY2(QFileInfo(help.path).isFile(), help.path);
     QTextBrowser browser;
-    browser.setSource(QUrl::fromLocalFile(help.absoluteFilePath()));
-    QCOMPARE(browser.documentTitle(), QString("ORBELLE ヘルプ"));
-    QVERIFY(browser.toPlainText().startsWith("ORBELLE ヘルプ ― 目次"));
+    browser.setSource(QUrl::fromLocalFile(QFileInfo(help.path).absoluteFilePath()));
+    QCOMPARE(browser.documentTitle(), QString::fromUtf8(help.title));
+    QVERIFY(browser.toPlainText().startsWith(QString::fromUtf8(help.contentsHeading)));
+  }
+
+  // A style that sets a text colour sets its background too, and the other way round, so
+  // that the help reads on a dark palette as on a light one.
+  void helpColoursComeInPairs_data() { AddHelpDocumentRows(); }
+
+  void helpColoursComeInPairs() {
+    QFETCH(int, document);
+    const QString text = ReadText(kHelpDocuments[document].path);
+    QVERIFY(!text.isEmpty());
+    static const QRegularExpression styles(QStringLiteral("\\{([^}]*)\\}|style=\"([^\"]*)\""));
+    static const QRegularExpression foreground(QStringLiteral("(^|[;\\s])color\\s*:"));
+    static const QRegularExpression background(QStringLiteral("background(-color)?\\s*:"));
+    for (auto match = styles.globalMatch(text); match.hasNext();) {
+      const QRegularExpressionMatch style = match.next();
+      const QString declarations = style.captured(1) + style.captured(2);
+      QVERIFY2(declarations.contains(foreground) == declarations.contains(background),
+               qPrintable(declarations));
+    }
+    QVERIFY(!text.contains(QStringLiteral("bgcolor")));
+  }
+
+  // Both documents describe the command line: every effect by its name and every parameter
+  // (a numbered row's parameters by their first and last number).
+  void helpDescribesTheCommandLine_data() { AddHelpDocumentRows(); }
+
+  void helpDescribesTheCommandLine() {
+    QFETCH(int, document);
+    const QString text = ReadText(kHelpDocuments[document].path);
+    for (const char* part : {"orbelle-render --help", "--version", "--list", "--"}) {
+      QVERIFY2(text.contains(QString::fromUtf8(part)), part);
+    }
+    static const QRegularExpression rowNumber(QStringLiteral("[1-9]$"));
+    for (const EffectDescriptor* effect : AllEffects()) {
+      QVERIFY2(text.contains(QString::fromUtf8(effect->cliName)), effect->cliName);
+      for (const ParameterSpec& parameter : effect->parameters) {
+        const QString name = QStringLiteral("--") + QString::fromUtf8(parameter.cliName);
+        const QString base = QString(name).remove(rowNumber);
+        const bool named = text.contains(name + QStringLiteral("<")) ||
+                           text.contains(name + QStringLiteral(",")) ||
+                           text.contains(name + QStringLiteral(" ..")) ||
+                           text.contains(base + QStringLiteral("1 .. ") + base);
+        QVERIFY2(named, qPrintable(name));
+      }
+    }
   }
 
   // Every link stays inside the document and lands on an anchor that exists; the contents
   // lead to a section of each of the ten effects, headed by the effect's name.
+  void contentsLinksLand_data() { AddHelpDocumentRows(); }
+
   void contentsLinksLand() {
+    QFETCH(int, document);
+    const HelpDocument& help = kHelpDocuments[document];
     QTextBrowser browser;
-    browser.setSource(QUrl::fromLocalFile(QFileInfo(ORBELLE_BUILT_HELP).absoluteFilePath()));
+    browser.setSource(QUrl::fromLocalFile(QFileInfo(help.path).absoluteFilePath()));
     const HelpLinks links = LinksOf(*browser.document());
     QVERIFY(links.textOfHref.size() >= 17);
     for (auto link = links.textOfHref.cbegin(); link != links.textOfHref.cend(); ++link) {
       QVERIFY2(link.key().startsWith('#'), qPrintable(link.key()));
       QVERIFY2(links.blockOfAnchor.contains(link.key().mid(1)), qPrintable(link.key()));
     }
-    for (const char* button : kEffectButtons) {
+    for (const char* button : std::span(help.effectButtons, std::size(kEffectButtons))) {
       const QString caption = QString::fromUtf8(button);
       const QString href = links.textOfHref.key(caption);
       QVERIFY2(!href.isEmpty(), button);

@@ -4,12 +4,26 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
+#include <QRegularExpression>
 
+#include "language/Language.h"
 #include "platform/DialogFont.h"
 #include "platform/HelpWindow.h"
 #include "platform/Translations.h"
 
 namespace {
+
+// In English, each document's English edition "NAME.en.html" comes first; the Japanese ones
+// stay as the last resort.
+QStringList HelpInProgramLanguage(const QStringList& japanese) {
+  if (ProgramLanguage() == Language::Japanese) return japanese;
+  QStringList paths;
+  static const QRegularExpression htmlEnding(QStringLiteral("\\.html$"));
+  for (const QString& path : japanese) {
+    paths.append(QString(path).replace(htmlEnding, QStringLiteral(".en.html")));
+  }
+  return paths + japanese;
+}
 
 CWinApp* g_application = nullptr;
 
@@ -45,7 +59,7 @@ void CWinApp::OnHelp() {
   QStringList paths{QCoreApplication::applicationFilePath() + ".html"};
   for (const QString& path : m_helpFilePaths)
     paths.append(QDir::cleanPath(programFolder.filePath(path)));
-  ShowHelpContents(paths);
+  ShowHelpContents(HelpInProgramLanguage(paths));
 }
 
 void SetUpPlatform() {

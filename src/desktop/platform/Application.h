@@ -23,7 +23,8 @@ class CWinApp {
   // Help and F1: the application's help document opened at its contents.
   void OnHelp();
   // The help document is looked for at the program's path with ".html", then at the paths
-  // added here, in order; a relative path is taken from the program's folder.
+  // added here, in order; a relative path is taken from the program's folder. In English,
+  // the same paths ending ".en.html" are tried first.
   void AddHelpFilePath(const QString& path) { m_helpFilePaths.append(path); }
 
   QWidget* m_pMainWnd = nullptr;

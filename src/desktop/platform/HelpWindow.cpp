@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QPointer>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QTextBrowser>
 #include <QUrl>
 
@@ -38,6 +39,7 @@ void ShowHelpContents(const QStringList& candidates) {
     g_helpWindow = new QTextBrowser;
     g_helpWindow->setAttribute(Qt::WA_DeleteOnClose);
     g_helpWindow->resize(kHelpWidth, kHelpHeight);
+    new QShortcut(QKeySequence(Qt::Key_Escape), g_helpWindow, [] { g_helpWindow->close(); });
   }
   g_helpWindow->setSource(QUrl::fromLocalFile(found));
   g_helpWindow->verticalScrollBar()->setValue(0);
