@@ -1,7 +1,8 @@
 // The render steps' fast paths against the plain per-sample reference where the fast paths
 // differ from a frame-by-frame walk: split into ranges over several threads, the echo engine's
 // taps walked inside each frame (with sums that wrap and 8-bit storage after every tap), its
-// window of echo input and the fallback past it, and checked products.
+// window of echo input and the fallback past it, and checked products; each in every kernel set
+// the processor runs. And the choice of the set itself.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,6 +16,7 @@
 #include "effects/EffectRegistry.h"
 #include "reference/ReferenceEffects.h"
 #include "render/RenderThreads.h"
+#include "render/VectorKernel.h"
 
 namespace {
 
@@ -111,10 +113,32 @@ ParameterValues EngineValues(const EffectDescriptor& effect, const RefParams& pa
   return values;
 }
 
+// Each test runs once for each kernel set, skipped where the processor lacks the set.
+class FastPathTest : public testing::TestWithParam<KernelSet> {
+ protected:
+  void SetUp() override {
+    if (!KernelSetSupported(GetParam())) {
+      GTEST_SKIP() << "this processor does not run " << KernelSetName(GetParam());
+    }
+    ASSERT_TRUE(UseKernelSet(GetParam()));
+  }
+  void TearDown() override { UseKernelSet(m_started); }
+
+ private:
+  KernelSet m_started = ActiveKernelSet();
+};
+
+INSTANTIATE_TEST_SUITE_P(EveryKernelSet, FastPathTest,
+                         testing::Values(KernelSet::kBaseline, KernelSet::kAvx2,
+                                         KernelSet::kAvx512),
+                         [](const testing::TestParamInfo<KernelSet>& info) {
+                           return std::string(KernelSetName(info.param));
+                         });
+
 // Long enough for several ranges on several threads, and no multiple of a range or a tile.
 constexpr uint32_t kLongFrames = 3 * kRenderRangeFrames + 1021;
 
-TEST(FastPathTest, EveryEffectGivesTheSameBytesOnAnyNumberOfThreads) {
+TEST_P(FastPathTest, EveryEffectGivesTheSameBytesOnAnyNumberOfThreads) {
   struct Format {
     int channels;
     int bits;
@@ -191,7 +215,7 @@ std::vector<RefTap> RandomTaps(std::mt19937& rng, int count, int longestMs) {
   return taps;
 }
 
-TEST(FastPathTest, EchoTapsInsideEachFrameMatchThePassPerTap) {
+TEST_P(FastPathTest, EchoTapsInsideEachFrameMatchThePassPerTap) {
   std::mt19937 rng(3);
   const EchoCase cases[] = {
       {"51 taps over several windows and ranges", RandomWave(2, 16, 44100, kLongFrames, rng),
@@ -230,7 +254,7 @@ TEST(FastPathTest, EchoTapsInsideEachFrameMatchThePassPerTap) {
 
 // Full-scale square waves at input level 200 and levels of 200: dry values and every tap push
 // the sums far beyond the 16-bit range, so they wrap after the dry pass and after taps.
-TEST(FastPathTest, EchoSumsThatWrapAndEightBitStorageAfterEveryTap) {
+TEST_P(FastPathTest, EchoSumsThatWrapAndEightBitStorageAfterEveryTap) {
   for (int bits : {16, 8}) {
     RefWave source{.channels = 2, .bits = bits, .rate = 8000, .bytes = {}};
     source.ResizeFrames(9000);
@@ -266,7 +290,7 @@ TEST(FastPathTest, EchoSumsThatWrapAndEightBitStorageAfterEveryTap) {
 
 // Mix adds one tap to what the result holds; tap by tap after a dry-only Render it must give
 // what Render gives with all taps at once.
-TEST(FastPathTest, MixTapByTapEqualsRenderingAllTaps) {
+TEST_P(FastPathTest, MixTapByTapEqualsRenderingAllTaps) {
   std::mt19937 rng(11);
   for (int bits : {16, 8}) {
     SCOPED_TRACE(std::to_string(bits) + " bit");
@@ -294,6 +318,41 @@ TEST(FastPathTest, MixTapByTapEqualsRenderingAllTaps) {
     ASSERT_EQ(oneByOne.ByteLength(), together.ByteLength());
     EXPECT_EQ(std::memcmp(oneByOne.Data(), together.Data(), together.ByteLength()), 0);
   }
+}
+
+TEST(KernelChoiceTest, TheStartingSetIsTheNamedOneButNeverWiderThanTheProcessorRuns) {
+  struct Case {
+    const char* requested;
+    bool avx2;
+    bool avx512;
+    KernelSet expected;
+  };
+  const Case cases[] = {
+      {nullptr, true, true, KernelSet::kAvx512},     {nullptr, true, false, KernelSet::kAvx2},
+      {nullptr, false, false, KernelSet::kBaseline}, {"baseline", true, true, KernelSet::kBaseline},
+      {"avx2", true, true, KernelSet::kAvx2},        {"avx512", true, true, KernelSet::kAvx512},
+      {"avx512", true, false, KernelSet::kAvx2},     {"avx2", false, false, KernelSet::kBaseline},
+      {"", true, true, KernelSet::kAvx512},          {"AVX2", true, true, KernelSet::kAvx512},
+      {"sse", true, false, KernelSet::kAvx2},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(StartingKernelSet(c.requested, c.avx2, c.avx512), c.expected)
+        << (c.requested ? c.requested : "(unset)") << ", avx2 " << c.avx2 << ", avx512 "
+        << c.avx512;
+  }
+}
+
+TEST(KernelChoiceTest, OnlyASetTheProcessorRunsBecomesActive) {
+  const KernelSet started = ActiveKernelSet();
+  EXPECT_TRUE(KernelSetSupported(KernelSet::kBaseline));
+  for (KernelSet set : {KernelSet::kBaseline, KernelSet::kAvx2, KernelSet::kAvx512}) {
+    SCOPED_TRACE(KernelSetName(set));
+    const KernelSet before = ActiveKernelSet();
+    EXPECT_EQ(UseKernelSet(set), KernelSetSupported(set));
+    EXPECT_EQ(ActiveKernelSet(), KernelSetSupported(set) ? set : before);
+    EXPECT_EQ(KernelSetNamed(KernelSetName(set)), set);
+  }
+  UseKernelSet(started);
 }
 
 }  // namespace

@@ -149,15 +149,19 @@ ORBELLE_INLINE void AddTapTerms(int32_t* left, int32_t* right, const int32_t* in
 }
 
 // The tap kernels of the two packed widths.
-ORBELLE_VECTOR_CLONES void AddTap16(int32_t* left, int32_t* right, const int32_t* inPhase,
-                                    const int32_t* back, const TapPlan& tap) {
+ORBELLE_KERNEL(AddTap16,
+               (int32_t * left, int32_t* right, const int32_t* inPhase, const int32_t* back,
+                const TapPlan& tap),
+               (left, right, inPhase, back, tap)) {
   AddTapTerms<true>(left, right, inPhase, back, tap, 0, kTile, [](uint32_t, int, int32_t sum) {
     return PackedStereoResult<16>::Stored(0, 0, sum);
   });
 }
 
-ORBELLE_VECTOR_CLONES void AddTap8(int32_t* left, int32_t* right, const int32_t* inPhase,
-                                   const int32_t* back, const TapPlan& tap) {
+ORBELLE_KERNEL(AddTap8,
+               (int32_t * left, int32_t* right, const int32_t* inPhase, const int32_t* back,
+                const TapPlan& tap),
+               (left, right, inPhase, back, tap)) {
   AddTapTerms<true>(left, right, inPhase, back, tap, 0, kTile, [](uint32_t, int, int32_t sum) {
     return PackedStereoResult<8>::Stored(0, 0, sum);
   });

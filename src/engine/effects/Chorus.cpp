@@ -109,9 +109,10 @@ struct VoiceReads {
 // Each voice's frame and fraction in a block whose positions all lie in [0, 2^31), where the
 // plain conversion equals TruncateToInt32. first is the block's first frame less the delay;
 // every base, first + k, is a whole number far below 2^53, so the sum of doubles is exact.
-ORBELLE_VECTOR_CLONES void VoicePositions(const double* __restrict sway, int64_t first,
-                                          int32_t (&__restrict frames)[2][kBlockFrames],
-                                          VoiceReads& __restrict reads) {
+ORBELLE_KERNEL(VoicePositions,
+               (const double* __restrict sway, int64_t first,
+                int32_t (&__restrict frames)[2][kBlockFrames], VoiceReads& __restrict reads),
+               (sway, first, frames, reads)) {
   const auto base0 = static_cast<double>(first);
   for (uint32_t k = 0; k < kBlockFrames; ++k) {
     const double base = base0 + static_cast<int32_t>(k);
@@ -142,9 +143,10 @@ ORBELLE_INLINE void MixVoicesOf(const VoiceReads& __restrict reads, const Chorus
 }
 
 // A mono source's reads of channel 2 are those of channel 1.
-ORBELLE_VECTOR_CLONES void MixVoices(const VoiceReads& __restrict reads, const ChorusMix& shared,
-                                     bool stereo, int32_t* __restrict left,
-                                     int32_t* __restrict right) {
+ORBELLE_KERNEL(MixVoices,
+               (const VoiceReads& __restrict reads, const ChorusMix& shared, bool stereo,
+                int32_t* __restrict left, int32_t* __restrict right),
+               (reads, shared, stereo, left, right)) {
   const ChorusMix mix = shared;
   if (stereo) {
     MixVoicesOf<true>(reads, mix, left, right);

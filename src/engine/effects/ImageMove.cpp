@@ -59,9 +59,10 @@ bool InChartRanges(int32_t lr, int32_t fb) {
 
 // kBlockFrames frames of 16-bit stereo whose delayed frames lie inside the source, points in
 // the charts' ranges. The plain conversion vectorizes and equals TruncateToInt32 there.
-ORBELLE_VECTOR_CLONES void MoveBlock16(const int16_t* __restrict now,
-                                       const int16_t* __restrict before, int16_t* __restrict out,
-                                       int32_t lr, int32_t fb) {
+ORBELLE_KERNEL(MoveBlock16,
+               (const int16_t* __restrict now, const int16_t* __restrict before,
+                int16_t* __restrict out, int32_t lr, int32_t fb),
+               (now, before, out, lr, fb)) {
   const auto truncate = [](double v) { return static_cast<int32_t>(v); };
   // Two loops, so that each holds one side of the point's branch.
   const auto block = [&](auto leftward) {

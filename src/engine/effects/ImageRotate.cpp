@@ -75,9 +75,10 @@ ORBELLE_INLINE void Advance(bool turnLeft, double& gainL, double& gainR, double&
 
 // kBlockFrames frames of an 8-bit mono source into an 8-bit stereo result, with gains of at
 // most 2 in size, where the plain conversion equals TruncateToInt32.
-ORBELLE_VECTOR_CLONES void RotateBlock8(const uint8_t* __restrict samples,
-                                        uint16_t* __restrict pairs, const double* __restrict gainsL,
-                                        const double* __restrict gainsR) {
+ORBELLE_KERNEL(RotateBlock8,
+               (const uint8_t* __restrict samples, uint16_t* __restrict pairs,
+                const double* __restrict gainsL, const double* __restrict gainsR),
+               (samples, pairs, gainsL, gainsR)) {
   for (uint32_t k = 0; k < kBlockFrames; ++k) {
     const int32_t x = samples[k] * 256 - 32768;
     const auto left = static_cast<int32_t>(x * gainsL[k]);
@@ -88,10 +89,10 @@ ORBELLE_VECTOR_CLONES void RotateBlock8(const uint8_t* __restrict samples,
 }
 
 // The same for 16-bit stereo into 16-bit stereo.
-ORBELLE_VECTOR_CLONES void RotateBlock16(const int16_t* __restrict frames,
-                                         int16_t* __restrict stored,
-                                         const double* __restrict gainsL,
-                                         const double* __restrict gainsR) {
+ORBELLE_KERNEL(RotateBlock16,
+               (const int16_t* __restrict frames, int16_t* __restrict stored,
+                const double* __restrict gainsL, const double* __restrict gainsR),
+               (frames, stored, gainsL, gainsR)) {
   for (uint32_t k = 0; k < kBlockFrames; ++k) {
     const int32_t x = MonoMix(frames[2 * k], frames[2 * k + 1]);
     stored[2 * k] = static_cast<int16_t>(static_cast<int32_t>(x * gainsL[k]));

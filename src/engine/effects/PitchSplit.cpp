@@ -27,8 +27,9 @@ constexpr uint32_t kSpanFrames = kBlockFrames + 32;
 // kBlockFrames frames of 16-bit stereo whose kSpanFrames frames lie inside the source, the
 // first of them the first frame of the first window. Each window's sum is exact in 32 bits, so
 // adding its values in another order gives the same sum as the plain running one.
-ORBELLE_VECTOR_CLONES void SplitBlock16(const int16_t* __restrict window, int16_t* __restrict out,
-                                        bool highOnLeft) {
+ORBELLE_KERNEL(SplitBlock16,
+               (const int16_t* __restrict window, int16_t* __restrict out, bool highOnLeft),
+               (window, out, highOnLeft)) {
   // Half of one 16-bit sample plus half of another stays inside 16 bits.
   int16_t x[kSpanFrames];
   for (uint32_t k = 0; k < kSpanFrames; ++k) {

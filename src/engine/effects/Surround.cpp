@@ -103,10 +103,10 @@ struct SurroundMix {
 
 // kBlockFrames frames of 16-bit stereo whose delayed frames all lie inside the source, factors
 // Bounded(). The plain conversion vectorizes and equals TruncateToInt32 there.
-ORBELLE_VECTOR_CLONES void MixBlock16(const int16_t* __restrict dry,
-                                      const int16_t* __restrict early,
-                                      const int16_t* __restrict late, int16_t* __restrict out,
-                                      const SurroundMix& shared) {
+ORBELLE_KERNEL(MixBlock16,
+               (const int16_t* __restrict dry, const int16_t* __restrict early,
+                const int16_t* __restrict late, int16_t* __restrict out, const SurroundMix& shared),
+               (dry, early, late, out, shared)) {
   const SurroundMix mix = shared;
   for (uint32_t k = 0; k < 2 * kBlockFrames; k += 2) {
     int32_t left, right;

@@ -40,9 +40,10 @@ ORBELLE_INLINE int32_t MonoSampleAt(const Source& source, double position) {
 
 // kBlockFrames frames of 16-bit stereo at a whole shift, both shifted frames inside the source,
 // |kR| and |kL| at most 1. The plain conversion vectorizes and equals TruncateToInt32 there.
-ORBELLE_VECTOR_CLONES void WidenBlock16(const int16_t* __restrict ahead,
-                                        const int16_t* __restrict behind, int16_t* __restrict out,
-                                        double kR, double kL) {
+ORBELLE_KERNEL(WidenBlock16,
+               (const int16_t* __restrict ahead, const int16_t* __restrict behind,
+                int16_t* __restrict out, double kR, double kL),
+               (ahead, behind, out, kR, kL)) {
   for (uint32_t k = 0; k < 2 * kBlockFrames; k += 2) {
     const int32_t a = MonoMix(ahead[k], ahead[k + 1]);
     const int32_t b = MonoMix(behind[k], behind[k + 1]);

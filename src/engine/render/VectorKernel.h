@@ -1,12 +1,66 @@
-// Kernels built for the widest vectors the processor has, chosen when the program starts, and
-// the walk that hands them whole blocks of frames.
+// The vector kernels' instruction sets, chosen at one place and overridable, and the walk that
+// hands the kernels whole blocks of frames.
 #pragma once
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
+#include <string_view>
 
-// Every variant performs the same IEEE operations on each element, so all give the same bytes.
-#define ORBELLE_VECTOR_CLONES [[gnu::target_clones("avx512f", "avx2", "default")]]
+// Every set performs the same IEEE operations on each element (the build never contracts or
+// reorders them), so every set gives the same bytes; only the width of the vectors differs.
+enum class KernelSet { kBaseline, kAvx2, kAvx512 };
+
+// "baseline", "avx2" or "avx512"; nothing for any other name.
+std::optional<KernelSet> KernelSetNamed(std::string_view name);
+const char* KernelSetName(KernelSet set);
+
+// The set the program starts with: the one the variable ORBELLE_KERNELS names (its text is
+// requested), the widest the processor runs, and never wider than that.
+KernelSet StartingKernelSet(const char* requested, bool avx2, bool avx512);
+
+// Whether this processor runs the set; the baseline always.
+bool KernelSetSupported(KernelSet set);
+// The set every kernel runs in from now on, for the tests and the bench. Returns false and
+// changes nothing when the processor cannot run it.
+bool UseKernelSet(KernelSet set);
+KernelSet ActiveKernelSet();
+
+// Defines the kernel name(parameters) as a function whose body follows the macro:
+//
+//   ORBELLE_KERNEL(Scale, (const int16_t* __restrict in, int16_t* __restrict out), (in, out)) {
+//     for (uint32_t k = 0; k < kBlockFrames; ++k) out[k] = in[k] / 2;
+//   }
+//
+// The body is compiled once for each set, each copy a function of its own with the kernel's
+// parameters (and their __restrict, which the vectorizer needs); a call of name runs the copy
+// of the active set. UseKernelSet lets only sets the processor runs become active, which is each
+// copy's one precondition: AVX-512F for avx512, AVX2 for avx2, and for the baseline nothing
+// beyond the SSE2 of every x86-64 processor.
+#if defined(__x86_64__)
+#define ORBELLE_KERNEL(name, parameters, arguments)                                             \
+  [[gnu::always_inline]] inline void name##Body parameters;                                     \
+  [[gnu::noinline]] void name##InBaseline parameters { name##Body arguments; }                  \
+  [[gnu::noinline, gnu::target("avx2")]] void name##InAvx2 parameters { name##Body arguments; } \
+  [[gnu::noinline, gnu::target("avx512f")]] void name##InAvx512 parameters {                    \
+    name##Body arguments;                                                                       \
+  }                                                                                             \
+  inline void name parameters {                                                                 \
+    switch (ActiveKernelSet()) {                                                                \
+      case KernelSet::kAvx512:                                                                  \
+        return name##InAvx512 arguments;                                                        \
+      case KernelSet::kAvx2:                                                                    \
+        return name##InAvx2 arguments;                                                          \
+      case KernelSet::kBaseline:                                                                \
+        break;                                                                                  \
+    }                                                                                           \
+    name##InBaseline arguments;                                                                 \
+  }                                                                                             \
+  [[gnu::always_inline]] inline void name##Body parameters
+#else
+#define ORBELLE_KERNEL(name, parameters, arguments) \
+  [[gnu::always_inline]] inline void name parameters
+#endif
 
 // Frames a block kernel covers: a fixed count lets the compiler vectorize without a tail.
 inline constexpr uint32_t kBlockFrames = 64;
