@@ -3,6 +3,7 @@
 
 #include "audio/Reporter.h"
 #include "audio/WaveBuffer.h"
+#include "language/Language.h"
 
 namespace {
 
@@ -29,9 +30,10 @@ bool CWaveBuffer::Play(PlaybackListener& listener, Reporter& reporter) {
     return true;
   }
   std::unique_ptr<WaveOut> device = CreateWaveOut();
-  std::string error = "音声出力装置がありません";
+  std::string error =
+      InProgramLanguage("音声出力装置がありません", "There is no audio output device");
   if (device == nullptr || !device->Open(m_format, listener, playback, error)) {
-    reporter.Report("音声を再生できません: " + error);
+    reporter.Report(InProgramLanguage("音声を再生できません: ", "Cannot play the sound: ") + error);
     return false;
   }
   m_device = std::move(device);

@@ -4,6 +4,7 @@
 #include "audio/Reporter.h"
 #include "audio/Truncate.h"
 #include "audio/WaveBuffer.h"
+#include "language/Language.h"
 
 namespace {
 constexpr uint64_t kRiffHeaderRest = 36;  // RIFF size = byte length + 36
@@ -23,7 +24,8 @@ bool PrepareResult(const CWaveBuffer& source, CWaveBuffer& result, Reporter& rep
   const uint32_t rate = source.SampleRate();
   result.SetFormat(kResultChannels, rate, bits);
   if (!result.ResizeFrames(source.FrameCount())) {
-    reporter.Report("メモリが足りないため、結果を用意できません");
+    reporter.Report(InProgramLanguage("メモリが足りないため、結果を用意できません",
+                                      "There is not enough memory to prepare the result"));
     return false;
   }
   return true;
