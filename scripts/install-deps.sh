@@ -11,6 +11,7 @@ packages=(
   fonts-ipafont-gothic xvfb xauth imagemagick
   pulseaudio pulseaudio-utils
   sox ffmpeg clang libclang-rt-14-dev clang-format
+  appstream desktop-file-utils lintian
 )
 
 missing=()

@@ -1,6 +1,7 @@
 // Checks the drawn artwork (sizes, 16 colours, what each picture shows) and the help document
 // that the build puts beside the program, in Japanese and in English (each loads, its contents
 // links all land, its colours read on any palette, it describes the command line).
+#include <QColor>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -10,6 +11,7 @@
 #include <QTextBlock>
 #include <QTextBrowser>
 #include <QTextDocument>
+#include <QXmlStreamReader>
 #include <iterator>
 #include <span>
 
@@ -146,11 +148,10 @@ class ResourcesTest : public QObject {
 
   void icon_data() {
     QTest::addColumn<int>("size");
-    QTest::newRow("32") << 32;
-    QTest::newRow("16") << 16;
+    for (int size : kIconSizes) QTest::newRow(qPrintable(QString::number(size))) << size;
   }
 
-  // White "3D" on dark blue, crossed by a bright blue band; the icon carries both sizes.
+  // White "3D" on dark blue, crossed by a bright blue band; the icon carries every size.
   void icon() {
     QFETCH(int, size);
     const QIcon icon = ApplicationIcon();
@@ -171,8 +172,47 @@ class ResourcesTest : public QObject {
     QVERIFY2(white > 0.2 && white < 0.6, qPrintable(QString::number(white)));
   }
 
-  void onlyTheTwoIconSizesExist() {
-    for (int size : {0, 8, 24, 48}) QVERIFY(IconImage(size).isNull());
+  void iconSizesOutsideTheDrawnRangeAreNull() {
+    for (int size : {-16, 0, 8, kSmallestIcon - 1, kLargestIcon + 1}) {
+      QVERIFY(IconImage(size).isNull());
+    }
+  }
+
+  // A large icon is drawn at its size, not the small one stretched: its edges and its shadow
+  // follow the shapes on the finer grid.
+  void largeIconsAreDrawnNotStretched() {
+    const QImage large = IconImage(256).convertToFormat(QImage::Format_RGB32);
+    const QImage stretched = IconImage(32).convertToFormat(QImage::Format_RGB32).scaled(256, 256);
+    int differing = 0;
+    for (int y = 0; y < 256; ++y) {
+      for (int x = 0; x < 256; ++x) differing += large.pixel(x, y) != stretched.pixel(x, y);
+    }
+    QVERIFY2(differing > 256, qPrintable(QString::number(differing)));
+  }
+
+  // The scalable icon: well-formed SVG on the 32-unit grid, in the icon's own colours, with
+  // the letters and their shadow.
+  void scalableIconUsesTheSameArtwork() {
+    const QByteArray svg = IconSvg();
+    QXmlStreamReader reader(svg);
+    QStringList elements;
+    QSet<QString> fills;
+    while (!reader.atEnd()) {
+      if (reader.readNext() != QXmlStreamReader::StartElement) continue;
+      elements.append(reader.name().toString());
+      if (reader.name() == QLatin1String("svg")) {
+        QCOMPARE(reader.attributes().value("viewBox").toString(), QString("0 0 32 32"));
+      }
+      if (reader.attributes().hasAttribute("fill")) {
+        fills.insert(reader.attributes().value("fill").toString());
+      }
+    }
+    QVERIFY2(!reader.hasError(), qPrintable(reader.errorString()));
+    QCOMPARE(elements, (QStringList{"svg", "rect", "rect", "rect", "path", "path"}));
+    const QSet<QRgb> iconColours = ColoursOf(IconImage(32));
+    QCOMPARE(fills.size(), iconColours.size());
+    for (const QString& fill : fills)
+      QVERIFY2(iconColours.contains(QColor(fill).rgb()), qPrintable(fill));
   }
 
   void helpLiesBesideTheProgram() {

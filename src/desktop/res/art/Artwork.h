@@ -1,7 +1,8 @@
 // The program's pictures, drawn by code: the three banners of the main menu and the
-// application icon in its two sizes, all in one 16-colour palette.
+// application icon at every size and as a scalable picture, all in one 16-colour palette.
 #pragma once
 
+#include <QByteArray>
 #include <QIcon>
 #include <QImage>
 #include <QPixmap>
@@ -10,10 +11,19 @@
 // 131 "FOR MONO & ST". Any other number gives a null pixmap.
 QPixmap BannerBitmap(int resourceId);
 
-// Icon 128 with its 32 × 32 and 16 × 16 images.
+// The sizes that desktops ask an application icon for.
+inline constexpr int kIconSizes[] = {16, 22, 24, 32, 48, 64, 128, 256};
+inline constexpr int kSmallestIcon = 16;
+inline constexpr int kLargestIcon = 1024;
+
+// Icon 128 with an image drawn at each of kIconSizes.
 QIcon ApplicationIcon();
 
 // The indexed images behind the two functions above, for the export tool and the tests.
-// IconImage takes 32 or 16; other sizes and unknown banners give a null image.
+// IconImage draws the icon at any size from kSmallestIcon to kLargestIcon; other sizes and
+// unknown banners give a null image.
 QImage BannerImage(int resourceId);
 QImage IconImage(int size);
+
+// The icon as an SVG document made of the same shapes.
+QByteArray IconSvg();

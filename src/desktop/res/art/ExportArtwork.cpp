@@ -1,6 +1,8 @@
-// orbelle-artwork: writes the icon and the banners as PNG files, for installation and for a
-// look at the drawings. Usage: orbelle-artwork <folder> [--scale N]
+// orbelle-artwork: writes the icon at every size and the banners as PNG files, and the icon as
+// SVG, for installation and for a look at the drawings. Usage: orbelle-artwork <folder>
+// [--scale N]
 #include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QTextStream>
@@ -14,6 +16,13 @@ bool Write(const QImage& image, const QDir& folder, const QString& name, int sca
   const QString path = folder.filePath(name);
   if (picture.save(path, "PNG")) return true;
   QTextStream(stderr) << "orbelle-artwork: cannot write " << path << '\n';
+  return false;
+}
+
+bool WriteSvg(const QDir& folder) {
+  QFile file(folder.filePath("orbelle.svg"));
+  if (file.open(QIODevice::WriteOnly) && file.write(IconSvg()) == IconSvg().size()) return true;
+  QTextStream(stderr) << "orbelle-artwork: cannot write " << file.fileName() << '\n';
   return false;
 }
 
@@ -33,8 +42,10 @@ int main(int argc, char* argv[]) {
     QTextStream(stderr) << "orbelle-artwork: cannot create " << arguments[1] << '\n';
     return 1;
   }
-  bool written = Write(IconImage(32), folder, "orbelle-32.png", scale) &&
-                 Write(IconImage(16), folder, "orbelle-16.png", scale);
+  bool written = WriteSvg(folder);
+  for (int size : kIconSizes) {
+    written = written && Write(IconImage(size), folder, QString("orbelle-%1.png").arg(size), scale);
+  }
   for (int id : {129, 130, 131}) {
     written = written && Write(BannerImage(id), folder, QString("banner-%1.png").arg(id), scale);
   }
