@@ -4,8 +4,12 @@
 // alone, a plain read or write of the same file. The ratios are what to compare across
 // machines.
 //
-// orbelle-bench [--threads 1|all|both] [--folder DIR] [words...]: only cases whose name
-// contains one of the words.
+// Then orbelle-render as a whole on 10- and 60-minute files, pinned to one core and on all,
+// against the floor of its I/O and the nearest SoX/FFmpeg effect (see ProcessBench.h).
+//
+// orbelle-bench [--threads 1|all|both] [--folder DIR] [--minutes 10,60] [--no-peers]
+//               [--render PATH] [--steps-only | --processes-only] [words...]: only cases whose
+// name contains one of the words.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -21,6 +25,7 @@
 #include <vector>
 
 #include "BenchSources.h"
+#include "ProcessBench.h"
 #include "Stopwatch.h"
 #include "audio/Reporter.h"
 #include "audio/ResultPreparation.h"
@@ -38,6 +43,9 @@ struct Options {
   std::vector<unsigned> threadCounts = {1, 0};
   std::filesystem::path folder;
   std::vector<std::string> words;
+  bool steps = true;
+  bool processes = true;
+  ProcessBenchOptions process;
 };
 
 bool Wanted(const Options& options, const std::string& name) {
@@ -226,11 +234,36 @@ Options Parse(int argc, char** argv) {
       }
     } else if (arg == "--folder" && k + 1 < argc) {
       options.folder = argv[++k];
+    } else if (arg == "--minutes" && k + 1 < argc) {
+      options.process.minutes.clear();
+      for (const char* at = argv[++k]; *at != '\0';) {
+        char* end = nullptr;
+        options.process.minutes.push_back(static_cast<int>(std::strtol(at, &end, 10)));
+        at = *end == ',' ? end + 1 : end + std::strlen(end);
+      }
+    } else if (arg == "--no-peers") {
+      options.process.peers = false;
+    } else if (arg == "--render" && k + 1 < argc) {
+      options.process.render = argv[++k];
+    } else if (arg == "--steps-only") {
+      options.processes = false;
+    } else if (arg == "--processes-only") {
+      options.steps = false;
     } else {
       options.words.push_back(arg);
     }
   }
   if (options.folder.empty()) options.folder = std::filesystem::temp_directory_path();
+  if (options.process.render.empty()) {
+    options.process.render =
+        std::filesystem::read_symlink("/proc/self/exe").parent_path() / "orbelle-render";
+  }
+  if (options.process.minutes.empty()) options.process.minutes = {10, 60};
+  for (unsigned threads : options.threadCounts) {
+    options.process.pinnedToOneCore.push_back(threads == 1);
+  }
+  options.process.folder = options.folder;
+  options.process.words = options.words;
   return options;
 }
 
@@ -238,15 +271,19 @@ Options Parse(int argc, char** argv) {
 
 int main(int argc, char** argv) {
   const Options options = Parse(argc, argv);
-  std::printf("orbelle-bench: ten minutes at %u Hz (%u frames); %u cores; ns per result frame\n",
-              kBenchRate, kBenchFrames, std::thread::hardware_concurrency());
+  std::printf(
+      "orbelle-bench: ten minutes at %u Hz (%u frames); %u usable cores; ns per result frame\n",
+      kBenchRate, kBenchFrames, UsableCores());
   CWaveBuffer stereo16;
   CWaveBuffer mono8;
   MakeBenchSource(stereo16, 2, 16);
   MakeBenchSource(mono8, 1, 8);
-  PrintHeader();
-  BenchRenders(options, stereo16, "16-bit stereo");
-  BenchRenders(options, mono8, "8-bit mono");
-  BenchFiles(options, stereo16);
+  if (options.steps) {
+    PrintHeader();
+    BenchRenders(options, stereo16, "16-bit stereo");
+    BenchRenders(options, mono8, "8-bit mono");
+    BenchFiles(options, stereo16);
+  }
+  if (options.processes) BenchProcesses(options.process, stereo16);
   return 0;
 }
