@@ -14,6 +14,7 @@
 #include "TestSupport.h"
 #include "echo/EchoTap.h"
 #include "effects/EffectRegistry.h"
+#include "effects/RotationGains.h"
 #include "reference/ReferenceEffects.h"
 #include "render/RenderThreads.h"
 #include "render/VectorKernel.h"
@@ -353,6 +354,110 @@ TEST(KernelChoiceTest, OnlyASetTheProcessorRunsBecomesActive) {
     EXPECT_EQ(KernelSetNamed(KernelSetName(set)), set);
   }
   UseKernelSet(started);
+}
+
+// The rotation's gains follow one double addition per frame; cut into closed-form runs they must
+// stay the very same doubles, through the turns ahead, the wraps behind and every binade the
+// moving gain passes, for every rate, speed and start.
+TEST(RotationGainsTest, RunsAreTheChainOfAdditions) {
+  for (uint32_t rate : {1u, 7u, 8000u, 11025u, 12345u, 44100u, 96000u, 192000u}) {
+    for (int speed : {10, 37, 100}) {
+      for (int angle : {-180, -90, -1, 0, 45, 90, 180}) {
+        for (bool turnLeft : {true, false}) {
+          SCOPED_TRACE(std::to_string(rate) + " Hz, speed " + std::to_string(speed) + ", angle " +
+                       std::to_string(angle) + (turnLeft ? ", left" : ", right"));
+          RotationState chain{turnLeft, 1.0, 1.0, 0.0, 0.0};
+          if (angle < 0) {
+            chain.gainR = angle / 90.0 + 1.0;
+          } else {
+            chain.gainL = 1.0 - angle / 90.0;
+          }
+          const double step = (static_cast<double>(speed) / rate) / 10.0;
+          const bool rightFirst = chain.gainL > chain.gainR;
+          (rightFirst ? chain.deltaR : chain.deltaL) = (rightFirst == turnLeft ? -step : step);
+          // Two whole turns and a little more.
+          const auto frames = static_cast<uint32_t>(
+              std::min<uint64_t>(2 * 40 * uint64_t{rate} / speed + 3, 1'600'000));
+          std::vector<GainRun> runs;
+          // Only steps as wide as the gains' range (a few frames a second) leave the frames to
+          // the chain.
+          const bool planned = PlanGainRuns(chain, frames, runs);
+          ASSERT_EQ(planned, rate >= 8000);
+          if (!planned) continue;
+          ASSERT_FALSE(runs.empty());
+          ASSERT_EQ(runs[0].first, 0u);
+          size_t run = 0;
+          int turns = 0;
+          for (uint32_t i = 0; i < frames; ++i) {
+            if (run + 1 < runs.size() && runs[run + 1].first == i) ++run;
+            const uint32_t k = i - runs[run].first;
+            ASSERT_EQ(RunGainL(runs[run], k), chain.gainL) << "frame " << i;
+            ASSERT_EQ(RunGainR(runs[run], k), chain.gainR) << "frame " << i;
+            const double movingL = chain.deltaL;
+            AdvanceRotation(chain);
+            turns += movingL != chain.deltaL;
+          }
+          ASSERT_EQ(run + 1, runs.size());
+          // A turn ahead and a wrap behind in each whole turn.
+          if (rate >= 8000) {
+            EXPECT_GE(turns, 3);
+          }
+        }
+      }
+    }
+  }
+}
+
+// A step exactly halfway between two multiples of the moving gain's unit rounds to even, frame by
+// frame differently: no closed form holds, so a long stretch of such frames is left to the chain.
+TEST(RotationGainsTest, AStepHalfwayBetweenUnitsIsLeftToTheChain) {
+  const double unit = 0x1p-53;  // of the binade [0.5, 1)
+  std::vector<GainRun> runs;
+  EXPECT_FALSE(PlanGainRuns({true, 0.5, 1.0, 0x1p-20 + unit / 2, 0.0}, 4000, runs));
+  EXPECT_TRUE(PlanGainRuns({true, 0.5, 1.0, 0x1p-20 + unit, 0.0}, 4000, runs));
+  EXPECT_EQ(runs.size(), 1u);
+}
+
+// Rotation's bytes, mixed in runs over several threads, against the plain frame-by-frame render:
+// the formats with and without a kernel, rates with many turns in the source, starts behind, at
+// the side and ahead, and steps so wide that the chain itself covers the frames.
+TEST_P(FastPathTest, RotationOnAnyNumberOfThreadsEqualsThePlainRender) {
+  const EffectDescriptor& rotate = *FindEffect("image-rotate");
+  const struct {
+    int channels, bits;
+    uint32_t rate, frames;
+  } formats[] = {{2, 16, 8000, kLongFrames}, {1, 8, 44100, kLongFrames}, {1, 16, 11025, 70001},
+                 {2, 8, 22050, 70001},       {2, 16, 7, 3001},           {1, 8, 3, 1001}};
+  const struct {
+    int direction, angle, speed;
+  } settings[] = {{0, 0, 50}, {1, -180, 100}, {0, 90, 10}, {1, -45, 73}};
+  std::mt19937 rng(21);
+  for (const auto& f : formats) {
+    const RefWave source = RandomWave(f.channels, f.bits, f.rate, f.frames, rng);
+    CWaveBuffer engineSource;
+    LoadInto(source, engineSource);
+    for (const auto& setting : settings) {
+      SCOPED_TRACE(std::to_string(f.channels) + " ch, " + std::to_string(f.bits) + " bit, " +
+                   std::to_string(f.rate) + " Hz, angle " + std::to_string(setting.angle) +
+                   ", speed " + std::to_string(setting.speed));
+      RefParams params;
+      params.positions = {{"direction", setting.direction},
+                          {"start-angle", setting.angle},
+                          {"speed", setting.speed}};
+      RefWave expected = reference::PreparedResult(source);
+      ASSERT_TRUE(reference::Render("image-rotate", source, expected, params));
+      for (unsigned threads : {1u, 2u, 3u, kMaxRenderThreads}) {
+        SCOPED_TRACE(std::to_string(threads) + " threads");
+        ThreadCount count(threads);
+        CWaveBuffer result;
+        PrepareLike(source, result);
+        RecordingReporter reporter;
+        RenderContext context{reporter};
+        ASSERT_TRUE(rotate.render(engineSource, result, EngineValues(rotate, params), context));
+        ASSERT_EQ(Mismatch(expected, result), "");
+      }
+    }
+  }
 }
 
 }  // namespace

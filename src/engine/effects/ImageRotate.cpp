@@ -3,9 +3,12 @@
 
 #include <algorithm>
 #include <type_traits>
+#include <vector>
 
 #include "audio/Truncate.h"
+#include "effects/RotationGains.h"
 #include "render/FrameAccess.h"
+#include "render/RenderThreads.h"
 #include "render/SampleMix.h"
 #include "render/VectorKernel.h"
 
@@ -42,108 +45,62 @@ bool Render(const CWaveBuffer& source, CWaveBuffer& result, const ParameterValue
                            context.reporter);
 }
 
-// One frame's step of the gains, with the turns at the ends of their travel. The turns are
-// rare; kept as branches, their tests stay out of the chain of additions.
-ORBELLE_INLINE void Advance(bool turnLeft, double& gainL, double& gainR, double& deltaL,
-                            double& deltaR) {
-  gainR += deltaR;
-  gainL += deltaL;
-  if (turnLeft) {
-    if (gainR < -1.0 && deltaR < 0.0) [[unlikely]] {
-      gainR = 1.0;
-      gainL = -1.0;
-      deltaL = -deltaR;
-      deltaR = 0.0;
-    }
-    if (gainL > 1.0 && deltaL > 0.0) [[unlikely]] {
-      deltaR = -deltaL;
-      deltaL = 0.0;
-    }
-  } else {
-    if (gainL < -1.0 && deltaL < 0.0) [[unlikely]] {
-      gainL = 1.0;
-      gainR = -1.0;
-      deltaR = -deltaL;
-      deltaL = 0.0;
-    }
-    if (gainR > 1.0 && deltaR > 0.0) [[unlikely]] {
-      deltaL = -deltaR;
-      deltaR = 0.0;
-    }
-  }
-}
-
-// kBlockFrames frames of an 8-bit mono source into an 8-bit stereo result, with gains of at
-// most 2 in size, where the plain conversion equals TruncateToInt32.
+// kBlockFrames frames of a run, from its frame k, of an 8-bit mono source into an 8-bit stereo
+// result, with gains of at most 2 in size, where the plain conversion equals TruncateToInt32.
 ORBELLE_KERNEL(RotateBlock8,
-               (const uint8_t* __restrict samples, uint16_t* __restrict pairs,
-                const double* __restrict gainsL, const double* __restrict gainsR),
-               (samples, pairs, gainsL, gainsR)) {
-  for (uint32_t k = 0; k < kBlockFrames; ++k) {
-    const int32_t x = samples[k] * 256 - 32768;
-    const auto left = static_cast<int32_t>(x * gainsL[k]);
-    const auto right = static_cast<int32_t>(x * gainsR[k]);
-    pairs[k] = static_cast<uint16_t>(static_cast<uint8_t>((left >> 8) + 128) |
+               (const uint8_t* __restrict samples, uint16_t* __restrict pairs, const GainRun& run,
+                uint32_t k),
+               (samples, pairs, run, k)) {
+  const GainRun r = run;
+  for (uint32_t j = 0; j < kBlockFrames; ++j) {
+    const int32_t x = samples[j] * 256 - 32768;
+    const auto left = static_cast<int32_t>(x * RunGainL(r, k + j));
+    const auto right = static_cast<int32_t>(x * RunGainR(r, k + j));
+    pairs[j] = static_cast<uint16_t>(static_cast<uint8_t>((left >> 8) + 128) |
                                      static_cast<uint8_t>((right >> 8) + 128) << 8);
   }
 }
 
 // The same for 16-bit stereo into 16-bit stereo.
 ORBELLE_KERNEL(RotateBlock16,
-               (const int16_t* __restrict frames, int16_t* __restrict stored,
-                const double* __restrict gainsL, const double* __restrict gainsR),
-               (frames, stored, gainsL, gainsR)) {
-  for (uint32_t k = 0; k < kBlockFrames; ++k) {
-    const int32_t x = MonoMix(frames[2 * k], frames[2 * k + 1]);
-    stored[2 * k] = static_cast<int16_t>(static_cast<int32_t>(x * gainsL[k]));
-    stored[2 * k + 1] = static_cast<int16_t>(static_cast<int32_t>(x * gainsR[k]));
+               (const int16_t* __restrict frames, int16_t* __restrict stored, const GainRun& run,
+                uint32_t k),
+               (frames, stored, run, k)) {
+  const GainRun r = run;
+  for (uint32_t j = 0; j < kBlockFrames; ++j) {
+    const int32_t x = MonoMix(frames[2 * j], frames[2 * j + 1]);
+    stored[2 * j] = static_cast<int16_t>(static_cast<int32_t>(x * RunGainL(r, k + j)));
+    stored[2 * j + 1] = static_cast<int16_t>(static_cast<int32_t>(x * RunGainR(r, k + j)));
   }
 }
 
-// The frames in order on one thread: the gains advance by repeated addition, a block of them
-// at a time, and the block's frames follow. Everything the loop changes is a parameter of its
-// own (not inlined into a caller that holds them by reference), so the gains stay in
-// registers. With bounded gains the blocks of the packed formats that the kernels take go
-// through them; any other frames are mixed one by one, as the gains advance.
+// Frames [from, to) of run, which starts at or before from. With bounded gains the blocks of
+// the packed formats that the kernels take go through them.
 template <class Source, class Result>
-[[gnu::noinline]] void Rotate(Source in, Result out, uint32_t frames, bool turnLeft, double gainL,
-                              double gainR, double deltaL, double deltaR, bool bounded,
-                              const uint8_t* samples, uint8_t* stored) {
+void MixRun(Source in, Result out, const GainRun& run, uint32_t from, uint32_t to, bool bounded,
+            const uint8_t* samples, uint8_t* stored) {
   constexpr bool kPacked8 =
       std::is_same_v<Source, PackedSource<8, 1>> && std::is_same_v<Result, PackedStereoResult<8>>;
   constexpr bool kPacked16 =
       std::is_same_v<Source, PackedSource<16, 2>> && std::is_same_v<Result, PackedStereoResult<16>>;
-  if (!(kPacked8 || kPacked16) || !bounded) {
-    for (uint32_t i = 0; i < frames; ++i) {
+  const auto plain = [&](uint32_t first, uint32_t last) {
+    for (uint32_t i = first; i < last; ++i) {
       const int32_t x = MonoAt(in, i);
-      out.Put(i, TruncateToInt32(x * gainL), TruncateToInt32(x * gainR));
-      Advance(turnLeft, gainL, gainR, deltaL, deltaR);
+      out.Put(i, TruncateToInt32(x * RunGainL(run, i - run.first)),
+              TruncateToInt32(x * RunGainR(run, i - run.first)));
     }
-    return;
-  }
-  double gainsL[kBlockFrames];
-  double gainsR[kBlockFrames];
-  for (uint32_t start = 0; start < frames; start += kBlockFrames) {
-    const uint32_t count = std::min(kBlockFrames, frames - start);
-    for (uint32_t k = 0; k < count; ++k) {
-      gainsL[k] = gainL;
-      gainsR[k] = gainR;
-      Advance(turnLeft, gainL, gainR, deltaL, deltaR);
+  };
+  if (!(kPacked8 || kPacked16) || !bounded) return plain(from, to);
+  const auto block = [&](uint32_t start) {
+    if constexpr (kPacked8) {
+      RotateBlock8(samples + start, reinterpret_cast<uint16_t*>(stored) + start, run,
+                   start - run.first);
+    } else {
+      RotateBlock16(reinterpret_cast<const int16_t*>(samples) + 2 * size_t{start},
+                    reinterpret_cast<int16_t*>(stored) + 2 * size_t{start}, run, start - run.first);
     }
-    if (count == kBlockFrames) {
-      if constexpr (kPacked8) {
-        RotateBlock8(samples + start, reinterpret_cast<uint16_t*>(stored) + start, gainsL, gainsR);
-      } else {
-        RotateBlock16(reinterpret_cast<const int16_t*>(samples) + 2 * size_t{start},
-                      reinterpret_cast<int16_t*>(stored) + 2 * size_t{start}, gainsL, gainsR);
-      }
-      continue;
-    }
-    for (uint32_t k = 0; k < count; ++k) {
-      const int32_t x = MonoAt(in, start + k);
-      out.Put(start + k, TruncateToInt32(x * gainsL[k]), TruncateToInt32(x * gainsR[k]));
-    }
-  }
+  };
+  ForEachBlock(from, to, from, to, plain, block);
 }
 
 }  // namespace
@@ -176,12 +133,32 @@ bool RenderImageRotate(const CWaveBuffer& source, CWaveBuffer& result, const Ima
       deltaL = -step;
     }
   }
-  // From a start inside the quarter circle, at most one step a frame, the gains never pass
-  // 1 + step in size.
-  const bool bounded = p.startAngle >= -90 && p.startAngle <= 90 && step >= 0.0 && step <= 1.0;
+  // A gain moves at most one step past 1 in size before it turns or wraps.
+  const bool bounded = step >= 0.0 && step <= 1.0;
+  const uint32_t frames = result.FrameCount();
+  RotationState chain = {p.turnLeft, gainL, gainR, deltaL, deltaR};
+  // The chain once, in order and cheaply (a few operations a run of frames); then the frames in
+  // any order.
+  std::vector<GainRun> runs;
+  const bool planned = PlanGainRuns(chain, frames, runs);
   WithFrameAccess(source, result, [&](auto in, auto out) {
-    Rotate(in, out, result.FrameCount(), p.turnLeft, gainL, gainR, deltaL, deltaR, bounded,
-           source.Data(), result.Data());
+    if (!planned) {
+      for (uint32_t i = 0; i < frames; ++i) {
+        const int32_t x = MonoAt(in, i);
+        out.Put(i, TruncateToInt32(x * chain.gainL), TruncateToInt32(x * chain.gainR));
+        AdvanceRotation(chain);
+      }
+      return;
+    }
+    ForEachFrameRange(frames, kRenderRangeFrames, [&](uint32_t first, uint32_t last) {
+      auto run = std::upper_bound(runs.begin(), runs.end(), first,
+                                  [](uint32_t frame, const GainRun& r) { return frame < r.first; });
+      for (--run; first < last; ++run) {
+        const uint32_t end = run + 1 == runs.end() ? last : std::min(last, run[1].first);
+        MixRun(in, out, *run, first, end, bounded, source.Data(), result.Data());
+        first = end;
+      }
+    });
   });
   return true;
 }
