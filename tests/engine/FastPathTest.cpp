@@ -243,12 +243,18 @@ TEST_P(FastPathTest, EchoTapsInsideEachFrameMatchThePassPerTap) {
        RandomWave(2, 16, 1'000'000, 3000, rng),
        {{80, 0, -30, 40}, {60, 1100, 30, 160}, {90, 3, 0, 180}},
        120},
-      // Products that might leave 32 bits are checked one by one; this quiet source keeps them
-      // inside, so the reference's plain conversion holds.
+      // Products that might leave 32 bits are checked one by one: the loudest tap's gain of
+      // 10000 × 330 / 360 at input level 200 passes 2^29 / 32768 / 2 = 8192. This quiet source
+      // keeps the products inside, so the reference's plain conversion holds.
       {"gains large enough to be checked",
        RandomWave(1, 16, 8000, 4000, rng, -60, 60),
-       {{820000, 5, 20, 30}, {100, 7, 0, 0}},
+       {{1'000'000, 5, 20, 30}, {100, 7, 0, 0}},
        200},
+      // Past an input gain of 65535 the scaled source itself is checked sample by sample.
+      {"input level large enough to be checked",
+       RandomWave(2, 16, 8000, 4000, rng, -60, 60),
+       {{20, 5, -40, 30}, {10, 9, 90, 0}},
+       7'000'000},
   };
   for (const EchoCase& c : cases) ExpectEchoesMatch(c);
 }

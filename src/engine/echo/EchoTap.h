@@ -1,5 +1,7 @@
-// The multi-tap echo engine: a list of delayed, panned copies of the source added to the
-// result one pass per tap, with a progress text.
+// The multi-tap echo engine: a list of delayed, panned copies of the source added to the result,
+// with a progress text. However EchoTap.cpp walks the frames, its bytes and texts must equal
+// those of the plain pass per tap, MixTap() and RenderEchoTaps() in
+// tests/engine/reference/ReferenceEffects.cpp.
 #pragma once
 
 #include <cstdint>

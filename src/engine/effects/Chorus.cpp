@@ -1,4 +1,8 @@
 // Chorus render step and parameter table.
+// The source at the input level plus two voices of the mono mix, read the delay behind and
+// swaying sin(10 i / rate) × strength frames either way, in opposite directions: left = dry +
+// voice A × level / 200 − voice B × level / 200 × depth / 400, and the right the other way round.
+// The plain algorithm: Chorus() in tests/engine/reference/ReferenceEffects.cpp.
 #include "effects/Chorus.h"
 
 #include <algorithm>

@@ -1,4 +1,8 @@
 // Hall echo tap generator, render step and parameter table.
+// A reflection at the reverb time t ms, then t taps 50 ms apart from 2t ms on, falling with the
+// square of the time they have left, alternately hard left and hard right, and nearer the front
+// as they fade; rendered by the echo engine. The plain algorithm: HallEchoTaps() and
+// RenderEchoTaps() in tests/engine/reference/ReferenceEffects.cpp.
 #include "effects/HallEcho.h"
 
 #include <cmath>

@@ -1,4 +1,9 @@
 // 3D sound-image movement render step and parameter table.
+// The two charts' 255 points spread over the result: each frame pans the mono mix by the
+// left-right point (the far side scaled by (90 − |point|) / 90), scales both sides by
+// (front-back + 180) / 360 and adds the mix of 2.5 ms before, scaled by (180 − front-back) / 180,
+// to the left and takes it from the right. The plain algorithm: ImageMove() in
+// tests/engine/reference/ReferenceEffects.cpp.
 #include "effects/ImageMove.h"
 
 #include <algorithm>

@@ -1,4 +1,7 @@
 // Sound-image rotation render step and parameter table.
+// The mono mix times a gain a side; from the start angle the gains travel speed / rate / 10 a
+// frame between +1 and −1 and turn at the ends, so the image circles to the chosen side. The
+// plain algorithm: ImageRotate() in tests/engine/reference/ReferenceEffects.cpp.
 #include "effects/ImageRotate.h"
 
 #include <algorithm>

@@ -1,4 +1,6 @@
 // One-side phase inversion render step and parameter table.
+// The source with one side negated. The plain algorithm: PhaseInvert() in
+// tests/engine/reference/ReferenceEffects.cpp.
 #include "effects/PhaseInvert.h"
 
 #include "render/FrameAccess.h"

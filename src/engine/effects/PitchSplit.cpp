@@ -1,4 +1,7 @@
 // Pitch separation render step and parameter table.
+// The lows are the mean of the mono mix over the 20 frames around each frame (integer division),
+// the highs what the frame has beyond them; one goes left and the other right, as the radio
+// buttons say. The plain algorithm: PitchSplit() in tests/engine/reference/ReferenceEffects.cpp.
 #include "effects/PitchSplit.h"
 
 #include <type_traits>

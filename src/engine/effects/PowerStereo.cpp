@@ -1,4 +1,6 @@
 // Power-up stereo render step and parameter table.
+// Each side less the other side × volume / 120. The plain algorithm: PowerStereo() in
+// tests/engine/reference/ReferenceEffects.cpp.
 #include "effects/PowerStereo.h"
 
 #include "audio/Truncate.h"

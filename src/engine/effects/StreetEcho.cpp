@@ -1,4 +1,7 @@
 // Street echo render step and parameter table.
+// Five taps, one a row of sliders (level, delay in tens of ms, left-right, front-back); rendered
+// by the echo engine. The plain algorithm: StreetEchoTaps() and RenderEchoTaps() in
+// tests/engine/reference/ReferenceEffects.cpp.
 #include "effects/StreetEcho.h"
 
 #include "effects/EchoRender.h"

@@ -1,4 +1,8 @@
 // Surround render step and parameter table.
+// The source at the input level, plus the side difference left − right delayed by the left
+// delay (x) and right − left delayed by the right delay (y), both at the input level: left =
+// dry + x × left level − y × right depth, right = dry + y × right level − x × left depth (in
+// hundredths). The plain algorithm: Surround() in tests/engine/reference/ReferenceEffects.cpp.
 #include "effects/Surround.h"
 
 #include <algorithm>

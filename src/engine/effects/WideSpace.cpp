@@ -1,4 +1,8 @@
 // Wide space render step and parameter table.
+// Each side is the mono mix 10 ms ahead or behind less a share of the other: left = ahead −
+// behind × (right width − 30) / 120, right = behind − ahead × (30 − left width) / 120, the shifted
+// frames read by linear interpolation. The plain algorithm: WideSpace() in
+// tests/engine/reference/ReferenceEffects.cpp.
 #include "effects/WideSpace.h"
 
 #include <algorithm>
