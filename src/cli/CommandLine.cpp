@@ -2,14 +2,21 @@
 #include "cli/CommandLine.h"
 
 #include <charconv>
+#include <optional>
 #include <sstream>
 #include <string_view>
 
 #include "chart/TimeChart.h"
 #include "effects/EffectRegistry.h"
+#include "language/Language.h"
 #include "render/RenderThreads.h"
 
 namespace {
+
+// A text in the run's language.
+std::string Text(const char* japanese, const char* english) {
+  return InProgramLanguage(japanese, english);
+}
 
 std::string RangeText(const ParameterSpec& parameter) {
   std::ostringstream text;
@@ -18,11 +25,12 @@ std::string RangeText(const ParameterSpec& parameter) {
       text << parameter.minimum << ".." << parameter.maximum;
       break;
     case ControlKind::RadioPair:
-      text << parameter.choices[0] << " or " << parameter.choices[1];
+      text << parameter.choices[0] << Text(" または ", " or ") << parameter.choices[1];
       break;
     case ControlKind::Chart:
-      text << "INDEX:VALUE,... with INDEX 0.." << parameter.chart.count - 1 << " and VALUE "
-           << parameter.chart.minimum << ".." << parameter.chart.maximum;
+      text << "INDEX:VALUE,..." << Text(" (INDEX は 0..", " with INDEX 0..")
+           << parameter.chart.count - 1 << Text("、VALUE は ", " and VALUE ")
+           << parameter.chart.minimum << ".." << parameter.chart.maximum << Text(")", "");
       break;
   }
   return text.str();
@@ -35,7 +43,7 @@ std::string DefaultText(const ParameterSpec& parameter) {
     case ControlKind::RadioPair:
       return parameter.choices[0];
     case ControlKind::Chart:
-      return "all " + std::to_string(parameter.chart.start);
+      return Text("すべて ", "all ") + std::to_string(parameter.chart.start);
   }
   return {};
 }
@@ -128,105 +136,204 @@ std::string EffectNames() {
   return names;
 }
 
-bool ParseParameters(const std::vector<std::string>& arguments, size_t first,
-                     RenderRequest& request, std::string& error) {
+// A parameter as given: its name without "--", and its value unless it still needs one.
+struct GivenOption {
+  std::string name;
+  std::optional<std::string> value;
+};
+
+// The command line split into the names (effect, input, output) and the options, wherever
+// they stand; "--" ends the options. -h, --help, --list and --version take no value, every
+// other option the text after '=' or the next argument.
+struct SplitArguments {
+  std::vector<std::string> names;
+  std::vector<GivenOption> options;
+  bool help = false;
+  bool list = false;
+  bool version = false;
+  std::string unexpected;  // a short option that means nothing here
+};
+
+SplitArguments Split(const std::vector<std::string>& arguments) {
+  SplitArguments split;
+  bool onlyNames = false;
+  for (size_t i = 0; i < arguments.size(); ++i) {
+    const std::string& argument = arguments[i];
+    // "-" alone is a file name: standard input or output.
+    if (onlyNames || argument.size() < 2 || argument[0] != '-') {
+      split.names.push_back(argument);
+    } else if (argument == "--") {
+      onlyNames = true;
+    } else if (argument == "-h" || argument == "--help") {
+      split.help = true;
+    } else if (argument == "--list") {
+      split.list = true;
+    } else if (argument == "--version") {
+      split.version = true;
+    } else if (argument[1] != '-') {
+      if (split.unexpected.empty()) split.unexpected = argument;
+    } else {
+      GivenOption option;
+      const size_t equals = argument.find('=');
+      option.name = argument.substr(2, equals == std::string::npos ? equals : equals - 2);
+      if (equals != std::string::npos) {
+        option.value = argument.substr(equals + 1);
+      } else if (i + 1 < arguments.size()) {
+        option.value = arguments[++i];
+      }
+      split.options.push_back(std::move(option));
+    }
+  }
+  return split;
+}
+
+bool ApplyOptions(const std::vector<GivenOption>& options, RenderRequest& request,
+                  std::string& error) {
   const EffectDescriptor& effect = *request.effect;
   const std::string threadRange = "1.." + std::to_string(kMaxRenderThreads);
-  for (size_t i = first; i < arguments.size(); ++i) {
-    std::string_view argument = arguments[i];
-    if (argument.substr(0, 2) != "--") {
-      error = "unexpected argument '" + arguments[i] + "'";
-      return false;
-    }
-    argument.remove_prefix(2);
-    std::string_view name = argument;
-    std::string text;
-    const size_t equals = argument.find('=');
-    if (equals != std::string_view::npos) {
-      name = argument.substr(0, equals);
-      text = std::string(argument.substr(equals + 1));
-    }
+  for (const GivenOption& option : options) {
+    const std::string& name = option.name;
     const bool threads = name == "threads";
     size_t index = 0;
     while (index < effect.parameters.size() && name != effect.parameters[index].cliName) ++index;
     if (!threads && index == effect.parameters.size()) {
-      error = std::string(effect.cliName) + " has no parameter --" + std::string(name);
+      error = std::string(effect.cliName) + Text(" にはパラメーター --", " has no parameter --") +
+              name + Text(" がありません", "");
       return false;
     }
     const std::string range = threads ? threadRange : RangeText(effect.parameters[index]);
-    if (equals == std::string_view::npos) {
-      if (i + 1 >= arguments.size()) {
-        error = "--" + std::string(name) + " needs a value: " + range;
-        return false;
-      }
-      text = arguments[++i];
+    if (!option.value) {
+      error = "--" + name + Text(" には値が必要です: ", " needs a value: ") + range;
+      return false;
     }
+    const std::string& text = *option.value;
     const bool parsed = threads ? ParseThreadCount(text, request.threads)
                                 : ParseValue(effect.parameters[index], text, request.values[index]);
     if (!parsed) {
-      error = "--" + std::string(name) + " must be " + range + ", not '" + text + "'";
+      error = "--" + name + Text(" は ", " must be ") + range + Text("、'", ", not '") + text +
+              Text("' は使えません", "'");
       return false;
     }
   }
   return true;
 }
 
+bool FindNamedEffect(const std::string& name, RenderRequest& request, std::string& error) {
+  request.effect = FindEffect(name);
+  if (request.effect != nullptr) return true;
+  error = Text("効果 '", "unknown effect '") + name +
+          Text("' はありません。効果: ", "'; effects: ") + EffectNames();
+  return false;
+}
+
 }  // namespace
 
 bool ParseCommandLine(const std::vector<std::string>& arguments, RenderRequest& request,
                       std::string& error) {
-  if (arguments.size() == 1 && arguments[0] == "--help") {
+  const SplitArguments split = Split(arguments);
+  if (!split.unexpected.empty()) {
+    error = Text("使えない引数 '", "unexpected argument '") + split.unexpected + "'";
+    return false;
+  }
+  if (split.version) {
+    request.mode = RenderRequest::Mode::Version;
+    return true;
+  }
+  if (split.help || split.list) {
+    request.mode = split.help ? RenderRequest::Mode::Help : RenderRequest::Mode::List;
+    if (split.names.empty()) return true;
+    // --help EFFECT and --list EFFECT describe that one effect.
     request.mode = RenderRequest::Mode::Help;
-    return true;
+    return FindNamedEffect(split.names[0], request, error);
   }
-  if (arguments.size() == 1 && arguments[0] == "--list") {
-    request.mode = RenderRequest::Mode::List;
-    return true;
-  }
-  if (arguments.size() < 3) {
-    error = "usage: orbelle-render EFFECT INPUT.wav OUTPUT.wav [--PARAM VALUE]... (see --help)";
+  if (split.names.size() != 3) {
+    if (split.names.size() > 3) {
+      error = Text("使えない引数 '", "unexpected argument '") + split.names[3] + "'";
+    } else {
+      error = Text(
+          "使い方: orbelle-render 効果 入力.wav 出力.wav [--パラメーター 値]... (--help を参照)",
+          "usage: orbelle-render EFFECT INPUT.wav OUTPUT.wav [--PARAM VALUE]... (see --help)");
+    }
     return false;
   }
   request.mode = RenderRequest::Mode::Render;
-  request.effect = FindEffect(arguments[0]);
-  if (request.effect == nullptr) {
-    error = "unknown effect '" + arguments[0] + "'; effects: " + EffectNames();
-    return false;
-  }
-  request.inputPath = arguments[1];
-  request.outputPath = arguments[2];
+  if (!FindNamedEffect(split.names[0], request, error)) return false;
+  request.inputPath = split.names[1];
+  request.outputPath = split.names[2];
   request.values = StartValues(*request.effect);
-  return ParseParameters(arguments, 3, request, error);
+  return ApplyOptions(split.options, request, error);
 }
 
 std::string UsageText() {
-  return "Usage:\n"
-         "  orbelle-render EFFECT INPUT.wav OUTPUT.wav [--PARAM VALUE]... [--threads N]\n"
-         "  orbelle-render EFFECT --output-dir DIR [-j N] [--PARAM VALUE]... INPUT.wav...\n"
-         "  orbelle-render --list\n"
-         "  orbelle-render --help\n"
-         "\n"
-         "Runs one Orbelle effect on a PCM WAV file (8 or 16 bits) and writes the result as a\n"
-         "stereo WAV file, byte for byte as the desktop program's Build and File output.\n"
-         "A parameter not given takes its control's start position; values are control\n"
-         "positions (--PARAM=VALUE works too). --list shows every effect and parameter.\n"
-         "--threads N renders on N threads; without it, on one per usable core.\n"
-         "With --output-dir each INPUT goes to DIR/<name>.wav, N at once (one per core).\n"
-         "\n"
-         "Effects: " +
-         EffectNames() +
-         "\n"
-         "\n"
-         "Exit status: 0 written, 1 source refused or output not written, 2 usage error.\n";
+  return Text(
+             "使い方:\n"
+             "  orbelle-render 効果 入力.wav 出力.wav [--パラメーター 値]... [--threads N]\n"
+             "  orbelle-render 効果 --output-dir フォルダー [-j N] [--パラメーター 値]... "
+             "入力.wav...\n"
+             "  orbelle-render --list [効果]\n"
+             "  orbelle-render --help [効果]\n"
+             "  orbelle-render --version\n"
+             "\n"
+             "PCM の WAV ファイル (8 または 16 ビット) に Orbelle "
+             "の効果を一つ加え、結果をステレオの\n"
+             "WAV "
+             "ファイルに書き込みます。デスクトッププログラムの構築とファイル出力とバイト単位で同じ"
+             "です。\n"
+             "指定しないパラメーターはコントロールの初期位置になります。値はコントロールの位置です"
+             "\n"
+             "(--パラメーター=値 とも書けます)。オプションはファイル名の前にも後にも書け、-- "
+             "より後は\n"
+             "ファイル名です。--list はすべての効果とパラメーターを、--help 効果 "
+             "はその効果の働きと\n"
+             "各パラメーターの意味・単位・範囲を表示します。\n"
+             "--threads N は N 本のスレッドで処理します (指定しなければ使えるコアごとに一本)。\n"
+             "--output-dir では各入力を フォルダー/<名前>.wav に、N 個ずつ同時に書き込みます。\n"
+             "\n"
+             "効果: ",
+             "Usage:\n"
+             "  orbelle-render EFFECT INPUT.wav OUTPUT.wav [--PARAM VALUE]... [--threads N]\n"
+             "  orbelle-render EFFECT --output-dir DIR [-j N] [--PARAM VALUE]... INPUT.wav...\n"
+             "  orbelle-render --list [EFFECT]\n"
+             "  orbelle-render --help [EFFECT]\n"
+             "  orbelle-render --version\n"
+             "\n"
+             "Runs one Orbelle effect on a PCM WAV file (8 or 16 bits) and writes the result as a\n"
+             "stereo WAV file, byte for byte as the desktop program's Build and File output.\n"
+             "A parameter not given takes its control's start position; values are control\n"
+             "positions (--PARAM=VALUE works too). Options may stand before or after the file\n"
+             "names; after -- every argument is a file name. --list shows every effect and\n"
+             "parameter; --help EFFECT what the effect does and each parameter's meaning, unit\n"
+             "and range.\n"
+             "--threads N renders on N threads; without it, on one per usable core.\n"
+             "With --output-dir each INPUT goes to DIR/<name>.wav, N at once (one per core).\n"
+             "\n"
+             "Effects: ") +
+         EffectNames() + "\n\n" +
+         Text(
+             "終了ステータス: 0 書き込んだ、1 入力を読めなかった・出力を書き込めなかった、2 "
+             "使い方の誤り。\n",
+             "Exit status: 0 written, 1 source refused or output not written, 2 usage error.\n");
 }
+
+std::string EffectHelpText(const EffectDescriptor& effect) {
+  std::ostringstream text;
+  text << effect.cliName << "\n";
+  for (const ParameterSpec& parameter : effect.parameters) {
+    text << "  --" << parameter.cliName << "  " << RangeText(parameter) << "  ("
+         << Text("初期値 ", "default ") << DefaultText(parameter) << ")\n";
+  }
+  return text.str();
+}
+
+std::string VersionText() { return std::string("orbelle-render ") + ORBELLE_VERSION + "\n"; }
 
 std::string EffectListText() {
   std::ostringstream text;
   for (const EffectDescriptor* effect : AllEffects()) {
     text << effect->cliName << "\n";
     for (const ParameterSpec& parameter : effect->parameters) {
-      text << "  --" << parameter.cliName << "  " << RangeText(parameter) << "  (default "
-           << DefaultText(parameter) << ")\n";
+      text << "  --" << parameter.cliName << "  " << RangeText(parameter) << "  ("
+           << Text("初期値 ", "default ") << DefaultText(parameter) << ")\n";
     }
   }
   return text.str();

@@ -7,7 +7,8 @@
 #include "effects/EffectParameters.h"
 
 struct RenderRequest {
-  enum class Mode { Render, List, Help };
+  // Help with an effect describes that effect.
+  enum class Mode { Render, List, Help, Version };
   Mode mode = Mode::Render;
   const EffectDescriptor* effect = nullptr;
   std::string inputPath;
@@ -21,4 +22,7 @@ bool ParseCommandLine(const std::vector<std::string>& arguments, RenderRequest& 
                       std::string& error);
 
 std::string UsageText();
+std::string VersionText();
+// What one effect does and each of its parameters' meaning, unit, range and start.
+std::string EffectHelpText(const EffectDescriptor& effect);
 std::string EffectListText();

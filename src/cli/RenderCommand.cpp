@@ -5,6 +5,7 @@
 #include "audio/Reporter.h"
 #include "audio/ResultPreparation.h"
 #include "echo/EchoTap.h"
+#include "language/Language.h"
 #include "render/RenderThreads.h"
 
 namespace {
@@ -12,8 +13,14 @@ namespace {
 class StreamReporter : public Reporter {
  public:
   explicit StreamReporter(std::FILE* stream) : m_stream(stream) {}
+  // Each line of a message names the program, as command-line tools do.
   void Report(const std::string& text) override {
-    std::fprintf(m_stream, "%s\n", text.c_str());
+    size_t begin = 0;
+    do {
+      const size_t end = text.find('\n', begin);
+      std::fprintf(m_stream, "orbelle-render: %s\n", text.substr(begin, end - begin).c_str());
+      begin = end == std::string::npos ? end : end + 1;
+    } while (begin != std::string::npos && begin < text.size());
     ++m_reports;
   }
   int Reports() const { return m_reports; }
@@ -50,7 +57,8 @@ int RunRender(const RenderRequest& request, std::FILE* errors, bool showProgress
   if (!g_sourceWave.Load(request.inputPath, reporter)) {
     // The desktop program refuses an empty data chunk without a word; here it gets one.
     if (reporter.Reports() == 0) {
-      reporter.Report(request.inputPath + " には音声データがありません");
+      reporter.Report(request.inputPath +
+                      InProgramLanguage(" には音声データがありません", " has no sound data"));
     }
     return kExitRefused;
   }

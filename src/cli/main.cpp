@@ -1,6 +1,7 @@
 // orbelle-render: runs one Orbelle effect on a WAV file without a window.
 #include <unistd.h>
 
+#include <clocale>
 #include <csignal>
 #include <cstdio>
 #include <string>
@@ -14,6 +15,9 @@ int main(int argc, char** argv) {
   // Past a file-size limit the default action kills the process mid-save, leaving the
   // temporary file behind; ignored, the write fails and Save cleans up and says so.
   std::signal(SIGXFSZ, SIG_IGN);
+  // The system's reasons (strerror) in the user's language; numbers stay as they are.
+  std::setlocale(LC_CTYPE, "");
+  std::setlocale(LC_MESSAGES, "");
   const std::vector<std::string> arguments(argv + 1, argv + argc);
   if (IsBatchCommandLine(arguments)) return RunBatchCommandLine(arguments);
   RenderRequest request;
@@ -24,7 +28,12 @@ int main(int argc, char** argv) {
   }
   switch (request.mode) {
     case RenderRequest::Mode::Help:
-      std::fputs(UsageText().c_str(), stdout);
+      std::fputs(
+          request.effect != nullptr ? EffectHelpText(*request.effect).c_str() : UsageText().c_str(),
+          stdout);
+      return kExitRendered;
+    case RenderRequest::Mode::Version:
+      std::fputs(VersionText().c_str(), stdout);
       return kExitRendered;
     case RenderRequest::Mode::List:
       std::fputs(EffectListText().c_str(), stdout);

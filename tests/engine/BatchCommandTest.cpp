@@ -122,7 +122,11 @@ TEST_F(BatchCommandTest, UsageErrorsWriteNothing) {
       {"reverse --output-dir " + out + " " + one, "unknown effect"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(Run(c.arguments), 2) << c.arguments << "\n" << output;
+    EXPECT_EQ(RunCommand("env LANGUAGE=en " + std::string(ORBELLE_RENDER_PATH) + " " + c.arguments,
+                         output),
+              2)
+        << c.arguments << "\n"
+        << output;
     EXPECT_NE(output.find(c.mention), std::string::npos) << c.arguments << "\n" << output;
     EXPECT_FALSE(std::filesystem::exists(folder.Path("out"))) << c.arguments;
   }

@@ -24,6 +24,13 @@ class CommandLineTest : public ::testing::Test {
     return RunCommand(std::string(ORBELLE_RENDER_PATH) + " " + arguments, output);
   }
 
+  // Runs under a locale of English or Japanese (see scripts/make-test-locales.sh).
+  int RunIn(const char* locale, const std::string& arguments) {
+    return RunCommand(std::string("env LANGUAGE= LC_MESSAGES= LANG= LC_ALL=") + locale + " " +
+                          ORBELLE_RENDER_PATH + " " + arguments,
+                      output);
+  }
+
   ScratchFolder folder;
   const std::string stereo = folder.Path("stereo.wav");
   const std::string mono = folder.Path("mono.wav");
@@ -66,7 +73,8 @@ TEST_F(CommandLineTest, UsageErrorsNameTheParameterAndWriteNothing) {
       {"chorus " + stereo + " " + out + " --threads", "--threads needs a value: 1..16"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(Run(c.arguments), 2) << c.arguments;
+    EXPECT_EQ(RunIn("en_US.UTF-8", c.arguments), 2) << c.arguments;
+    EXPECT_EQ(output.rfind("orbelle-render: ", 0), 0u) << output;
     EXPECT_NE(output.find(c.mention), std::string::npos) << c.arguments << "\n" << output;
     EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), 1) << output;
     EXPECT_FALSE(std::filesystem::exists(out)) << c.arguments;
@@ -99,7 +107,7 @@ TEST_F(CommandLineTest, RefusedSourcesExitOneAndLeaveTheTargetAlone) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(Run(c.arguments), 1) << c.arguments;
-    EXPECT_EQ(output, c.message + "\n") << c.arguments;
+    EXPECT_EQ(output, "orbelle-render: " + c.message + "\n") << c.arguments;
     EXPECT_EQ(ReadFileBytes(out), (std::vector<uint8_t>{'k', 'e', 'e', 'p'}));
   }
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Root()), {}), 5);
@@ -117,15 +125,90 @@ TEST_F(CommandLineTest, EqualsFormAndSpaceFormGiveTheSameFile) {
   EXPECT_NE(ReadFileBytes(out), first);
 }
 
+// The same failing command under an English and a Japanese locale: the same exit status, the
+// texts of each language, and each line naming the program.
+TEST_F(CommandLineTest, FailuresSpeakTheLocalesLanguage) {
+  const std::string none = folder.Path("none.wav");
+  const struct {
+    std::string arguments;
+    int status;
+    std::string japanese;
+    std::string english;
+  } cases[] = {
+      {"power-stereo " + mono + " " + out, 1, "モノラル音声には効果がありません",
+       "There is no effect on a mono sound"},
+      {"wide-space " + stereo, 2, "使い方: orbelle-render 効果", "usage: orbelle-render EFFECT"},
+      {"echo " + stereo + " " + out, 2, "効果 'echo' はありません。効果: wide-space",
+       "unknown effect 'echo'; effects: wide-space"},
+      {"wide-space " + stereo + " " + out + " --left-wide 61", 2,
+       "--left-wide は 0..60、'61' は使えません", "--left-wide must be 0..60, not '61'"},
+      {"wide-space " + stereo + " " + out + " --left-wide", 2,
+       "--left-wide には値が必要です: 0..60", "--left-wide needs a value: 0..60"},
+      {"pitch-split " + stereo + " " + out + " --low-side up", 2, "left または right",
+       "left or right"},
+      {"wide-space " + stereo + " " + out + " --speed 20", 2,
+       "wide-space にはパラメーター --speed がありません", "wide-space has no parameter --speed"},
+      {"wide-space " + stereo + " " + out + " extra", 2, "使えない引数 'extra'",
+       "unexpected argument 'extra'"},
+  };
+  for (const auto& c : cases) {
+    for (const auto& [locale, text] :
+         {std::pair{"ja_JP.UTF-8", c.japanese}, std::pair{"en_US.UTF-8", c.english},
+          std::pair{"C", c.japanese}}) {
+      EXPECT_EQ(RunIn(locale, c.arguments), c.status) << locale << " " << c.arguments;
+      EXPECT_EQ(output.rfind("orbelle-render: ", 0), 0u) << locale << " " << output;
+      EXPECT_NE(output.find(text), std::string::npos) << locale << " " << c.arguments << "\n"
+                                                      << output;
+      EXPECT_FALSE(std::filesystem::exists(out));
+    }
+  }
+}
+
+// Options stand anywhere; "--" ends them; -h is --help; --help EFFECT and --list EFFECT
+// describe one effect; --version names the program and its version.
+TEST_F(CommandLineTest, OptionsFollowTheUsualConventions) {
+  ASSERT_EQ(Run("--speed 20 image-rotate --direction=right " + stereo + " " + out), 0) << output;
+  const auto anywhere = ReadFileBytes(out);
+  ASSERT_EQ(Run("image-rotate " + stereo + " " + out + " --direction right --speed 20"), 0);
+  EXPECT_EQ(ReadFileBytes(out), anywhere);
+  std::filesystem::remove(out);
+  // After "--", a name that looks like an option is a file name.
+  ASSERT_EQ(RunCommand("cd " + ShellQuote(folder.Root()) + " && " + ORBELLE_RENDER_PATH +
+                           " image-rotate -- stereo.wav --speed",
+                       output),
+            0)
+      << output;
+  EXPECT_TRUE(std::filesystem::exists(folder.Path("--speed")));
+  EXPECT_EQ(Run("image-rotate -x " + stereo + " " + out), 2);
+  EXPECT_FALSE(std::filesystem::exists(out));
+
+  ASSERT_EQ(RunIn("en_US.UTF-8", "-h"), 0);
+  const std::string help = output;
+  ASSERT_EQ(RunIn("en_US.UTF-8", "--help"), 0);
+  EXPECT_EQ(output, help);
+  EXPECT_NE(help.find("--version"), std::string::npos);
+  ASSERT_EQ(RunIn("en_US.UTF-8", "--help surround"), 0);
+  const std::string surround = output;
+  EXPECT_NE(surround.find("--left-delay"), std::string::npos);
+  EXPECT_EQ(surround.find("wide-space"), std::string::npos);
+  ASSERT_EQ(RunIn("en_US.UTF-8", "--list surround"), 0);
+  EXPECT_EQ(output, surround);
+  EXPECT_EQ(Run("--help echo"), 2);
+  ASSERT_EQ(Run("--version"), 0);
+  EXPECT_EQ(output.rfind("orbelle-render ", 0), 0u) << output;
+}
+
 TEST_F(CommandLineTest, ListAndHelpGoToStandardOutput) {
-  ASSERT_EQ(Run("--list"), 0);
+  ASSERT_EQ(RunIn("en_US.UTF-8", "--list"), 0);
   for (const char* expected : {"wide-space", "--left-wide  0..60  (default 30)", "street-echo",
                                "--front-back5  -90..90  (default -90)", "--side  left or right",
                                "--front-back  INDEX:VALUE"}) {
     EXPECT_NE(output.find(expected), std::string::npos) << expected;
   }
-  ASSERT_EQ(Run("--help"), 0);
+  ASSERT_EQ(RunIn("en_US.UTF-8", "--help"), 0);
   EXPECT_NE(output.find("Usage:"), std::string::npos);
+  ASSERT_EQ(RunIn("ja_JP.UTF-8", "--help"), 0);
+  EXPECT_NE(output.find("使い方:"), std::string::npos);
 }
 
 TEST(ChartArgumentTest, PointsAreJoinedAsStrokes) {

@@ -75,7 +75,7 @@ class HostileInputTest : public ::testing::Test {
       EXPECT_FALSE(run.hung);
       EXPECT_TRUE(run.exited);
       EXPECT_EQ(run.status, 1);
-      EXPECT_EQ(run.standardError, message + "\n");
+      EXPECT_EQ(run.standardError, "orbelle-render: " + message + "\n");
       EXPECT_EQ(run.standardOutput, "");
       EXPECT_EQ(SnapshotOf(scratch.Root()), before) << "output existed: " << outputExists;
     }

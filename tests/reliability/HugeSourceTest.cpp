@@ -39,7 +39,7 @@ TEST(HugeSourceTest, ResultPastFourGibIsRefusedBeforeAllocating) {
     const RunOutcome run = RunRenderer({"phase-invert", input, output});
     EXPECT_TRUE(run.exited);
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.standardError, input + " は長すぎるため処理できません\n");
+    EXPECT_EQ(run.standardError, "orbelle-render: " + input + " は長すぎるため処理できません\n");
     EXPECT_LT(run.peakResidentKb, kSmallPeakKb);
     EXPECT_FALSE(std::filesystem::exists(output));
   }

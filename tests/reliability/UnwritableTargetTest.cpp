@@ -65,7 +65,7 @@ class UnwritableTargetTest : public ::testing::Test {
     const RunOutcome run = RunRenderer({"wide-space", source, target}, limits);
     EXPECT_TRUE(run.exited) << "ended by signal " << run.status;
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.standardError, target + kCannotWrite + "\n");
+    EXPECT_EQ(run.standardError, "orbelle-render: " + target + kCannotWrite + "\n");
     EXPECT_EQ(SnapshotOf(scratch.Root()), before);
   }
 
