@@ -3,6 +3,7 @@
 #include <csignal>
 
 #include "app/EffectApp.h"
+#include "app/HelpSelfCheck.h"
 #include "render/RenderThreads.h"
 #include "waveout/QtWaveOut.h"
 
@@ -14,6 +15,7 @@ int main(int argc, char* argv[]) {
   QApplication application(argc, argv);
   InstallQtWaveOut();
   CEffectApp effectApp;
+  if (HelpSelfCheckRequested()) return RunHelpSelfCheck(effectApp);
   const int status = effectApp.Run();
   DrainAudioBeforeExit();
   return status;
