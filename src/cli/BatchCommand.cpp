@@ -2,7 +2,6 @@
 #include "cli/BatchCommand.h"
 
 #include <poll.h>
-#include <sched.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -18,6 +17,7 @@
 
 #include "cli/CommandLine.h"
 #include "cli/RenderCommand.h"
+#include "render/RenderThreads.h"
 
 namespace {
 
@@ -32,14 +32,6 @@ struct BatchRequest {
   std::vector<std::string> inputs;
   unsigned jobs = 0;  // 0: one per usable core
 };
-
-unsigned UsableCores() {
-  cpu_set_t set;
-  if (sched_getaffinity(0, sizeof(set), &set) == 0) {
-    return std::max(1, CPU_COUNT(&set));
-  }
-  return 1;
-}
 
 bool ParseJobs(std::string_view text, unsigned& jobs) {
   const auto [end, status] = std::from_chars(text.data(), text.data() + text.size(), jobs);

@@ -4,6 +4,7 @@
 #include <clocale>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -41,5 +42,9 @@ int main(int argc, char** argv) {
     case RenderRequest::Mode::Render:
       break;
   }
-  return RunRender(request, stderr, isatty(STDERR_FILENO) != 0);
+  const int status = RunRender(request, stderr, isatty(STDERR_FILENO) != 0);
+  // The waves' memory goes back with the process; freeing it page by page first would only
+  // make the run longer.
+  std::fflush(nullptr);
+  std::_Exit(status);
 }

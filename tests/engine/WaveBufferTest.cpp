@@ -1,6 +1,7 @@
 // Sample access, storage rule and sizing of CWaveBuffer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "TestSupport.h"
@@ -149,6 +150,23 @@ TEST(WaveBufferTest, ResizeKeepsOldBytesAndFillsSilenceOfTheWidth) {
     wave.Resize(1);
     EXPECT_EQ(wave.ByteLength(), 1u);
     EXPECT_EQ(wave.Data()[0], 1);
+  }
+}
+
+// A fresh block is silence however it is obtained, also where the memory was used before.
+TEST(WaveBufferTest, AFreshWaveIsSilenceInEveryByte) {
+  for (int bits : {8, 16}) {
+    for (uint32_t bytes : {5u, 3u << 20}) {
+      SCOPED_TRACE(std::to_string(bits) + " bit, " + std::to_string(bytes) + " bytes");
+      CWaveBuffer wave;
+      for (int round = 0; round < 2; ++round) {
+        wave.SetFormat(2, 8000, bits);
+        ASSERT_TRUE(wave.Resize(bytes));
+        const uint8_t silence = bits == 8 ? 0x80 : 0x00;
+        EXPECT_EQ(std::count(wave.Data(), wave.Data() + bytes, silence), bytes);
+        std::fill(wave.Data(), wave.Data() + bytes, uint8_t{0x5A});
+      }
+    }
   }
 }
 

@@ -30,6 +30,15 @@ void CWaveBuffer::SetFormat(int channels, uint32_t sampleRate, int bitsPerSample
 
 bool CWaveBuffer::Resize(uint32_t bytes) {
   const uint32_t oldLength = m_data ? m_byteLength : 0;
+  const int silence = m_format.bitsPerSample == 8 ? 0x80 : 0x00;
+  if (!m_data && silence == 0) {
+    // Fresh memory from the system is zero, which is 16-bit silence: a fill would only touch
+    // every page before the render does.
+    m_data.reset(static_cast<uint8_t*>(std::calloc(bytes == 0 ? 1 : bytes, 1)));
+    if (!m_data) return false;
+    m_byteLength = bytes;
+    return true;
+  }
   // realloc grows in place where it can, so lengthening keeps what is already rendered
   // without a second copy of the wave in memory.
   void* block = std::realloc(m_data.get(), bytes == 0 ? 1 : bytes);
@@ -37,7 +46,6 @@ bool CWaveBuffer::Resize(uint32_t bytes) {
   m_data.release();
   m_data.reset(static_cast<uint8_t*>(block));
   if (oldLength < bytes) {
-    const int silence = m_format.bitsPerSample == 8 ? 0x80 : 0x00;
     std::memset(m_data.get() + oldLength, silence, bytes - oldLength);
   }
   m_byteLength = bytes;
