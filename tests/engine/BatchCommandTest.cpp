@@ -133,3 +133,28 @@ TEST_F(BatchCommandTest, UsageErrorsWriteNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// On a terminal each finished source gets one line, counted and naming its result; the
+// failed one says so.
+TEST_F(BatchCommandTest, ATerminalGetsAProgressLinePerSource) {
+  const std::string notWave = folder.Path("notes.wav");
+  WriteFileBytes(notWave, {'n', 'o', 't', ' ', 'R', 'I', 'F', 'F'});
+  const std::string out = folder.Path("out");
+  const std::string batch = std::string(ORBELLE_RENDER_PATH) + " wide-space --output-dir " +
+                            ShellQuote(out) + " -j 2 " + ShellQuote(sources[0]) + " " +
+                            ShellQuote(notWave) + " " + ShellQuote(sources[1]);
+  // script(1) gives the run a terminal and copies what it shows.
+  EXPECT_EQ(RunCommand("script -qec " + ShellQuote(batch) + " /dev/null", output), 1) << output;
+  for (const std::string& line :
+       {"] " + sources[0] + " -> " + out + "/source0.wav", "] " + notWave + " failed",
+        "] " + sources[1] + " -> " + out + "/source1.wav"}) {
+    EXPECT_NE(output.find(line), std::string::npos) << line << "\n" << output;
+  }
+  for (const char* count : {"[1/3]", "[2/3]", "[3/3]"}) {
+    EXPECT_NE(output.find(count), std::string::npos) << count << "\n" << output;
+  }
+}
+
+}  // namespace
