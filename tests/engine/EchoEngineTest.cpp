@@ -124,4 +124,33 @@ TEST(EchoEngineTest, EmptyTapListOnlyWritesTheDrySignal) {
   EXPECT_EQ(progress.texts, (std::vector<std::string>{"[0/0]", ""}));
 }
 
+// The text moves on after a walk; a long Build on one core is cut into walks short enough that
+// it moves every fraction of a second, with more cores into fewer, and never into fewer than
+// the eight (or as many as there are taps) that a short Build shows.
+TEST(EchoEngineTest, LongBuildsAreWalkedInStepsOfBoundedWork) {
+  constexpr uint32_t kTenMinutes = 10 * 60 * 44100;
+  const struct {
+    uint32_t frames;
+    size_t taps;
+    unsigned threads;
+    size_t steps;
+  } cases[] = {
+      {1000, 0, 1, 1},
+      {1000, 5, 1, 5},
+      {1000, 21, 16, 8},
+      {0, 51, 1, 8},
+      {kTenMinutes, 51, 1, 11},
+      {kTenMinutes, 51, 15, 8},
+      {6 * kTenMinutes, 51, 1, 61},
+      {6 * kTenMinutes, 51, 4, 16},
+      {6 * kTenMinutes, 6, 1, 8},
+  };
+  for (const auto& c : cases) {
+    const size_t steps = EchoProgressSteps(c.frames, c.taps, c.threads);
+    EXPECT_EQ(steps, c.steps) << c.frames << " frames, " << c.taps << " taps, " << c.threads
+                              << " threads";
+    EXPECT_LE(uint64_t{c.frames} * c.taps, (uint64_t{1} << 27) * c.threads * steps);
+  }
+}
+
 }  // namespace

@@ -309,10 +309,22 @@ void RunWalk(const Walk& walk, const CWaveBuffer& source, CWaveBuffer& result, u
   });
 }
 
-// The progress text moves on in this many steps at most; each step is one parallel walk.
-constexpr size_t kMaxProgressSteps = 8;
+// The text moves on in at least this many walks (or as many as there are taps).
+constexpr size_t kFewestProgressSteps = 8;
+
+// A walk covers at most this many frames times taps on each thread: about a quarter of a second
+// on one core without vector kernels, a tenth of that with them.
+constexpr uint64_t kStepFrameTaps = uint64_t{1} << 27;
 
 }  // namespace
+
+size_t EchoProgressSteps(uint32_t frames, size_t taps, unsigned threads) {
+  const size_t fewest = std::clamp<size_t>(taps, 1, kFewestProgressSteps);
+  const uint64_t work = uint64_t{frames} * std::max<size_t>(taps, 1);
+  const uint64_t perStep = kStepFrameTaps * std::max(threads, 1u);
+  const uint64_t byWork = (work + perStep - 1) / perStep;
+  return static_cast<size_t>(std::max<uint64_t>(fewest, byWork));
+}
 
 void EchoTap::Mix(const CWaveBuffer& source, CWaveBuffer& result, int inputLevel) const {
   if (source.Channels() != 1 && source.Channels() != 2) return;
@@ -334,7 +346,7 @@ bool CEchoTapArray::Render(const CWaveBuffer& source, CWaveBuffer& result, Progr
   // Every tap is an equal share of the work, so after step s of the walk the text counts the
   // taps whose share is done, in the order the passes would have counted them.
   const uint32_t frames = result.FrameCount();
-  const size_t steps = std::clamp<size_t>(size(), 1, kMaxProgressSteps);
+  const size_t steps = EchoProgressSteps(frames, size(), RenderThreads());
   size_t shown = 0;
   for (size_t step = 0; step < steps; ++step) {
     const auto from = static_cast<uint32_t>(uint64_t{frames} * step / steps);

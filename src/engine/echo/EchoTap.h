@@ -27,6 +27,12 @@ struct EchoTap {
   void Mix(const CWaveBuffer& source, CWaveBuffer& result, int inputLevel) const;
 };
 
+// How many parallel walks a Render of frames result frames with taps taps on threads threads
+// makes; the text moves on after a walk once a tap's share of the work is done. At least as
+// many walks as taps, up to 8, and more when a walk would take over a quarter of a second on
+// one slow core.
+size_t EchoProgressSteps(uint32_t frames, size_t taps, unsigned threads);
+
 class CEchoTapArray : public std::vector<EchoTap> {
  public:
   using std::vector<EchoTap>::vector;
