@@ -5,6 +5,7 @@
 #include "audio/Reporter.h"
 #include "audio/ResultPreparation.h"
 #include "echo/EchoTap.h"
+#include "effects/RenderStep.h"
 #include "language/Language.h"
 #include "render/RenderThreads.h"
 
@@ -65,7 +66,7 @@ int RunRender(const RenderRequest& request, std::FILE* errors, bool showProgress
   if (!PrepareResult(g_sourceWave, g_resultWave, reporter)) return kExitRefused;
   TerminalProgress progress(errors);
   RenderContext context{reporter, showProgress ? &progress : nullptr};
-  if (!request.effect->render(g_sourceWave, g_resultWave, request.values, context)) {
+  if (!RunRenderStep(*request.effect, g_sourceWave, g_resultWave, request.values, context)) {
     return kExitRefused;
   }
   if (!g_resultWave.Save(request.outputPath, reporter)) return kExitRefused;

@@ -1,13 +1,18 @@
-// The thread count the machine gives: CPU affinity, cgroup quota, and the counts users give.
+// The thread count the machine gives: CPU affinity, cgroup quota, and the counts users give;
+// the hand-out of ranges: every frame once, and a failure on any thread reaches the caller only
+// after every thread has stopped.
 #include <gtest/gtest.h>
 #include <sched.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
+#include <new>
 #include <set>
 #include <thread>
+#include <vector>
 
 #include "TestSupport.h"
 #include "render/RenderThreads.h"
@@ -148,6 +153,55 @@ TEST(RenderThreadsTest, ThreadCountsAsUsersWriteThem) {
   EXPECT_EQ(EnvironmentThreadCount(), 0u);
   unsetenv("ORBELLE_THREADS");
   EXPECT_EQ(EnvironmentThreadCount(), 0u);
+}
+
+class ThreadCount {
+ public:
+  explicit ThreadCount(unsigned count) { SetRenderThreads(count); }
+  ~ThreadCount() { SetRenderThreads(0); }
+};
+
+constexpr uint32_t kFrames = 100'000;
+
+TEST(RenderThreadsTest, EveryFrameIsGivenOutOnce) {
+  const ThreadCount threads(6);
+  std::vector<std::atomic<int>> visits(kFrames);
+  ForEachFrameRange(kFrames, 1000, [&](uint32_t first, uint32_t last) {
+    for (uint32_t frame = first; frame < last; ++frame) ++visits[frame];
+  });
+  for (uint32_t frame = 0; frame < kFrames; ++frame) ASSERT_EQ(visits[frame], 1) << frame;
+}
+
+TEST(RenderThreadsTest, AFailureOnAnyThreadReachesTheCallerOnceAllHaveStopped) {
+  enum class Fails { OnAHelper, OnTheCaller, Everywhere };
+  for (const Fails fails : {Fails::OnAHelper, Fails::OnTheCaller, Fails::Everywhere}) {
+    SCOPED_TRACE(static_cast<int>(fails));
+    const ThreadCount threads(4);
+    const std::thread::id caller = std::this_thread::get_id();
+    std::atomic<bool> failingThreadStarted{false};
+    std::atomic<int> running{0};
+    std::atomic<int> calls{0};
+    auto body = [&](uint32_t, uint32_t) {
+      ++running;
+      ++calls;
+      const bool onCaller = std::this_thread::get_id() == caller;
+      const bool failsHere =
+          fails == Fails::Everywhere || (fails == Fails::OnTheCaller) == onCaller;
+      // The others wait for a thread that fails, so that it surely gets a range to fail in.
+      if (failsHere) {
+        failingThreadStarted = true;
+      } else {
+        while (!failingThreadStarted) std::this_thread::yield();
+      }
+      --running;
+      if (failsHere) throw std::bad_alloc();
+    };
+    EXPECT_THROW(ForEachFrameRange(kFrames, 1000, body), std::bad_alloc);
+    EXPECT_EQ(running, 0);
+    const int callsAtReturn = calls;
+    std::this_thread::yield();
+    EXPECT_EQ(calls, callsAtReturn);
+  }
 }
 
 }  // namespace

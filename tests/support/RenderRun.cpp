@@ -78,6 +78,10 @@ RunOutcome RunRenderer(const std::vector<std::string>& arguments, const RunLimit
       const rlimit limit{*limits.fileSizeLimit, *limits.fileSizeLimit};
       if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(126);
     }
+    if (limits.addressSpaceLimit) {
+      const rlimit limit{*limits.addressSpaceLimit, *limits.addressSpaceLimit};
+      if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(126);
+    }
     if (limits.obeyPermissions && !DropPermissionOverride()) _exit(126);
     dup2(out, STDOUT_FILENO);
     dup2(err, STDERR_FILENO);

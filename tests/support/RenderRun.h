@@ -1,5 +1,5 @@
 // Running orbelle-render as a child process the way a user's shell would, optionally under a
-// file-size limit or without the permission override that root has, and what came of it.
+// file-size or memory limit or without the permission override that root has, and what came of it.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +10,8 @@
 struct RunLimits {
   // RLIMIT_FSIZE in bytes; SIGXFSZ keeps its default action, as in a login shell.
   std::optional<uint64_t> fileSizeLimit;
+  // RLIMIT_AS in bytes: every allocation past it fails.
+  std::optional<uint64_t> addressSpaceLimit;
   // Drops the capabilities that let root read and write past file permissions.
   bool obeyPermissions = false;
   // A run still going then is killed and counts as hung.
@@ -19,6 +21,12 @@ struct RunLimits {
 inline RunLimits FileSizeLimited(uint64_t bytes) {
   RunLimits limits;
   limits.fileSizeLimit = bytes;
+  return limits;
+}
+
+inline RunLimits AddressSpaceLimited(uint64_t bytes) {
+  RunLimits limits;
+  limits.addressSpaceLimit = bytes;
   return limits;
 }
 

@@ -7,6 +7,7 @@
 
 #include "audio/GlobalWaves.h"
 #include "dialogs/WaveFileDialogs.h"
+#include "effects/RenderStep.h"
 #include "platform/MessageBox.h"
 #include "platform/WaitCursor.h"
 #include "templates/DialogTemplates.h"
@@ -116,7 +117,7 @@ void CEffectDlg::OnBuild() {
 bool CEffectDlg::RenderStep() {
   MessageBoxReporter reporter;
   RenderContext context{reporter, Progress()};
-  return m_effect.render(g_sourceWave, g_resultWave, ReadControls(), context);
+  return RunRenderStep(m_effect, g_sourceWave, g_resultWave, ReadControls(), context);
 }
 
 void CEffectDlg::OnPlay() {

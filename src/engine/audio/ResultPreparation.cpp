@@ -24,9 +24,13 @@ bool PrepareResult(const CWaveBuffer& source, CWaveBuffer& result, Reporter& rep
   const uint32_t rate = source.SampleRate();
   result.SetFormat(kResultChannels, rate, bits);
   if (!result.ResizeFrames(source.FrameCount())) {
-    reporter.Report(InProgramLanguage("メモリが足りないため、結果を用意できません",
-                                      "There is not enough memory to prepare the result"));
+    reporter.Report(ResultOutOfMemoryText());
     return false;
   }
   return true;
+}
+
+const char* ResultOutOfMemoryText() {
+  return InProgramLanguage("メモリが足りないため、結果を用意できません",
+                           "There is not enough memory to prepare the result");
 }

@@ -24,3 +24,6 @@ bool ResultFitsFor(const WaveFormat& sourceFormat, uint64_t sourceFrames);
 // as many frames as the source, all silence. Returns false (after a message) when the
 // memory cannot be obtained.
 bool PrepareResult(const CWaveBuffer& source, CWaveBuffer& result, Reporter& reporter);
+
+// The message when the memory for a result, or for working on it, cannot be obtained.
+const char* ResultOutOfMemoryText();

@@ -1,6 +1,8 @@
 // Shared echo render step.
 #include "effects/EchoRender.h"
 
+#include <new>
+
 #include "audio/Reporter.h"
 #include "language/Language.h"
 #include "render/SampleMix.h"
@@ -8,10 +10,15 @@
 bool RenderEchoTaps(const CWaveBuffer& source, CWaveBuffer& result, const CEchoTapArray& taps,
                     int inputLevel, RenderContext& context) {
   if (!RequireMonoOrStereo(source, context.reporter)) return false;
-  if (!taps.Render(source, result, context.progress, inputLevel)) {
+  bool rendered = false;
+  try {
+    rendered = taps.Render(source, result, context.progress, inputLevel);
+  } catch (const std::bad_alloc&) {
+    // The working windows of a render thread, past what the result itself took.
+  }
+  if (!rendered) {
     context.reporter.Report(InProgramLanguage("メモリが足りないため、エコーを加えられません",
                                               "There is not enough memory to add the echo"));
-    return false;
   }
-  return true;
+  return rendered;
 }

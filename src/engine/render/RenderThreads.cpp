@@ -9,9 +9,10 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <exception>
 #include <fstream>
+#include <mutex>
 #include <sstream>
-#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -142,21 +143,32 @@ void ForEachFrameRange(uint32_t frames, uint32_t minimumRange,
   const uint32_t rangeCount = threads * kRangesPerThread;
   const uint32_t rangeLength = std::max(minimumRange, (frames + rangeCount - 1) / rangeCount);
   std::atomic<uint32_t> nextRange{0};
+  // The first failure of any thread ends the hand-out and is thrown again to the caller, who
+  // would otherwise never hear of it: an exception leaving a thread ends the program.
+  std::exception_ptr failure;
+  std::mutex failureLock;
   auto work = [&] {
-    for (;;) {
-      const uint64_t first = uint64_t{nextRange++} * rangeLength;
-      if (first >= frames) return;
-      body(static_cast<uint32_t>(first),
-           static_cast<uint32_t>(std::min<uint64_t>(first + rangeLength, frames)));
+    try {
+      for (;;) {
+        const uint64_t first = uint64_t{nextRange++} * rangeLength;
+        if (first >= frames) return;
+        body(static_cast<uint32_t>(first),
+             static_cast<uint32_t>(std::min<uint64_t>(first + rangeLength, frames)));
+      }
+    } catch (...) {
+      nextRange = rangeCount;
+      const std::lock_guard<std::mutex> lock(failureLock);
+      if (!failure) failure = std::current_exception();
     }
   };
   std::vector<std::thread> helpers;
   helpers.reserve(threads - 1);
   try {
     while (helpers.size() + 1 < threads) helpers.emplace_back(work);
-  } catch (const std::system_error&) {
+  } catch (const std::exception&) {
     // Fewer helpers than wished for: the ranges still all get done, only more slowly.
   }
   work();
   for (std::thread& helper : helpers) helper.join();
+  if (failure) std::rethrow_exception(failure);
 }

@@ -38,6 +38,8 @@ inline constexpr uint32_t kRenderRangeFrames = 1 << 16;
 
 // Calls body(first, last) for consecutive ranges that together cover [0, frames), each range at
 // least minimumRange frames long except a shorter whole, on up to RenderThreads() threads at
-// once; with one thread, on the calling thread alone. Returns when every range is done.
+// once; with one thread, on the calling thread alone. Returns when every range is done; an
+// exception that body throws on any thread stops the hand-out and is thrown again here once
+// every thread has finished.
 void ForEachFrameRange(uint32_t frames, uint32_t minimumRange,
                        const std::function<void(uint32_t first, uint32_t last)>& body);

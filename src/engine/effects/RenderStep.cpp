@@ -1,0 +1,17 @@
+// The render step with its out-of-memory message.
+#include "effects/RenderStep.h"
+
+#include <new>
+
+#include "audio/Reporter.h"
+#include "audio/ResultPreparation.h"
+
+bool RunRenderStep(const EffectDescriptor& effect, const CWaveBuffer& source, CWaveBuffer& result,
+                   const ParameterValues& values, RenderContext& context) {
+  try {
+    return effect.render(source, result, values, context);
+  } catch (const std::bad_alloc&) {
+    context.reporter.Report(ResultOutOfMemoryText());
+    return false;
+  }
+}

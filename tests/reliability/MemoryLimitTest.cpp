@@ -1,0 +1,70 @@
+// Renders under a memory limit: at every limit the run either writes the same result as
+// without one, or says it ran out of memory, exits 1 and leaves the folder as it was. The
+// street echo on a source of a high rate needs large working windows on every render thread.
+#include <gtest/gtest.h>
+
+#include "FolderSnapshot.h"
+#include "RenderRun.h"
+#include "RiffBuilder.h"
+#include "TestSupport.h"
+
+namespace {
+
+const std::vector<uint8_t> kEarlierOutput = Text("an earlier result the user keeps");
+
+const std::string kOutOfMemoryMessages[] = {
+    " を読み込むためのメモリが足りません",
+    "メモリが足りないため、結果を用意できません",
+    "メモリが足りないため、エコーを加えられません",
+};
+
+bool IsOutOfMemoryMessage(const std::string& text, const std::string& input) {
+  for (const std::string& message : kOutOfMemoryMessages) {
+    const std::string prefix = "orbelle-render: ";
+    if (text == prefix + message + "\n" || text == prefix + input + message + "\n") return true;
+  }
+  return false;
+}
+
+TEST(MemoryLimitTest, RunningOutOfMemoryAnywhereEndsInTheMessage) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer's shadow memory does not fit under a memory limit";
+#endif
+  ScratchFolder scratch;
+  // One second at a megahertz: echo delays of hundreds of thousands of frames.
+  const FormatSpec format{.channels = 1, .rate = 1'000'000, .bits = 8};
+  const std::string input = scratch.Path("fast.wav");
+  WriteFileBytes(input, Join(RiffWave({FormatChunk(format), DataChunk(format, 1'000'000)})));
+  const std::string output = scratch.Path("out.wav");
+  const std::vector<std::vector<std::string>> effects = {
+      {"street-echo", "--delay5", "100"},
+      {"street-echo", "--delay1", "0", "--level5", "200"},
+  };
+  for (const std::vector<std::string>& effect : effects) {
+    SCOPED_TRACE(effect.front());
+    std::vector<std::string> arguments = effect;
+    arguments.insert(arguments.begin() + 1, {input, output});
+    ASSERT_EQ(RunRenderer(arguments).status, 0);
+    const std::vector<uint8_t> expected = ReadFileBytes(output);
+    int refused = 0;
+    for (uint64_t limit = 16 << 20; limit <= uint64_t{600} << 20; limit = limit * 3 / 2) {
+      SCOPED_TRACE("limit " + std::to_string(limit >> 20) + " MiB");
+      WriteFileBytes(output, kEarlierOutput);
+      const FolderSnapshot before = SnapshotOf(scratch.Root());
+      const RunOutcome run = RunRenderer(arguments, AddressSpaceLimited(limit));
+      ASSERT_TRUE(run.exited) << "ended by signal " << run.status << "\n" << run.standardError;
+      if (run.status == 0) {
+        EXPECT_EQ(run.standardError, "");
+        EXPECT_EQ(ReadFileBytes(output), expected);
+        continue;
+      }
+      ++refused;
+      EXPECT_EQ(run.status, 1);
+      EXPECT_TRUE(IsOutOfMemoryMessage(run.standardError, input)) << run.standardError;
+      EXPECT_EQ(SnapshotOf(scratch.Root()), before);
+    }
+    EXPECT_GT(refused, 0) << "no limit was tight enough";
+  }
+}
+
+}  // namespace
