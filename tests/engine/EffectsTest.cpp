@@ -232,14 +232,16 @@ TEST(SurroundTest, RearSignalsFromDelayedDifferences) {
 }
 
 TEST(HallEchoTest, StartPositionsGiveTheTwentyOneTaps) {
-  const CEchoTapArray taps = HallEchoTaps({});
+  const CEchoTapArray taps = HallEchoTaps(StartParams<kHallEchoParameters>());
   ASSERT_EQ(taps.size(), 21u);
   for (size_t i = 0; i < taps.size(); ++i) {
     EXPECT_EQ((std::vector<int>{taps[i].level, taps[i].delayMs, taps[i].pan, taps[i].frontBack}),
               (std::vector<int>(kHallEchoStartTaps[i], kHallEchoStartTaps[i] + 4)))
         << "tap " << i;
   }
-  EXPECT_EQ(HallEchoTaps({.time = 10, .depth = 90})[3].frontBack, 62);
+  HallEchoParams shorter = StartParams<kHallEchoParameters>();
+  shorter.time = 10;
+  EXPECT_EQ(HallEchoTaps(shorter)[3].frontBack, 62);
 }
 
 TEST(HallEchoTest, ReverbTimeSetsTheLength) {

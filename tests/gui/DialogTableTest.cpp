@@ -17,6 +17,7 @@
 #include "app/AboutDlg.h"
 #include "app/MainMenuDlg.h"
 #include "dialogs/EffectDialogs.h"
+#include "effects/EffectRegistry.h"
 
 namespace {
 
@@ -49,6 +50,12 @@ constexpr int kNone = -1;
 template <class Dialog>
 std::function<std::unique_ptr<CDialog>()> Make() {
   return [] { return std::make_unique<Dialog>(); };
+}
+
+// The dialog the main menu would open for the effect.
+std::function<std::unique_ptr<CDialog>()> MakeEffect(const char* cliName) {
+  return
+      [cliName]() -> std::unique_ptr<CDialog> { return CreateEffectDialog(*FindEffect(cliName)); };
 }
 
 // The five frame buttons, Menu first, on the row at y.
@@ -144,7 +151,7 @@ std::vector<ExpectedDialog> ExpectedDialogs() {
        {},
        {},
        {}},
-      {Make<CWideSpaceDlg>(),
+      {MakeEffect("wide-space"),
        132,
        "ワイドスペース",
        283,
@@ -161,7 +168,7 @@ std::vector<ExpectedDialog> ExpectedDialogs() {
        {{1012, 0, 60, 10, 10, 30}, {1013, 0, 60, 10, 10, 30}},
        {},
        {}},
-      {Make<CPitchSplitDlg>(),
+      {MakeEffect("pitch-split"),
        133,
        "音程分離",
        283,
@@ -172,7 +179,7 @@ std::vector<ExpectedDialog> ExpectedDialogs() {
        {},
        {1018},
        {1019}},
-      {Make<CImageMoveDlg>(),
+      {MakeEffect("image-move"),
        134,
        "3D音像移動",
        283,
@@ -191,7 +198,7 @@ std::vector<ExpectedDialog> ExpectedDialogs() {
        {},
        {},
        {}},
-      {Make<CImageRotateDlg>(),
+      {MakeEffect("image-rotate"),
        135,
        "音像回転",
        283,
@@ -207,7 +214,7 @@ std::vector<ExpectedDialog> ExpectedDialogs() {
        {{1024, 10, 100, 10, 10, 50}, {1023, -180, 180, 45, 45, 0}},
        {1021},
        {1022}},
-      {Make<CPowerStereoDlg>(),
+      {MakeEffect("power-stereo"),
        136,
        "パワーアップ ステレオ",
        283,
@@ -222,7 +229,7 @@ std::vector<ExpectedDialog> ExpectedDialogs() {
        {{1024, 0, 60, 10, 10, 30}},
        {},
        {}},
-      {Make<CSurroundDlg>(),
+      {MakeEffect("surround"),
        137,
        "サラウンド",
        283,
@@ -252,7 +259,7 @@ std::vector<ExpectedDialog> ExpectedDialogs() {
         kInputLevelSlider},
        {},
        {}},
-      {Make<CHallEchoDlg>(),
+      {MakeEffect("hall-echo"),
        138,
        "ホールエコー",
        283,
@@ -272,7 +279,7 @@ std::vector<ExpectedDialog> ExpectedDialogs() {
         kInputLevelSlider},
        {},
        {}},
-      {Make<CStreetEchoDlg>(),
+      {MakeEffect("street-echo"),
        139,
        "街路エコー",
        283,
@@ -293,7 +300,7 @@ std::vector<ExpectedDialog> ExpectedDialogs() {
        StreetEchoSliders(),
        {},
        {}},
-      {Make<CPhaseInvertDlg>(),
+      {MakeEffect("phase-invert"),
        140,
        "片側位相反転",
        283,
@@ -304,7 +311,7 @@ std::vector<ExpectedDialog> ExpectedDialogs() {
        {},
        {1028},
        {1029}},
-      {Make<CChorusDlg>(),
+      {MakeEffect("chorus"),
        141,
        "コーラス",
        283,

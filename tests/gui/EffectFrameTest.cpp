@@ -15,7 +15,12 @@
 #include "GuiTestSupport.h"
 #include "audio/GlobalWaves.h"
 #include "audio/ResultPreparation.h"
+#include "dialogs/EchoEffectDlg.h"
 #include "dialogs/EffectDialogs.h"
+#include "effects/HallEcho.h"
+#include "effects/PitchSplit.h"
+#include "effects/StreetEcho.h"
+#include "effects/WideSpace.h"
 #include "platform/MessageBox.h"
 
 class EffectFrameTest : public QObject {
@@ -39,7 +44,7 @@ class EffectFrameTest : public QObject {
   }
 
   void buildPlayStopFollowTheStateTable() {
-    CWideSpaceDlg dialog;
+    CEffectDlg dialog(kWideSpaceEffect);
     RunModal(dialog, [&] {
       QCOMPARE(StateOf(dialog), kOpened);
       QCOMPARE(QApplication::focusWidget(), dialog.GetDlgItem(kMenuButton));
@@ -68,7 +73,7 @@ class EffectFrameTest : public QObject {
 
   void theEndOfTheSoundReturnsToBuilt() {
     QFETCH(bool, fromDeviceThread);
-    CPitchSplitDlg dialog;
+    CEffectDlg dialog(kPitchSplitEffect);
     RunModal(dialog, [&] {
       Click(dialog, kBuildButton);
       Click(dialog, kPlayButton);
@@ -85,7 +90,7 @@ class EffectFrameTest : public QObject {
   }
 
   void aLateNoticeDoesNotStopTheNextPlayback() {
-    CWideSpaceDlg dialog;
+    CEffectDlg dialog(kWideSpaceEffect);
     RunModal(dialog, [&] {
       Click(dialog, kBuildButton);
       Click(dialog, kPlayButton);
@@ -109,7 +114,7 @@ class EffectFrameTest : public QObject {
 
   void noWayOutWhilePlaying() {
     QFETCH(QString, way);
-    CWideSpaceDlg dialog;
+    CEffectDlg dialog(kWideSpaceEffect);
     const auto leave = [&] {
       auto* slider = dialog.DlgItem<QSlider>(1012);
       if (way == "esc") QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
@@ -145,7 +150,7 @@ class EffectFrameTest : public QObject {
   }
 
   void enterOnAFocusedButtonPressesIt() {
-    CWideSpaceDlg dialog;
+    CEffectDlg dialog(kWideSpaceEffect);
     RunModal(dialog, [&] {
       QWidget* build = dialog.GetDlgItem(kBuildButton);
       build->setFocus();
@@ -158,7 +163,7 @@ class EffectFrameTest : public QObject {
   // The echo render lengthens the result, so the device must have let go of it first; the
   // render runs under the wait cursor.
   void buildWhilePlayingStopsFirstThenRenders() {
-    CHallEchoDlg dialog;
+    CEchoEffectDlg dialog(kHallEchoEffect);
     RunModal(dialog, [&] {
       Click(dialog, kBuildButton);
       const uint32_t builtFrames = g_resultWave.FrameCount();
@@ -195,9 +200,8 @@ class EffectFrameTest : public QObject {
   void theEchoProgressTextIsPaintedDuringBuild() {
     QFETCH(bool, hall);
     QFETCH(int, taps);
-    std::unique_ptr<CEffectDlg> dialog;
-    if (hall) dialog = std::make_unique<CHallEchoDlg>();
-    if (!hall) dialog = std::make_unique<CStreetEchoDlg>();
+    const std::unique_ptr<CEffectDlg> dialog =
+        CreateEffectDialog(hall ? kHallEchoEffect : kStreetEchoEffect);
     RunModal(*dialog, [&] {
       auto* progress = dialog->DlgItem<QLabel>(1047);
       QCOMPARE(progress->text(), QString());
@@ -214,7 +218,7 @@ class EffectFrameTest : public QObject {
   void aDeviceThatCannotOpenIsReportedAndLeavesBuilt() {
     RecordedMessages messages;
     FakeDevice().refuseOpen = true;
-    CWideSpaceDlg dialog;
+    CEffectDlg dialog(kWideSpaceEffect);
     RunModal(dialog, [&] {
       Click(dialog, kBuildButton);
       Click(dialog, kPlayButton);

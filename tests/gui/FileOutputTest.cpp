@@ -13,6 +13,8 @@
 #include "audio/ResultPreparation.h"
 #include "dialogs/EffectDialogs.h"
 #include "effects/EffectRegistry.h"
+#include "effects/PhaseInvert.h"
+#include "effects/WideSpace.h"
 #include "platform/MessageBox.h"
 
 namespace {
@@ -150,7 +152,7 @@ class FileOutputTest : public QObject {
     ScriptedFileDialog fileDialog;
     fileDialog.Answer(std::nullopt);
     RecordedMessages messages;
-    CWideSpaceDlg dialog;
+    CEffectDlg dialog(kWideSpaceEffect);
     RunModal(dialog, [&] {
       QTest::mouseClick(dialog.GetDlgItem(kBuildButton), Qt::LeftButton);
       QTest::mouseClick(dialog.GetDlgItem(kFileOutputButton), Qt::LeftButton);
@@ -168,7 +170,7 @@ class FileOutputTest : public QObject {
     ScriptedFileDialog fileDialog;
     fileDialog.Answer(unwritable);
     RecordedMessages messages;
-    CPhaseInvertDlg dialog;
+    CEffectDlg dialog(kPhaseInvertEffect);
     RunModal(dialog, [&] {
       QTest::mouseClick(dialog.GetDlgItem(kBuildButton), Qt::LeftButton);
       QTest::mouseClick(dialog.GetDlgItem(kFileOutputButton), Qt::LeftButton);

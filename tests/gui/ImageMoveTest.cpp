@@ -118,7 +118,7 @@ class ImageMoveTest : public QObject {
 
   void strokesStoreTheFormulasPoints() {
     QFETCH(QString, stroke);
-    CImageMoveDlg dialog;
+    CImageMoveDlg dialog(kImageMoveEffect);
     RunModal(dialog, [&] {
       const QRect lr = dialog.GetDlgItem(1019)->geometry();
       const QRect fb = dialog.GetDlgItem(1020)->geometry();
@@ -149,7 +149,7 @@ class ImageMoveTest : public QObject {
   }
 
   void buildRendersWithTheDrawnPoints() {
-    CImageMoveDlg dialog;
+    CImageMoveDlg dialog(kImageMoveEffect);
     std::vector<int32_t> leftRight;
     std::vector<int32_t> frontBack;
     RunModal(dialog, [&] {
@@ -179,7 +179,7 @@ class ImageMoveTest : public QObject {
   }
 
   void chartsPaintDarkBlueWithYellowPoints() {
-    CImageMoveDlg dialog;
+    CImageMoveDlg dialog(kImageMoveEffect);
     RunModal(dialog, [&] {
       const QImage image = dialog.grab().toImage();
       const ChartRect& lr = dialog.LeftRightRect();
@@ -198,7 +198,7 @@ class ImageMoveTest : public QObject {
   // A move that stores points repaints that chart's rectangle only; one that stores nothing
   // (or with the pen up) repaints nothing.
   void onlyAChangedChartIsRepainted() {
-    CImageMoveDlg dialog;
+    CImageMoveDlg dialog(kImageMoveEffect);
     RunModal(dialog, [&] {
       const QRect lr = dialog.GetDlgItem(1019)->geometry();
       QCoreApplication::processEvents();

@@ -17,8 +17,9 @@
 #include <QTimer>
 
 #include "GuiTestSupport.h"
-#include "dialogs/EffectDialogs.h"
+#include "dialogs/EffectDlg.h"
 #include "dialogs/WaveFileDialogs.h"
+#include "effects/WideSpace.h"
 #include "platform/DialogUnits.h"
 
 namespace {
@@ -186,7 +187,7 @@ class PlatformTest : public QObject {
   void slidersStepAsTrackBars() {
     QFETCH(int, key);
     QFETCH(int, expected);
-    CWideSpaceDlg dialog;
+    CEffectDlg dialog(kWideSpaceEffect);
     dialog.Create();
     auto* slider = dialog.DlgItem<QSlider>(1012);
     QTest::keyClick(slider, Qt::Key(key));

@@ -19,7 +19,8 @@
 #include "GuiTestSupport.h"
 #include "audio/GlobalWaves.h"
 #include "audio/ResultPreparation.h"
-#include "dialogs/EffectDialogs.h"
+#include "dialogs/EffectDlg.h"
+#include "effects/PhaseInvert.h"
 #include "platform/MessageBox.h"
 
 namespace {
@@ -139,7 +140,7 @@ class SaveFailureTest : public QObject {
     ScriptedFileDialog fileDialog;
     fileDialog.Answer(path);
     fileDialog.Answer(goodTarget);
-    CPhaseInvertDlg dialog;
+    CEffectDlg dialog(kPhaseInvertEffect);
     RunModal(dialog, [&] {
       Click(dialog, kBuildButton);
       {

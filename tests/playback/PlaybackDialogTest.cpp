@@ -7,7 +7,8 @@
 #include "PlaybackSupport.h"
 #include "audio/GlobalWaves.h"
 #include "audio/ResultPreparation.h"
-#include "dialogs/EffectDialogs.h"
+#include "dialogs/EffectDlg.h"
+#include "effects/WideSpace.h"
 #include "platform/MessageBox.h"
 #include "waveout/QtWaveOut.h"
 
@@ -44,7 +45,7 @@ class PlaybackDialogTest : public QObject {
 
   void soundEndsAndDialogIsBuiltAgain() {
     RecordedMessages messages;
-    CWideSpaceDlg dialog;
+    CEffectDlg dialog(kWideSpaceEffect);
     RunModal(dialog, [&] {
       Click(dialog, kBuildButton);
       QCOMPARE(StateOf(dialog), kBuilt);
@@ -73,7 +74,7 @@ class PlaybackDialogTest : public QObject {
 
   void stopSilencesAtOnceAndTheLateNoticeChangesNothing() {
     RecordedMessages messages;
-    CWideSpaceDlg dialog;
+    CEffectDlg dialog(kWideSpaceEffect);
     RunModal(dialog, [&] {
       Click(dialog, kBuildButton);
       MonitorCapture capture;

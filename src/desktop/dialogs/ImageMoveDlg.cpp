@@ -4,8 +4,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-#include "effects/ImageMove.h"
-
 namespace {
 
 constexpr int kLeftRightFrame = 1019;
@@ -30,7 +28,7 @@ void DrawChart(QPainter& painter, const CTimeChart& chart, const ChartRect& rect
 
 }  // namespace
 
-CImageMoveDlg::CImageMoveDlg() : CEffectDlg(kImageMoveEffect) {}
+CImageMoveDlg::CImageMoveDlg(const EffectDescriptor& effect) : CEffectDlg(effect) {}
 
 bool CImageMoveDlg::OnInitDialog() {
   // Moves with the button up still reach the charts, whose pens may be down.

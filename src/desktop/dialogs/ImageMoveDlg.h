@@ -9,7 +9,7 @@ class CImageMoveDlg : public CEffectDlg {
   Q_OBJECT
 
  public:
-  CImageMoveDlg();
+  explicit CImageMoveDlg(const EffectDescriptor& effect);
 
   const CTimeChart& LeftRightChart() const { return m_leftRightChart; }
   const CTimeChart& FrontBackChart() const { return m_frontBackChart; }

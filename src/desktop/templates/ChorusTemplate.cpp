@@ -2,6 +2,8 @@
 #include "templates/DialogTemplates.h"
 #include "templates/TemplateControls.h"
 
+namespace {
+
 const DialogTemplate& ChorusTemplate() {
   static const DialogTemplate kTemplate = EffectTemplate(
       141, QT_TRANSLATE_NOOP("DialogTemplate", "コーラス"), 125,
@@ -15,3 +17,7 @@ const DialogTemplate& ChorusTemplate() {
               InputLevelControls()}));
   return kTemplate;
 }
+
+const TemplateRegistration kRegistration(ChorusTemplate);
+
+}  // namespace

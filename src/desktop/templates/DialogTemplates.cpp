@@ -1,7 +1,8 @@
-// Template lookup and the image resources.
+// Template lookup by number and the image resources.
 #include "templates/DialogTemplates.h"
 
 #include <cstdlib>
+#include <vector>
 
 #include "platform/ResourceImages.h"
 #include "res/art/Artwork.h"
@@ -16,14 +17,20 @@ QPixmap ArtworkImage(int resourceId) {
   return BannerBitmap(resourceId);
 }
 
+// Filled while static objects are constructed, so it must exist before the first of them.
+std::vector<const DialogTemplate& (*)()>& RegisteredTemplates() {
+  static std::vector<const DialogTemplate& (*)()> templates;
+  return templates;
+}
+
 }  // namespace
 
+TemplateRegistration::TemplateRegistration(const DialogTemplate& (*dialogTemplate)()) {
+  RegisteredTemplates().push_back(dialogTemplate);
+}
+
 const DialogTemplate& DialogTemplateById(int id) {
-  const DialogTemplate& (*const kTemplates[])() = {
-      AboutBoxTemplate,  MainMenuTemplate,    WideSpaceTemplate,   PitchSplitTemplate,
-      ImageMoveTemplate, ImageRotateTemplate, PowerStereoTemplate, SurroundTemplate,
-      HallEchoTemplate,  StreetEchoTemplate,  PhaseInvertTemplate, ChorusTemplate};
-  for (const auto& dialogTemplate : kTemplates) {
+  for (const auto& dialogTemplate : RegisteredTemplates()) {
     if (dialogTemplate().id == id) return dialogTemplate();
   }
   std::abort();

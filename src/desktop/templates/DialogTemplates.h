@@ -1,4 +1,5 @@
-// The program's dialog templates by number, and the loader of the pictures they show.
+// The program's dialog templates: the main menu's and the About box's by name, every effect
+// dialog's by its number, and the loader of the pictures they show.
 #pragma once
 
 #include "platform/DialogTemplate.h"
@@ -6,21 +7,19 @@
 inline constexpr int kAboutBoxTemplate = 100;
 inline constexpr int kMainMenuTemplate = 102;
 
-// Templates 100, 102 and 132 to 141; any other number is a programming error.
+const DialogTemplate& AboutBoxTemplate();
+const DialogTemplate& MainMenuTemplate();
+
+// The effect dialog template with this number, as an effect's descriptor names it; a number no
+// template file registered is a programming error.
 const DialogTemplate& DialogTemplateById(int id);
+
+// An effect's template file makes its template known by number with one of these at namespace
+// scope. The library is linked whole, so that no registration is dropped.
+class TemplateRegistration {
+ public:
+  explicit TemplateRegistration(const DialogTemplate& (*dialogTemplate)());
+};
 
 // Registers the banners and the icon as the image resources of static bitmap and icon controls.
 void InstallResourceImages();
-
-const DialogTemplate& AboutBoxTemplate();
-const DialogTemplate& MainMenuTemplate();
-const DialogTemplate& WideSpaceTemplate();
-const DialogTemplate& PitchSplitTemplate();
-const DialogTemplate& ImageMoveTemplate();
-const DialogTemplate& ImageRotateTemplate();
-const DialogTemplate& PowerStereoTemplate();
-const DialogTemplate& SurroundTemplate();
-const DialogTemplate& HallEchoTemplate();
-const DialogTemplate& StreetEchoTemplate();
-const DialogTemplate& PhaseInvertTemplate();
-const DialogTemplate& ChorusTemplate();

@@ -2,6 +2,8 @@
 #include "templates/DialogTemplates.h"
 #include "templates/TemplateControls.h"
 
+namespace {
+
 const DialogTemplate& HallEchoTemplate() {
   static const DialogTemplate kTemplate = EffectTemplate(
       138, QT_TRANSLATE_NOOP("DialogTemplate", "ホールエコー"), 115,
@@ -14,3 +16,7 @@ const DialogTemplate& HallEchoTemplate() {
               InputLevelControls()}));
   return kTemplate;
 }
+
+const TemplateRegistration kRegistration(HallEchoTemplate);
+
+}  // namespace

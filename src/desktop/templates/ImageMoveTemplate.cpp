@@ -2,6 +2,8 @@
 #include "templates/DialogTemplates.h"
 #include "templates/TemplateControls.h"
 
+namespace {
+
 const DialogTemplate& ImageMoveTemplate() {
   static const DialogTemplate kTemplate = EffectTemplate(
       134, QT_TRANSLATE_NOOP("DialogTemplate", "3D音像移動"), 159,
@@ -17,3 +19,7 @@ const DialogTemplate& ImageMoveTemplate() {
                Label(QT_TRANSLATE_NOOP("DialogTemplate", "→"), {180, 20, 10, 9})}}));
   return kTemplate;
 }
+
+const TemplateRegistration kRegistration(ImageMoveTemplate);
+
+}  // namespace

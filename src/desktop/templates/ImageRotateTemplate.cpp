@@ -2,6 +2,8 @@
 #include "templates/DialogTemplates.h"
 #include "templates/TemplateControls.h"
 
+namespace {
+
 const DialogTemplate& ImageRotateTemplate() {
   static const DialogTemplate kTemplate = EffectTemplate(
       135, QT_TRANSLATE_NOOP("DialogTemplate", "音像回転"), 93,
@@ -14,3 +16,7 @@ const DialogTemplate& ImageRotateTemplate() {
                Slider(1023, {55, 30, 100, 22}), Slider(1024, {165, 30, 100, 22})}}));
   return kTemplate;
 }
+
+const TemplateRegistration kRegistration(ImageRotateTemplate);
+
+}  // namespace

@@ -2,6 +2,8 @@
 #include "templates/DialogTemplates.h"
 #include "templates/TemplateControls.h"
 
+namespace {
+
 const DialogTemplate& PhaseInvertTemplate() {
   static const DialogTemplate kTemplate = EffectTemplate(
       140, QT_TRANSLATE_NOOP("DialogTemplate", "片側位相反転"), 55,
@@ -12,3 +14,7 @@ const DialogTemplate& PhaseInvertTemplate() {
                                {150, 10, 49, 10})}}));
   return kTemplate;
 }
+
+const TemplateRegistration kRegistration(PhaseInvertTemplate);
+
+}  // namespace

@@ -2,6 +2,8 @@
 #include "templates/DialogTemplates.h"
 #include "templates/TemplateControls.h"
 
+namespace {
+
 const DialogTemplate& PitchSplitTemplate() {
   static const DialogTemplate kTemplate = EffectTemplate(
       133, QT_TRANSLATE_NOOP("DialogTemplate", "音程分離"), 55,
@@ -12,3 +14,7 @@ const DialogTemplate& PitchSplitTemplate() {
                                {155, 10, 69, 10})}}));
   return kTemplate;
 }
+
+const TemplateRegistration kRegistration(PitchSplitTemplate);
+
+}  // namespace

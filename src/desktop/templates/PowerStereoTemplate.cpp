@@ -2,6 +2,8 @@
 #include "templates/DialogTemplates.h"
 #include "templates/TemplateControls.h"
 
+namespace {
+
 const DialogTemplate& PowerStereoTemplate() {
   static const DialogTemplate kTemplate = EffectTemplate(
       136, QT_TRANSLATE_NOOP("DialogTemplate", "パワーアップ ステレオ"), 95,
@@ -17,3 +19,7 @@ const DialogTemplate& PowerStereoTemplate() {
                   {10, 20, 260, 20})}}));
   return kTemplate;
 }
+
+const TemplateRegistration kRegistration(PowerStereoTemplate);
+
+}  // namespace

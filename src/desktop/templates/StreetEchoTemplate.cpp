@@ -25,8 +25,6 @@ std::vector<ControlTemplate> RowSliders() {
   return sliders;
 }
 
-}  // namespace
-
 const DialogTemplate& StreetEchoTemplate() {
   static const DialogTemplate kTemplate = EffectTemplate(
       139, QT_TRANSLATE_NOOP("DialogTemplate", "街路エコー"), 225,
@@ -42,3 +40,7 @@ const DialogTemplate& StreetEchoTemplate() {
               InputLevelControls()}));
   return kTemplate;
 }
+
+const TemplateRegistration kRegistration(StreetEchoTemplate);
+
+}  // namespace

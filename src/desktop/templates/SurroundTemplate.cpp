@@ -2,6 +2,8 @@
 #include "templates/DialogTemplates.h"
 #include "templates/TemplateControls.h"
 
+namespace {
+
 const DialogTemplate& SurroundTemplate() {
   static const DialogTemplate kTemplate = EffectTemplate(
       137, QT_TRANSLATE_NOOP("DialogTemplate", "サラウンド"), 205,
@@ -21,3 +23,7 @@ const DialogTemplate& SurroundTemplate() {
               InputLevelControls()}));
   return kTemplate;
 }
+
+const TemplateRegistration kRegistration(SurroundTemplate);
+
+}  // namespace

@@ -2,6 +2,8 @@
 #include "templates/DialogTemplates.h"
 #include "templates/TemplateControls.h"
 
+namespace {
+
 const DialogTemplate& WideSpaceTemplate() {
   static const DialogTemplate kTemplate = EffectTemplate(
       132, QT_TRANSLATE_NOOP("DialogTemplate", "ワイドスペース"), 69,
@@ -12,3 +14,7 @@ const DialogTemplate& WideSpaceTemplate() {
        PlayButton(45), StopButton(45), FileOutputButton(45)});
   return kTemplate;
 }
+
+const TemplateRegistration kRegistration(WideSpaceTemplate);
+
+}  // namespace

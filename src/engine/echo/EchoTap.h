@@ -5,17 +5,11 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 #include <vector>
 
-class CWaveBuffer;
+#include "render/RenderContext.h"
 
-// A text the engine updates while it works ("[k/n]", then empty).
-class ProgressText {
- public:
-  virtual ~ProgressText() = default;
-  virtual void SetText(const std::string& text) = 0;
-};
+class CWaveBuffer;
 
 struct EchoTap {
   int32_t level = 0;      // percent of the input-scaled source, 0..200

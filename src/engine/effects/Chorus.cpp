@@ -1,4 +1,4 @@
-// Chorus render step and parameter table.
+// Chorus render step and descriptor.
 // The source at the input level plus two voices of the mono mix, read the delay behind and
 // swaying sin(10 i / rate) × strength frames either way, in opposite directions: left = dry +
 // voice A × level / 200 − voice B × level / 200 × depth / 400, and the right the other way round.
@@ -12,57 +12,11 @@
 
 #include "audio/Truncate.h"
 #include "render/FrameAccess.h"
-#include "render/InputLevel.h"
 #include "render/RenderThreads.h"
 #include "render/SampleMix.h"
 #include "render/VectorKernel.h"
 
 namespace {
-
-enum Index { kDepth, kDelay, kStrength, kLevel, kInput };
-
-const ParameterSpec kParameters[] = {
-    {.cliName = "depth",
-     .kind = ControlKind::Slider,
-     .controlId = 1030,
-     .minimum = 0,
-     .maximum = 200,
-     .pageSize = 20,
-     .tickInterval = 20,
-     .start = 60},
-    {.cliName = "delay",
-     .kind = ControlKind::Slider,
-     .controlId = 1028,
-     .minimum = 0,
-     .maximum = 100,
-     .pageSize = 10,
-     .tickInterval = 10,
-     .start = 20},
-    {.cliName = "strength",
-     .kind = ControlKind::Slider,
-     .controlId = 1029,
-     .minimum = 0,
-     .maximum = 100,
-     .pageSize = 10,
-     .tickInterval = 10,
-     .start = 20},
-    {.cliName = "level",
-     .kind = ControlKind::Slider,
-     .controlId = 1026,
-     .minimum = 0,
-     .maximum = 200,
-     .pageSize = 20,
-     .tickInterval = 20,
-     .start = 40},
-    kInputLevelParameter,
-};
-
-bool Render(const CWaveBuffer& source, CWaveBuffer& result, const ParameterValues& v,
-            RenderContext& context) {
-  const ChorusParams p = {v[kInput].position, v[kLevel].position, v[kDelay].position,
-                          v[kStrength].position, v[kDepth].position};
-  return RenderChorus(source, result, p, context.reporter);
-}
 
 // Linear interpolation between frames floor(p) and floor(p) + 1, where frames outside the
 // wave read 0, so that before the start a voice fades in from silence.
@@ -223,4 +177,10 @@ bool RenderChorus(const CWaveBuffer& source, CWaveBuffer& result, const ChorusPa
   return true;
 }
 
-const EffectDescriptor kChorusEffect = {"chorus", 1008, 141, "コーラス", kParameters, Render};
+const EffectDescriptor kChorusEffect = {.cliName = "chorus",
+                                        .buttonId = 1008,
+                                        .templateId = 141,
+                                        .caption = "コーラス",
+                                        .dialog = DialogKind::Plain,
+                                        .parameters = kChorusParameters.specs,
+                                        .render = RenderWith<kChorusParameters, RenderChorus>};

@@ -1,16 +1,23 @@
-// How an effect describes its controls once, for its dialog, the command line and the tests.
+// How an effect describes itself once for every front end: its controls, each one row bound to
+// its field of the effect's parameter struct, and the descriptor that the registry lists.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <span>
-#include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
+#include "render/RenderContext.h"
+
 class CWaveBuffer;
-class Reporter;
-class ProgressText;
 
 enum class ControlKind { Slider, RadioPair, Chart };
+
+// What a radio pair chooses. Its first button is Left and starts checked.
+enum class Side { Left, Right };
 
 struct ChartShape {
   uint32_t count;
@@ -31,12 +38,15 @@ struct ParameterSpec {
   int pageSize = 0;
   int tickInterval = 0;
   int start = 0;
-  // Radio pair: the second button and the command-line names of the two; the first
-  // button starts checked.
+  // Radio pair: the second button and the command-line names of the two.
   int secondControlId = 0;
   const char* choices[2] = {nullptr, nullptr};
   // Chart: its points.
   ChartShape chart{};
+  // Plain English for help texts and tooltips: what a position counts ("ms", "%", "°",
+  // "10 ms per step"; empty for a bare number or a choice) and what the control does.
+  const char* unit = "";
+  const char* description = "";
 };
 
 // A control's state: a slider position, the index of the checked radio button (0 first,
@@ -47,25 +57,161 @@ struct ParameterValue {
 };
 using ParameterValues = std::vector<ParameterValue>;
 
-// What a render step may need besides the waves.
-struct RenderContext {
-  Reporter& reporter;
-  ProgressText* progress = nullptr;
+// Where one control's state goes in the parameter struct P: exactly one member is set.
+template <class P>
+struct ParameterBinding {
+  int P::*position = nullptr;
+  int& (*positionIn)(P&) = nullptr;  // a position kept inside a member of P
+  Side P::*side = nullptr;
+  std::vector<int32_t> P::*points = nullptr;
 };
+
+template <class P>
+struct ParameterRow {
+  ParameterSpec spec;
+  ParameterBinding<P> binding;
+};
+
+// A slider whose page size and tick interval are both step.
+constexpr ParameterSpec SliderSpec(const char* cliName, int id, int minimum, int maximum, int step,
+                                   int start, const char* unit, const char* description) {
+  return {.cliName = cliName,
+          .kind = ControlKind::Slider,
+          .controlId = id,
+          .minimum = minimum,
+          .maximum = maximum,
+          .pageSize = step,
+          .tickInterval = step,
+          .start = start,
+          .unit = unit,
+          .description = description};
+}
+
+template <class P>
+constexpr ParameterRow<P> Slider(const char* cliName, int id, int P::*field, int minimum,
+                                 int maximum, int step, int start, const char* unit,
+                                 const char* description) {
+  return {SliderSpec(cliName, id, minimum, maximum, step, start, unit, description),
+          {.position = field}};
+}
+
+template <class P>
+constexpr ParameterRow<P> Slider(const char* cliName, int id, int& (*field)(P&), int minimum,
+                                 int maximum, int step, int start, const char* unit,
+                                 const char* description) {
+  return {SliderSpec(cliName, id, minimum, maximum, step, start, unit, description),
+          {.positionIn = field}};
+}
+
+// Two radio buttons, left then right on the command line.
+template <class P>
+constexpr ParameterRow<P> RadioPair(const char* cliName, int leftId, int rightId, Side P::*field,
+                                    const char* description) {
+  return {{.cliName = cliName,
+           .kind = ControlKind::RadioPair,
+           .controlId = leftId,
+           .secondControlId = rightId,
+           .choices = {"left", "right"},
+           .description = description},
+          {.side = field}};
+}
+
+template <class P>
+constexpr ParameterRow<P> Chart(const char* cliName, int frameId, std::vector<int32_t> P::*field,
+                                ChartShape shape, const char* unit, const char* description) {
+  return {{.cliName = cliName,
+           .kind = ControlKind::Chart,
+           .controlId = frameId,
+           .chart = shape,
+           .unit = unit,
+           .description = description},
+          {.points = field}};
+}
+
+// An effect's rows in the order its dialog sets its controls up.
+template <class P, size_t N>
+struct ParameterTable {
+  using Params = P;
+  static constexpr size_t kRows = N;
+  std::array<ParameterSpec, N> specs;
+  std::array<ParameterBinding<P>, N> bindings;
+};
+
+template <class P, class... Rows>
+requires(std::is_same_v<Rows, ParameterRow<P>>&&...) constexpr ParameterTable<
+    P, 1 + sizeof...(Rows)> Parameters(const ParameterRow<P>& first, const Rows&... rest) {
+  return {{first.spec, rest.spec...}, {first.binding, rest.binding...}};
+}
+
+// Each row's binding is chosen at compile time, so a struct only meets its own kinds of member.
+template <const auto& kTable, size_t kRow, class P>
+void StoreRow(P& params, const ParameterValue& value) {
+  constexpr ParameterBinding<P> kBinding = kTable.bindings[kRow];
+  if constexpr (kBinding.position != nullptr) {
+    params.*kBinding.position = value.position;
+  } else if constexpr (kBinding.positionIn != nullptr) {
+    kBinding.positionIn(params) = value.position;
+  } else if constexpr (kBinding.side != nullptr) {
+    params.*kBinding.side = value.position == 0 ? Side::Left : Side::Right;
+  } else {
+    params.*kBinding.points = value.points;
+  }
+}
+
+// The effect's parameters from the states of its controls, one value per row in the table's
+// order. Every front end comes through here: the dialog, the command line and the tests.
+template <const auto& kTable>
+auto ParamsFrom(const ParameterValues& values) {
+  using Table = std::remove_cvref_t<decltype(kTable)>;
+  typename Table::Params params{};
+  [&]<size_t... kRow>(std::index_sequence<kRow...>) {
+    (StoreRow<kTable, kRow>(params, values[kRow]), ...);
+  }
+  (std::make_index_sequence<Table::kRows>{});
+  return params;
+}
+
+// Every control at its start position.
+ParameterValues StartValues(std::span<const ParameterSpec> parameters);
+
+// The effect's parameters with every control at its start position.
+template <const auto& kTable>
+auto StartParams() {
+  return ParamsFrom<kTable>(StartValues(kTable.specs));
+}
 
 // Renders source into result with values ordered as the effect's parameter table. Returns
 // false after telling context.reporter why when it declines the source.
 using RenderFunction = bool (*)(const CWaveBuffer& source, CWaveBuffer& result,
                                 const ParameterValues& values, RenderContext& context);
 
+// The render function of an effect whose typed step is kRender and whose table is kTable.
+template <const auto& kTable, auto kRender>
+bool RenderWith(const CWaveBuffer& source, CWaveBuffer& result, const ParameterValues& values,
+                RenderContext& context) {
+  const auto params = ParamsFrom<kTable>(values);
+  if constexpr (std::is_invocable_v<decltype(kRender), const CWaveBuffer&, CWaveBuffer&,
+                                    decltype(params), RenderContext&>) {
+    return kRender(source, result, params, context);
+  } else {
+    return kRender(source, result, params, context.reporter);
+  }
+}
+
+// Which dialog the desktop program opens for an effect: the shared frame, the frame with the
+// echo engine's progress text, or the frame with two time charts drawn by mouse.
+enum class DialogKind { Plain, Echo, TimeChart };
+
 struct EffectDescriptor {
   const char* cliName;
   int buttonId;    // its button on the main menu
   int templateId;  // its dialog template
   const char* caption;
+  DialogKind dialog;
   std::span<const ParameterSpec> parameters;
   RenderFunction render;
 };
 
-// Every control at its start position.
-ParameterValues StartValues(const EffectDescriptor& effect);
+inline ParameterValues StartValues(const EffectDescriptor& effect) {
+  return StartValues(effect.parameters);
+}

@@ -14,6 +14,7 @@
 
 namespace {
 
+// The only list of effects: the main menu, the command line and the tests all read it.
 const EffectDescriptor* const kEffects[] = {
     &kWideSpaceEffect,   &kPitchSplitEffect,  &kImageMoveEffect, &kImageRotateEffect,
     &kPowerStereoEffect, &kSurroundEffect,    &kHallEchoEffect,  &kStreetEchoEffect,
@@ -31,9 +32,9 @@ const EffectDescriptor* FindEffect(std::string_view cliName) {
   return nullptr;
 }
 
-ParameterValues StartValues(const EffectDescriptor& effect) {
+ParameterValues StartValues(std::span<const ParameterSpec> parameters) {
   ParameterValues values;
-  for (const ParameterSpec& parameter : effect.parameters) {
+  for (const ParameterSpec& parameter : parameters) {
     ParameterValue value;
     if (parameter.kind == ControlKind::Slider) value.position = parameter.start;
     if (parameter.kind == ControlKind::Chart)

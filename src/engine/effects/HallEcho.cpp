@@ -1,4 +1,4 @@
-// Hall echo tap generator, render step and parameter table.
+// Hall echo tap generator, render step and descriptor.
 // A reflection at the reverb time t ms, then t taps 50 ms apart from 2t ms on, falling with the
 // square of the time they have left, alternately hard left and hard right, and nearer the front
 // as they fade; rendered by the echo engine. The plain algorithm: HallEchoTaps() and
@@ -9,48 +9,6 @@
 
 #include "audio/Truncate.h"
 #include "effects/EchoRender.h"
-#include "render/InputLevel.h"
-
-namespace {
-
-enum Index { kDepth, kLevel, kTime, kInput };
-
-const ParameterSpec kParameters[] = {
-    {.cliName = "depth",
-     .kind = ControlKind::Slider,
-     .controlId = 1028,
-     .minimum = 0,
-     .maximum = 180,
-     .pageSize = 18,
-     .tickInterval = 18,
-     .start = 90},
-    {.cliName = "level",
-     .kind = ControlKind::Slider,
-     .controlId = 1026,
-     .minimum = 0,
-     .maximum = 100,
-     .pageSize = 10,
-     .tickInterval = 10,
-     .start = 50},
-    {.cliName = "time",
-     .kind = ControlKind::Slider,
-     .controlId = 1027,
-     .minimum = 0,
-     .maximum = 50,
-     .pageSize = 5,
-     .tickInterval = 5,
-     .start = 20},
-    kInputLevelParameter,
-};
-
-bool Render(const CWaveBuffer& source, CWaveBuffer& result, const ParameterValues& v,
-            RenderContext& context) {
-  const HallEchoParams p = {v[kInput].position, v[kLevel].position, v[kTime].position,
-                            v[kDepth].position};
-  return RenderHallEcho(source, result, p, context);
-}
-
-}  // namespace
 
 CEchoTapArray HallEchoTaps(const HallEchoParams& p) {
   const int t = p.time;
@@ -71,5 +29,11 @@ bool RenderHallEcho(const CWaveBuffer& source, CWaveBuffer& result, const HallEc
   return RenderEchoTaps(source, result, HallEchoTaps(p), p.inputLevel, context);
 }
 
-const EffectDescriptor kHallEchoEffect = {"hall-echo",    1006,        138,
-                                          "ホールエコー", kParameters, Render};
+const EffectDescriptor kHallEchoEffect = {
+    .cliName = "hall-echo",
+    .buttonId = 1006,
+    .templateId = 138,
+    .caption = "ホールエコー",
+    .dialog = DialogKind::Echo,
+    .parameters = kHallEchoParameters.specs,
+    .render = RenderWith<kHallEchoParameters, RenderHallEcho>};

@@ -3,13 +3,24 @@
 
 #include "echo/EchoTap.h"
 #include "effects/EffectParameters.h"
+#include "effects/InputLevel.h"
 
+// Start positions are stated in the parameter table only.
 struct HallEchoParams {
-  int inputLevel = 100;  // slider 1049, percent
-  int level = 50;        // slider 1026, reverb level V, 0..100
-  int time = 20;         // slider 1027, reverb time T, 0..50
-  int depth = 90;        // slider 1028, depth S, 0..180
+  int inputLevel;  // percent
+  int level;       // reverb level V, 0..100
+  int time;        // reverb time T, 0..50
+  int depth;       // depth S, 0..180
 };
+
+inline constexpr auto kHallEchoParameters =
+    Parameters(Slider("depth", 1028, &HallEchoParams::depth, 0, 180, 18, 90, "",
+                      "how far behind the listener the reflections begin: 0 front, 180 behind"),
+               Slider("level", 1026, &HallEchoParams::level, 0, 100, 10, 50, "%",
+                      "level of the early echo; the reflections start at about half of it"),
+               Slider("time", 1027, &HallEchoParams::time, 0, 50, 5, 20, "",
+                      "number of reflections, one every 50 ms; also the early echo's delay in ms"),
+               InputLevel(&HallEchoParams::inputLevel));
 
 // The early echo and the T reflections.
 CEchoTapArray HallEchoTaps(const HallEchoParams& p);

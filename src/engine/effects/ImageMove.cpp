@@ -1,4 +1,4 @@
-// 3D sound-image movement render step and parameter table.
+// 3D sound-image movement render step and descriptor.
 // The two charts' 255 points spread over the result: each frame pans the mono mix by the
 // left-right point (the far side scaled by (90 − |point|) / 90), scales both sides by
 // (front-back + 180) / 360 and adds the mix of 2.5 ms before, scaled by (180 − front-back) / 180,
@@ -16,17 +16,6 @@
 #include "render/VectorKernel.h"
 
 namespace {
-
-const ParameterSpec kParameters[] = {
-    {.cliName = "left-right",
-     .kind = ControlKind::Chart,
-     .controlId = 1019,
-     .chart = kLeftRightChart},
-    {.cliName = "front-back",
-     .kind = ControlKind::Chart,
-     .controlId = 1020,
-     .chart = kFrontBackChart},
-};
 
 // 2.5 ms in frames.
 constexpr uint32_t kRearDelayDivisor = 400;
@@ -84,11 +73,6 @@ ORBELLE_KERNEL(MoveBlock16,
   } else {
     block(std::false_type{});
   }
-}
-
-bool Render(const CWaveBuffer& source, CWaveBuffer& result, const ParameterValues& values,
-            RenderContext& context) {
-  return RenderImageMove(source, result, {values[0].points, values[1].points}, context.reporter);
 }
 
 }  // namespace
@@ -152,5 +136,11 @@ bool RenderImageMove(const CWaveBuffer& source, CWaveBuffer& result, const Image
   return true;
 }
 
-const EffectDescriptor kImageMoveEffect = {"image-move", 1002,        134,
-                                           "3D音像移動", kParameters, Render};
+const EffectDescriptor kImageMoveEffect = {
+    .cliName = "image-move",
+    .buttonId = 1002,
+    .templateId = 134,
+    .caption = "3D音像移動",
+    .dialog = DialogKind::TimeChart,
+    .parameters = kImageMoveParameters.specs,
+    .render = RenderWith<kImageMoveParameters, RenderImageMove>};

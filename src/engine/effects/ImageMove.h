@@ -14,6 +14,12 @@ struct ImageMoveParams {
   std::vector<int32_t> frontBack;  // the front-back chart's points, 0..180
 };
 
+inline constexpr auto kImageMoveParameters = Parameters(
+    Chart("left-right", 1019, &ImageMoveParams::leftRight, kLeftRightChart, "",
+          "the image's left-right position over the sound: -90 left, 0 centre, 90 right"),
+    Chart("front-back", 1020, &ImageMoveParams::frontBack, kFrontBackChart, "",
+          "the image's front-back position over the sound: 180 front, 0 behind"));
+
 bool RenderImageMove(const CWaveBuffer& source, CWaveBuffer& result, const ImageMoveParams& p,
                      Reporter& reporter);
 

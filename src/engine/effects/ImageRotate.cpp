@@ -1,4 +1,4 @@
-// Sound-image rotation render step and parameter table.
+// Sound-image rotation render step and descriptor.
 // The mono mix times a gain a side; from the start angle the gains travel speed / rate / 10 a
 // frame between +1 and −1 and turn at the ends, so the image circles to the chosen side. The
 // plain algorithm: ImageRotate() in tests/engine/reference/ReferenceEffects.cpp.
@@ -16,37 +16,6 @@
 #include "render/VectorKernel.h"
 
 namespace {
-
-const ParameterSpec kParameters[] = {
-    {.cliName = "direction",
-     .kind = ControlKind::RadioPair,
-     .controlId = 1021,
-     .secondControlId = 1022,
-     .choices = {"left", "right"}},
-    {.cliName = "speed",
-     .kind = ControlKind::Slider,
-     .controlId = 1024,
-     .minimum = 10,
-     .maximum = 100,
-     .pageSize = 10,
-     .tickInterval = 10,
-     .start = 50},
-    {.cliName = "start-angle",
-     .kind = ControlKind::Slider,
-     .controlId = 1023,
-     .minimum = -180,
-     .maximum = 180,
-     .pageSize = 45,
-     .tickInterval = 45,
-     .start = 0},
-};
-
-bool Render(const CWaveBuffer& source, CWaveBuffer& result, const ParameterValues& values,
-            RenderContext& context) {
-  return RenderImageRotate(source, result,
-                           {values[0].position == 0, values[2].position, values[1].position},
-                           context.reporter);
-}
 
 // kBlockFrames frames of a run, from its frame k, of an 8-bit mono source into an 8-bit stereo
 // result, with gains of at most 2 in size, where the plain conversion equals TruncateToInt32.
@@ -123,7 +92,7 @@ bool RenderImageRotate(const CWaveBuffer& source, CWaveBuffer& result, const Ima
   const double step = (static_cast<double>(p.speed) / result.SampleRate()) / 10.0;
   double deltaL = 0.0;
   double deltaR = 0.0;
-  if (p.turnLeft) {
+  if (p.direction == Side::Left) {
     if (gainL > gainR) {
       deltaR = -step;
     } else {
@@ -139,7 +108,7 @@ bool RenderImageRotate(const CWaveBuffer& source, CWaveBuffer& result, const Ima
   // A gain moves at most one step past 1 in size before it turns or wraps.
   const bool bounded = step >= 0.0 && step <= 1.0;
   const uint32_t frames = result.FrameCount();
-  RotationState chain = {p.turnLeft, gainL, gainR, deltaL, deltaR};
+  RotationState chain = {p.direction == Side::Left, gainL, gainR, deltaL, deltaR};
   // The chain once, in order and cheaply (a few operations a run of frames); then the frames in
   // any order.
   std::vector<GainRun> runs;
@@ -166,5 +135,11 @@ bool RenderImageRotate(const CWaveBuffer& source, CWaveBuffer& result, const Ima
   return true;
 }
 
-const EffectDescriptor kImageRotateEffect = {"image-rotate", 1003,        135,
-                                             "音像回転",     kParameters, Render};
+const EffectDescriptor kImageRotateEffect = {
+    .cliName = "image-rotate",
+    .buttonId = 1003,
+    .templateId = 135,
+    .caption = "音像回転",
+    .dialog = DialogKind::Plain,
+    .parameters = kImageRotateParameters.specs,
+    .render = RenderWith<kImageRotateParameters, RenderImageRotate>};

@@ -3,11 +3,21 @@
 
 #include "effects/EffectParameters.h"
 
+// Start positions are stated in the parameter table only.
 struct ImageRotateParams {
-  bool turnLeft = true;  // radio 1021 checked
-  int startAngle = 0;    // slider 1023, degrees -180..180
-  int speed = 50;        // slider 1024, 10..100
+  Side direction;
+  int startAngle;  // degrees -180..180
+  int speed;       // 10..100
 };
+
+inline constexpr auto kImageRotateParameters = Parameters(
+    RadioPair("direction", 1021, 1022, &ImageRotateParams::direction,
+              "the way the image turns: left from ahead to the left, right from ahead to the "
+              "right"),
+    Slider("speed", 1024, &ImageRotateParams::speed, 10, 100, 10, 50, "",
+           "rotation speed: a quarter turn takes 10 / speed seconds"),
+    Slider("start-angle", 1023, &ImageRotateParams::startAngle, -180, 180, 45, 0, "°",
+           "where the image starts: 0 ahead, -90 left, 90 right, 180 behind"));
 
 bool RenderImageRotate(const CWaveBuffer& source, CWaveBuffer& result, const ImageRotateParams& p,
                        Reporter& reporter);

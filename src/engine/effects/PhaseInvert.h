@@ -3,9 +3,13 @@
 
 #include "effects/EffectParameters.h"
 
+// Start positions are stated in the parameter table only.
 struct PhaseInvertParams {
-  bool invertLeft = true;  // radio 1028 checked
+  Side invertedSide;
 };
+
+inline constexpr auto kPhaseInvertParameters = Parameters(RadioPair(
+    "side", 1028, 1029, &PhaseInvertParams::invertedSide, "the channel whose phase is inverted"));
 
 bool RenderPhaseInvert(const CWaveBuffer& source, CWaveBuffer& result, const PhaseInvertParams& p,
                        Reporter& reporter);

@@ -1,4 +1,4 @@
-// Pitch separation render step and parameter table.
+// Pitch separation render step and descriptor.
 // The lows are the mean of the mono mix over the 20 frames around each frame (integer division),
 // the highs what the frame has beyond them; one goes left and the other right, as the radio
 // buttons say. The plain algorithm: PitchSplit() in tests/engine/reference/ReferenceEffects.cpp.
@@ -12,14 +12,6 @@
 #include "render/VectorKernel.h"
 
 namespace {
-
-const ParameterSpec kParameters[] = {
-    {.cliName = "low-side",
-     .kind = ControlKind::RadioPair,
-     .controlId = 1018,
-     .secondControlId = 1019,
-     .choices = {"left", "right"}},
-};
 
 constexpr int32_t kWindow = 20;
 constexpr int32_t kHalfWindow = 10;
@@ -58,11 +50,6 @@ ORBELLE_KERNEL(SplitBlock16,
   }
 }
 
-bool Render(const CWaveBuffer& source, CWaveBuffer& result, const ParameterValues& values,
-            RenderContext& context) {
-  return RenderPitchSplit(source, result, {values[0].position == 1}, context.reporter);
-}
-
 }  // namespace
 
 bool RenderPitchSplit(const CWaveBuffer& source, CWaveBuffer& result, const PitchSplitParams& p,
@@ -80,7 +67,7 @@ bool RenderPitchSplit(const CWaveBuffer& source, CWaveBuffer& result, const Pitc
       for (uint32_t j = first; j < last; ++j) {
         const int32_t low = sum / kWindow;
         const int32_t high = x(j) - low;
-        if (p.highOnLeft) {
+        if (p.lowSide == Side::Right) {
           out.Put(j, high, low);
         } else {
           out.Put(j, low, high);
@@ -98,7 +85,7 @@ bool RenderPitchSplit(const CWaveBuffer& source, CWaveBuffer& result, const Pitc
         const uint32_t reach = kSpanFrames - kBlockFrames - kHalfWindow;
         const uint32_t high = in.Frames() > reach ? in.Frames() - reach : 0;
         ForEachBlock(first, last, kHalfWindow, high, plain, [&](size_t j) {
-          SplitBlock16(samples + 2 * (j - kHalfWindow), stored + 2 * j, p.highOnLeft);
+          SplitBlock16(samples + 2 * (j - kHalfWindow), stored + 2 * j, p.lowSide == Side::Right);
         });
       } else {
         plain(first, last);
@@ -108,5 +95,11 @@ bool RenderPitchSplit(const CWaveBuffer& source, CWaveBuffer& result, const Pitc
   return true;
 }
 
-const EffectDescriptor kPitchSplitEffect = {"pitch-split", 1001,        133,
-                                            "音程分離",    kParameters, Render};
+const EffectDescriptor kPitchSplitEffect = {
+    .cliName = "pitch-split",
+    .buttonId = 1001,
+    .templateId = 133,
+    .caption = "音程分離",
+    .dialog = DialogKind::Plain,
+    .parameters = kPitchSplitParameters.specs,
+    .render = RenderWith<kPitchSplitParameters, RenderPitchSplit>};

@@ -3,9 +3,15 @@
 
 #include "effects/EffectParameters.h"
 
+// Start positions are stated in the parameter table only.
 struct PitchSplitParams {
-  bool highOnLeft = false;  // radio 1019 checked
+  Side lowSide;  // the other side hears the remainder
 };
+
+inline constexpr auto kPitchSplitParameters = Parameters(
+    RadioPair("low-side", 1018, 1019, &PitchSplitParams::lowSide,
+              "the side that hears the low part, a 20-frame moving average; the other side hears "
+              "the rest"));
 
 bool RenderPitchSplit(const CWaveBuffer& source, CWaveBuffer& result, const PitchSplitParams& p,
                       Reporter& reporter);

@@ -1,4 +1,4 @@
-// Power-up stereo render step and parameter table.
+// Power-up stereo render step and descriptor.
 // Each side less the other side × volume / 120. The plain algorithm: PowerStereo() in
 // tests/engine/reference/ReferenceEffects.cpp.
 #include "effects/PowerStereo.h"
@@ -7,26 +7,6 @@
 #include "render/FrameAccess.h"
 #include "render/RenderThreads.h"
 #include "render/SampleMix.h"
-
-namespace {
-
-const ParameterSpec kParameters[] = {
-    {.cliName = "volume",
-     .kind = ControlKind::Slider,
-     .controlId = 1024,
-     .minimum = 0,
-     .maximum = 60,
-     .pageSize = 10,
-     .tickInterval = 10,
-     .start = 30},
-};
-
-bool Render(const CWaveBuffer& source, CWaveBuffer& result, const ParameterValues& values,
-            RenderContext& context) {
-  return RenderPowerStereo(source, result, {values[0].position}, context.reporter);
-}
-
-}  // namespace
 
 bool RenderPowerStereo(const CWaveBuffer& source, CWaveBuffer& result, const PowerStereoParams& p,
                        Reporter& reporter) {
@@ -44,5 +24,11 @@ bool RenderPowerStereo(const CWaveBuffer& source, CWaveBuffer& result, const Pow
   return true;
 }
 
-const EffectDescriptor kPowerStereoEffect = {"power-stereo",          1004,        136,
-                                             "パワーアップ ステレオ", kParameters, Render};
+const EffectDescriptor kPowerStereoEffect = {
+    .cliName = "power-stereo",
+    .buttonId = 1004,
+    .templateId = 136,
+    .caption = "パワーアップ ステレオ",
+    .dialog = DialogKind::Plain,
+    .parameters = kPowerStereoParameters.specs,
+    .render = RenderWith<kPowerStereoParameters, RenderPowerStereo>};

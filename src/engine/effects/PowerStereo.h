@@ -3,9 +3,14 @@
 
 #include "effects/EffectParameters.h"
 
+// Start positions are stated in the parameter table only.
 struct PowerStereoParams {
-  int volume = 30;  // slider 1024, 0..60
+  int volume;  // 0..60
 };
+
+inline constexpr auto kPowerStereoParameters =
+    Parameters(Slider("volume", 1024, &PowerStereoParams::volume, 0, 60, 10, 30, "",
+                      "share of each channel taken from the other: position / 120, half at 60"));
 
 bool RenderPowerStereo(const CWaveBuffer& source, CWaveBuffer& result, const PowerStereoParams& p,
                        Reporter& reporter);

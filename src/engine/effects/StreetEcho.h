@@ -4,6 +4,7 @@
 #include <array>
 
 #include "effects/EffectParameters.h"
+#include "effects/InputLevel.h"
 
 struct StreetEchoRow {
   int level;      // 0..200 percent
@@ -12,11 +13,49 @@ struct StreetEchoRow {
   int frontBack;  // -90 front .. 90 back
 };
 
+// Start positions are stated in the parameter table only.
 struct StreetEchoParams {
-  int inputLevel = 100;
-  std::array<StreetEchoRow, 5> rows = {
-      {{100, 10, 0, 90}, {80, 20, 90, 0}, {60, 30, -90, 0}, {40, 40, -90, -90}, {20, 50, 90, -90}}};
+  int inputLevel;  // percent
+  std::array<StreetEchoRow, 5> rows;
 };
+
+// Where the sliders of the echo in row kRow (0-based) go.
+template <size_t kRow>
+struct EchoRow {
+  static int& Level(StreetEchoParams& p) { return p.rows[kRow].level; }
+  static int& Delay(StreetEchoParams& p) { return p.rows[kRow].delay; }
+  static int& Pan(StreetEchoParams& p) { return p.rows[kRow].pan; }
+  static int& FrontBack(StreetEchoParams& p) { return p.rows[kRow].frontBack; }
+};
+
+// Row by row: level, delay, left-right and front-back, slider 1027 + 4 × row + column.
+inline constexpr auto kStreetEchoParameters = Parameters(
+    Slider("level1", 1027, EchoRow<0>::Level, 0, 200, 20, 100, "%", "level of echo 1"),
+    Slider("delay1", 1028, EchoRow<0>::Delay, 0, 100, 10, 10, "10 ms per step", "delay of echo 1"),
+    Slider("pan1", 1029, EchoRow<0>::Pan, -90, 90, 10, 0, "", "echo 1 from -90 left to 90 right"),
+    Slider("front-back1", 1030, EchoRow<0>::FrontBack, -90, 90, 10, 90, "",
+           "echo 1 from -90 front to 90 behind"),
+    Slider("level2", 1031, EchoRow<1>::Level, 0, 200, 20, 80, "%", "level of echo 2"),
+    Slider("delay2", 1032, EchoRow<1>::Delay, 0, 100, 10, 20, "10 ms per step", "delay of echo 2"),
+    Slider("pan2", 1033, EchoRow<1>::Pan, -90, 90, 10, 90, "", "echo 2 from -90 left to 90 right"),
+    Slider("front-back2", 1034, EchoRow<1>::FrontBack, -90, 90, 10, 0, "",
+           "echo 2 from -90 front to 90 behind"),
+    Slider("level3", 1035, EchoRow<2>::Level, 0, 200, 20, 60, "%", "level of echo 3"),
+    Slider("delay3", 1036, EchoRow<2>::Delay, 0, 100, 10, 30, "10 ms per step", "delay of echo 3"),
+    Slider("pan3", 1037, EchoRow<2>::Pan, -90, 90, 10, -90, "", "echo 3 from -90 left to 90 right"),
+    Slider("front-back3", 1038, EchoRow<2>::FrontBack, -90, 90, 10, 0, "",
+           "echo 3 from -90 front to 90 behind"),
+    Slider("level4", 1039, EchoRow<3>::Level, 0, 200, 20, 40, "%", "level of echo 4"),
+    Slider("delay4", 1040, EchoRow<3>::Delay, 0, 100, 10, 40, "10 ms per step", "delay of echo 4"),
+    Slider("pan4", 1041, EchoRow<3>::Pan, -90, 90, 10, -90, "", "echo 4 from -90 left to 90 right"),
+    Slider("front-back4", 1042, EchoRow<3>::FrontBack, -90, 90, 10, -90, "",
+           "echo 4 from -90 front to 90 behind"),
+    Slider("level5", 1043, EchoRow<4>::Level, 0, 200, 20, 20, "%", "level of echo 5"),
+    Slider("delay5", 1044, EchoRow<4>::Delay, 0, 100, 10, 50, "10 ms per step", "delay of echo 5"),
+    Slider("pan5", 1045, EchoRow<4>::Pan, -90, 90, 10, 90, "", "echo 5 from -90 left to 90 right"),
+    Slider("front-back5", 1046, EchoRow<4>::FrontBack, -90, 90, 10, -90, "",
+           "echo 5 from -90 front to 90 behind"),
+    InputLevel(&StreetEchoParams::inputLevel));
 
 bool RenderStreetEcho(const CWaveBuffer& source, CWaveBuffer& result, const StreetEchoParams& p,
                       RenderContext& context);

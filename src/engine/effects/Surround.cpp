@@ -1,4 +1,4 @@
-// Surround render step and parameter table.
+// Surround render step and descriptor.
 // The source at the input level, plus the side difference left − right delayed by the left
 // delay (x) and right − left delayed by the right delay (y), both at the input level: left =
 // dry + x × left level − y × right depth, right = dry + y × right level − x × left depth (in
@@ -10,75 +10,11 @@
 
 #include "audio/Truncate.h"
 #include "render/FrameAccess.h"
-#include "render/InputLevel.h"
 #include "render/RenderThreads.h"
 #include "render/SampleMix.h"
 #include "render/VectorKernel.h"
 
 namespace {
-
-enum Index { kLeftDepth, kLeftDelay, kLeftLevel, kRightDepth, kRightDelay, kRightLevel, kInput };
-
-const ParameterSpec kParameters[] = {
-    {.cliName = "left-depth",
-     .kind = ControlKind::Slider,
-     .controlId = 1026,
-     .minimum = 0,
-     .maximum = 60,
-     .pageSize = 10,
-     .tickInterval = 10,
-     .start = 30},
-    {.cliName = "left-delay",
-     .kind = ControlKind::Slider,
-     .controlId = 1027,
-     .minimum = 0,
-     .maximum = 100,
-     .pageSize = 10,
-     .tickInterval = 10,
-     .start = 40},
-    {.cliName = "left-level",
-     .kind = ControlKind::Slider,
-     .controlId = 1025,
-     .minimum = 0,
-     .maximum = 200,
-     .pageSize = 20,
-     .tickInterval = 20,
-     .start = 40},
-    {.cliName = "right-depth",
-     .kind = ControlKind::Slider,
-     .controlId = 1029,
-     .minimum = 0,
-     .maximum = 60,
-     .pageSize = 10,
-     .tickInterval = 10,
-     .start = 30},
-    {.cliName = "right-delay",
-     .kind = ControlKind::Slider,
-     .controlId = 1030,
-     .minimum = 0,
-     .maximum = 100,
-     .pageSize = 10,
-     .tickInterval = 10,
-     .start = 80},
-    {.cliName = "right-level",
-     .kind = ControlKind::Slider,
-     .controlId = 1028,
-     .minimum = 0,
-     .maximum = 200,
-     .pageSize = 20,
-     .tickInterval = 20,
-     .start = 40},
-    kInputLevelParameter,
-};
-
-bool Render(const CWaveBuffer& source, CWaveBuffer& result, const ParameterValues& v,
-            RenderContext& context) {
-  const SurroundParams p = {v[kInput].position,      v[kLeftLevel].position,
-                            v[kLeftDepth].position,  v[kLeftDelay].position,
-                            v[kRightLevel].position, v[kRightDepth].position,
-                            v[kRightDelay].position};
-  return RenderSurround(source, result, p, context.reporter);
-}
 
 // One frame from its dry pair and the two delayed pairs. Truncate must equal TruncateToInt32 on
 // the values that arise here: at most 2 × 65535 × 2 in size while the factors are Bounded().
@@ -163,4 +99,11 @@ bool RenderSurround(const CWaveBuffer& source, CWaveBuffer& result, const Surrou
   return true;
 }
 
-const EffectDescriptor kSurroundEffect = {"surround", 1005, 137, "サラウンド", kParameters, Render};
+const EffectDescriptor kSurroundEffect = {
+    .cliName = "surround",
+    .buttonId = 1005,
+    .templateId = 137,
+    .caption = "サラウンド",
+    .dialog = DialogKind::Plain,
+    .parameters = kSurroundParameters.specs,
+    .render = RenderWith<kSurroundParameters, RenderSurround>};

@@ -2,16 +2,33 @@
 #pragma once
 
 #include "effects/EffectParameters.h"
+#include "effects/InputLevel.h"
 
+// Start positions are stated in the parameter table only.
 struct SurroundParams {
-  int inputLevel = 100;  // slider 1049, percent
-  int leftLevel = 40;    // slider 1025
-  int leftDepth = 30;    // slider 1026
-  int leftDelay = 40;    // slider 1027, ms
-  int rightLevel = 40;   // slider 1028
-  int rightDepth = 30;   // slider 1029
-  int rightDelay = 80;   // slider 1030, ms
+  int inputLevel;  // percent
+  int leftLevel;   // percent
+  int leftDepth;   // percent
+  int leftDelay;   // ms
+  int rightLevel;
+  int rightDepth;
+  int rightDelay;
 };
+
+inline constexpr auto kSurroundParameters =
+    Parameters(Slider("left-depth", 1026, &SurroundParams::leftDepth, 0, 60, 10, 30, "%",
+                      "share of the left rear signal taken from the right channel"),
+               Slider("left-delay", 1027, &SurroundParams::leftDelay, 0, 100, 10, 40, "ms",
+                      "delay of the left rear signal, left minus right"),
+               Slider("left-level", 1025, &SurroundParams::leftLevel, 0, 200, 20, 40, "%",
+                      "level of the left rear signal added to the left channel"),
+               Slider("right-depth", 1029, &SurroundParams::rightDepth, 0, 60, 10, 30, "%",
+                      "share of the right rear signal taken from the left channel"),
+               Slider("right-delay", 1030, &SurroundParams::rightDelay, 0, 100, 10, 80, "ms",
+                      "delay of the right rear signal, right minus left"),
+               Slider("right-level", 1028, &SurroundParams::rightLevel, 0, 200, 20, 40, "%",
+                      "level of the right rear signal added to the right channel"),
+               InputLevel(&SurroundParams::inputLevel));
 
 bool RenderSurround(const CWaveBuffer& source, CWaveBuffer& result, const SurroundParams& p,
                     Reporter& reporter);

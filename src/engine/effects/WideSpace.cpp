@@ -1,4 +1,4 @@
-// Wide space render step and parameter table.
+// Wide space render step and descriptor.
 // Each side is the mono mix 10 ms ahead or behind less a share of the other: left = ahead −
 // behind × (right width − 30) / 120, right = behind − ahead × (30 − left width) / 120, the shifted
 // frames read by linear interpolation. The plain algorithm: WideSpace() in
@@ -16,25 +16,6 @@
 #include "render/VectorKernel.h"
 
 namespace {
-
-const ParameterSpec kParameters[] = {
-    {.cliName = "left-wide",
-     .kind = ControlKind::Slider,
-     .controlId = 1012,
-     .minimum = 0,
-     .maximum = 60,
-     .pageSize = 10,
-     .tickInterval = 10,
-     .start = 30},
-    {.cliName = "right-wide",
-     .kind = ControlKind::Slider,
-     .controlId = 1013,
-     .minimum = 0,
-     .maximum = 60,
-     .pageSize = 10,
-     .tickInterval = 10,
-     .start = 30},
-};
 
 template <class Source>
 ORBELLE_INLINE int32_t MonoSampleAt(const Source& source, double position) {
@@ -54,12 +35,6 @@ ORBELLE_KERNEL(WidenBlock16,
     out[k] = static_cast<int16_t>(a - static_cast<int32_t>(b * kR));
     out[k + 1] = static_cast<int16_t>(b - static_cast<int32_t>(a * kL));
   }
-}
-
-bool Render(const CWaveBuffer& source, CWaveBuffer& result, const ParameterValues& values,
-            RenderContext& context) {
-  return RenderWideSpace(source, result, {values[0].position, values[1].position},
-                         context.reporter);
 }
 
 }  // namespace
@@ -101,5 +76,11 @@ bool RenderWideSpace(const CWaveBuffer& source, CWaveBuffer& result, const WideS
   return true;
 }
 
-const EffectDescriptor kWideSpaceEffect = {"wide-space",     1000,        132,
-                                           "ワイドスペース", kParameters, Render};
+const EffectDescriptor kWideSpaceEffect = {
+    .cliName = "wide-space",
+    .buttonId = 1000,
+    .templateId = 132,
+    .caption = "ワイドスペース",
+    .dialog = DialogKind::Plain,
+    .parameters = kWideSpaceParameters.specs,
+    .render = RenderWith<kWideSpaceParameters, RenderWideSpace>};

@@ -3,10 +3,19 @@
 
 #include "effects/EffectParameters.h"
 
+// Start positions are stated in the parameter table only.
 struct WideSpaceParams {
-  int leftWide = 30;   // slider 1012: cross-feed into the right output
-  int rightWide = 30;  // slider 1013: cross-feed into the left output
+  int leftWide;   // cross-feed into the right output
+  int rightWide;  // cross-feed into the left output
 };
+
+inline constexpr auto kWideSpaceParameters = Parameters(
+    Slider("left-wide", 1012, &WideSpaceParams::leftWide, 0, 60, 10, 30, "",
+           "share of the early signal in the right channel: 30 none, toward 60 added, toward 0 "
+           "taken away, up to a quarter"),
+    Slider("right-wide", 1013, &WideSpaceParams::rightWide, 0, 60, 10, 30, "",
+           "share of the late signal in the left channel: 30 none, toward 0 added, toward 60 "
+           "taken away, up to a quarter"));
 
 bool RenderWideSpace(const CWaveBuffer& source, CWaveBuffer& result, const WideSpaceParams& p,
                      Reporter& reporter);

@@ -1,0 +1,10 @@
+// The input-level slider that surround, hall echo, street echo and chorus share.
+#pragma once
+
+#include "effects/EffectParameters.h"
+
+template <class P>
+constexpr ParameterRow<P> InputLevel(int P::*field) {
+  return Slider("input-level", 1049, field, 0, 200, 10, 100, "%",
+                "level of the source before the effect; 100 leaves it as it is");
+}
