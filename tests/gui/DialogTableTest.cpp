@@ -16,7 +16,9 @@
 #include "GuiTestSupport.h"
 #include "app/AboutDlg.h"
 #include "app/MainMenuDlg.h"
+#include "dialogs/EchoEffectDlg.h"
 #include "dialogs/EffectDialogs.h"
+#include "dialogs/ImageMoveDlg.h"
 #include "effects/EffectRegistry.h"
 
 namespace {
@@ -542,6 +544,37 @@ class DialogTableTest : public QObject {
     for (int id : expected.checkedRadios) QVERIFY(dialog->DlgItem<QRadioButton>(id)->isChecked());
     for (int id : expected.uncheckedRadios) {
       QVERIFY(!dialog->DlgItem<QRadioButton>(id)->isChecked());
+    }
+  }
+
+  // What a new effect must bring along: a template under its descriptor's number that holds a
+  // control of the right kind for each of its parameters, and the dialog class of its kind.
+  void everyEffectOpensOnItsTemplateWithItsControls() {
+    for (const EffectDescriptor* effect : AllEffects()) {
+      const QString name = effect->cliName;
+      const std::unique_ptr<CEffectDlg> dialog = CreateEffectDialog(*effect);
+      dialog->Create();
+      QCOMPARE(dialog->Template().id, effect->templateId);
+      QCOMPARE(dialog->windowTitle(), QString::fromUtf8(effect->caption));
+      QCOMPARE(dynamic_cast<CEchoEffectDlg*>(dialog.get()) != nullptr,
+               effect->dialog == DialogKind::Echo);
+      QCOMPARE(dynamic_cast<CImageMoveDlg*>(dialog.get()) != nullptr,
+               effect->dialog == DialogKind::TimeChart);
+      for (const ParameterSpec& parameter : effect->parameters) {
+        const QString where = name + " --" + parameter.cliName;
+        switch (parameter.kind) {
+          case ControlKind::Slider:
+            QVERIFY2(dialog->DlgItem<QSlider>(parameter.controlId), qPrintable(where));
+            break;
+          case ControlKind::RadioPair:
+            QVERIFY2(dialog->DlgItem<QRadioButton>(parameter.controlId), qPrintable(where));
+            QVERIFY2(dialog->DlgItem<QRadioButton>(parameter.secondControlId), qPrintable(where));
+            break;
+          case ControlKind::Chart:
+            QVERIFY2(HasKind(dialog->GetDlgItem(parameter.controlId), kFrame), qPrintable(where));
+            break;
+        }
+      }
     }
   }
 };

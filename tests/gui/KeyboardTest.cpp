@@ -12,6 +12,7 @@
 #include "audio/ResultPreparation.h"
 #include "dialogs/EffectDialogs.h"
 #include "effects/EffectRegistry.h"
+#include "effects/WideSpace.h"
 #include "platform/DialogControls.h"
 #include "platform/MessageBox.h"
 
@@ -80,7 +81,7 @@ class KeyboardTest : public QObject {
     const Step steps[] = {{Qt::Key_P, kOpened},  {Qt::Key_O, kOpened},  {Qt::Key_M, kBuilt},
                           {Qt::Key_P, kPlaying}, {Qt::Key_O, kPlaying}, {Qt::Key_S, kBuilt}};
     ScriptedFileDialog files;
-    CWideSpaceDlg dialog;
+    CEffectDlg dialog(kWideSpaceEffect);
     RunModal(dialog, [&] {
       for (const Step& step : steps) {
         PressAlt(step.letter);
