@@ -8,15 +8,13 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShortcut>
-#include <algorithm>
 
 #include "platform/Application.h"
 #include "platform/DialogControls.h"
 #include "platform/DialogFont.h"
+#include "platform/RunningDialogs.h"
 
 namespace {
-
-std::vector<CDialog*> g_runningDialogs;
 
 // Tab reaches a radio group at its checked button, or at its first while none is checked; the
 // arrow keys move within the group.
@@ -42,10 +40,8 @@ CDialog::~CDialog() = default;
 
 int CDialog::DoModal() {
   Create();
-  g_runningDialogs.push_back(this);
-  const int result = exec();
-  g_runningDialogs.erase(std::find(g_runningDialogs.begin(), g_runningDialogs.end(), this));
-  return result;
+  const RunningDialog running(this);
+  return exec();
 }
 
 void CDialog::Create() {
@@ -119,7 +115,8 @@ QWidget* CDialog::GetDlgItem(int id) const {
 }
 
 CDialog* CDialog::Innermost() {
-  return g_runningDialogs.empty() ? nullptr : g_runningDialogs.back();
+  // Only DoModal makes a dialog a running one.
+  return static_cast<CDialog*>(InnermostRunningDialog());
 }
 
 bool CDialog::OnInitDialog() { return true; }

@@ -7,7 +7,7 @@
 #include <QHeaderView>
 #include <QTreeView>
 
-#include "platform/Dialog.h"
+#include "platform/RunningDialogs.h"
 
 namespace {
 
@@ -83,7 +83,7 @@ void SetFileDialogHook(FileDialogHook hook) { InstalledHook() = std::move(hook);
 
 std::optional<QString> RunFileDialog(const FileDialogRequest& request) {
   if (InstalledHook()) return InstalledHook()(request);
-  QFileDialog dialog(CDialog::Innermost());
+  QFileDialog dialog(InnermostRunningDialog());
   dialog.setOption(QFileDialog::DontUseNativeDialog);
   // Room for the detail columns in the Japanese font.
   dialog.resize(kDialogWidth, kDialogHeight);

@@ -6,7 +6,7 @@
 #include <QMessageBox>
 
 #include "platform/ApplicationTitle.h"
-#include "platform/Dialog.h"
+#include "platform/RunningDialogs.h"
 
 namespace {
 
@@ -28,7 +28,7 @@ void ShowMessageBox(const QString& text) {
   // A box shown during a long render must not inherit the wait cursor.
   const bool waiting = QGuiApplication::overrideCursor() != nullptr;
   if (waiting) QGuiApplication::setOverrideCursor(Qt::ArrowCursor);
-  QMessageBox box(QMessageBox::Warning, caption, text, QMessageBox::Ok, CDialog::Innermost());
+  QMessageBox box(QMessageBox::Warning, caption, text, QMessageBox::Ok, InnermostRunningDialog());
   box.setWindowModality(Qt::WindowModal);
   box.exec();
   if (waiting) QGuiApplication::restoreOverrideCursor();
