@@ -14,14 +14,12 @@
 #include "FakeWaveOut.h"
 #include "GuiTestSupport.h"
 #include "audio/GlobalWaves.h"
-#include "audio/ResultPreparation.h"
 #include "dialogs/EchoEffectDlg.h"
 #include "dialogs/EffectDialogs.h"
 #include "effects/HallEcho.h"
 #include "effects/PitchSplit.h"
 #include "effects/StreetEcho.h"
 #include "effects/WideSpace.h"
-#include "platform/MessageBox.h"
 
 class EffectFrameTest : public QObject {
   Q_OBJECT
@@ -30,17 +28,13 @@ class EffectFrameTest : public QObject {
   void initTestCase() {
     SetUpGuiTests();
     QVERIFY(m_folder.isValid());
-    const QString source = m_folder.filePath("source.wav");
-    WriteTestWave(source, 2, 11025, 16, 2000);
     RecordedMessages messages;
-    MessageBoxReporter reporter;
-    QVERIFY(g_sourceWave.Load(source.toStdString(), reporter));
+    QVERIFY(LoadTestSource(m_folder.filePath("source.wav"), 2, 11025, 16, 2000));
   }
 
   void init() {
     InstallFakeWaveOut();
-    MessageBoxReporter reporter;
-    QVERIFY(PrepareResult(g_sourceWave, g_resultWave, reporter));
+    QVERIFY(PrepareFreshResult());
   }
 
   void buildPlayStopFollowTheStateTable() {

@@ -13,6 +13,8 @@
 
 #include "FakeWaveOut.h"
 #include "Files.h"
+#include "audio/GlobalWaves.h"
+#include "audio/ResultPreparation.h"
 #include "audio/WaveBuffer.h"
 #include "dialogs/EffectDlg.h"
 #include "platform/Application.h"
@@ -164,4 +166,15 @@ QTextBrowser* HelpWindow() {
     }
   }
   return nullptr;
+}
+
+bool LoadTestSource(const QString& path, int channels, unsigned rate, int bits, unsigned frames) {
+  WriteTestWave(path, channels, rate, bits, frames);
+  MessageBoxReporter reporter;
+  return g_sourceWave.Load(QFile::encodeName(path).toStdString(), reporter);
+}
+
+bool PrepareFreshResult() {
+  MessageBoxReporter reporter;
+  return PrepareResult(g_sourceWave, g_resultWave, reporter);
 }

@@ -96,6 +96,11 @@ struct SourceShape {
 
 // A PCM file with a deterministic, busy signal.
 void WriteTestWave(const QString& path, int channels, unsigned rate, int bits, unsigned frames);
+// Writes such a file at path and loads it into g_sourceWave, as the effect dialogs' tests
+// start; whether it loaded.
+bool LoadTestSource(const QString& path, int channels, unsigned rate, int bits, unsigned frames);
+// g_resultWave as the main menu prepares it for the loaded source; whether it was.
+bool PrepareFreshResult();
 
 // The help window when it is shown, else null.
 QTextBrowser* HelpWindow();

@@ -96,16 +96,10 @@ class ImageMoveTest : public QObject {
   void initTestCase() {
     SetUpGuiTests();
     QVERIFY(m_folder.isValid());
-    const QString source = m_folder.filePath("source.wav");
-    WriteTestWave(source, 2, 8000, 16, 4000);
-    MessageBoxReporter reporter;
-    QVERIFY(g_sourceWave.Load(source.toStdString(), reporter));
+    QVERIFY(LoadTestSource(m_folder.filePath("source.wav"), 2, 8000, 16, 4000));
   }
 
-  void init() {
-    MessageBoxReporter reporter;
-    QVERIFY(PrepareResult(g_sourceWave, g_resultWave, reporter));
-  }
+  void init() { QVERIFY(PrepareFreshResult()); }
 
   void strokesStoreTheFormulasPoints_data() {
     QTest::addColumn<QString>("stroke");

@@ -9,12 +9,10 @@
 #include "FakeWaveOut.h"
 #include "GuiTestSupport.h"
 #include "audio/GlobalWaves.h"
-#include "audio/ResultPreparation.h"
 #include "dialogs/EffectDialogs.h"
 #include "effects/EffectRegistry.h"
 #include "effects/WideSpace.h"
 #include "platform/DialogControls.h"
-#include "platform/MessageBox.h"
 
 namespace {
 
@@ -59,16 +57,12 @@ class KeyboardTest : public QObject {
   void initTestCase() {
     SetUpGuiTests();
     QVERIFY(m_folder.isValid());
-    const QString source = m_folder.filePath("source.wav");
-    WriteTestWave(source, 2, 11025, 16, 1500);
-    MessageBoxReporter reporter;
-    QVERIFY(g_sourceWave.Load(source.toStdString(), reporter));
+    QVERIFY(LoadTestSource(m_folder.filePath("source.wav"), 2, 11025, 16, 1500));
   }
 
   void init() {
     InstallFakeWaveOut();
-    MessageBoxReporter reporter;
-    QVERIFY(PrepareResult(g_sourceWave, g_resultWave, reporter));
+    QVERIFY(PrepareFreshResult());
   }
 
   // Each step presses one letter and gives the frame's state afterwards; a letter whose
