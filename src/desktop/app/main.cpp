@@ -13,6 +13,8 @@ int main(int argc, char* argv[]) {
   std::signal(SIGXFSZ, SIG_IGN);
   SetRenderThreads(EnvironmentThreadCount());
   QApplication application(argc, argv);
+  // Wayland desktops find the program's entry, and so its icon, by this name.
+  QGuiApplication::setDesktopFileName(QStringLiteral("orbelle"));
   InstallQtWaveOut();
   CEffectApp effectApp;
   if (HelpSelfCheckRequested()) return RunHelpSelfCheck(effectApp);
