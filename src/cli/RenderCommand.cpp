@@ -4,9 +4,9 @@
 #include "audio/GlobalWaves.h"
 #include "audio/Reporter.h"
 #include "audio/ResultPreparation.h"
-#include "echo/EchoTap.h"
 #include "effects/RenderStep.h"
 #include "language/Language.h"
+#include "render/RenderContext.h"
 #include "render/RenderThreads.h"
 
 namespace {

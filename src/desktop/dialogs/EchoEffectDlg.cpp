@@ -3,7 +3,7 @@
 
 #include <QLabel>
 
-#include "echo/EchoTap.h"
+#include "render/RenderContext.h"
 
 namespace {
 
