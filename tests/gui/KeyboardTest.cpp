@@ -65,14 +65,27 @@ class KeyboardTest : public QObject {
     QVERIFY(PrepareFreshResult());
   }
 
+  // In each language, the letter each button shows in it.
+  void altAndTheShownLetterPressTheFrameButtons_data() {
+    QTest::addColumn<int>("languageNumber");
+    QTest::addColumn<int>("buildKey");
+    QTest::newRow("Japanese") << static_cast<int>(Language::Japanese)
+                              << static_cast<int>(Qt::Key_M);
+    QTest::newRow("English") << static_cast<int>(Language::English) << static_cast<int>(Qt::Key_B);
+  }
+
   // Each step presses one letter and gives the frame's state afterwards; a letter whose
   // button is disabled changes nothing.
   void altAndTheShownLetterPressTheFrameButtons() {
+    QFETCH(int, languageNumber);
+    QFETCH(int, buildKey);
+    SpeakLanguage(static_cast<Language>(languageNumber));
+    const auto build = static_cast<Qt::Key>(buildKey);
     struct Step {
       Qt::Key letter;
       QString state;
     };
-    const Step steps[] = {{Qt::Key_P, kOpened},  {Qt::Key_O, kOpened},  {Qt::Key_M, kBuilt},
+    const Step steps[] = {{Qt::Key_P, kOpened},  {Qt::Key_O, kOpened},  {build, kBuilt},
                           {Qt::Key_P, kPlaying}, {Qt::Key_O, kPlaying}, {Qt::Key_S, kBuilt}};
     ScriptedFileDialog files;
     CEffectDlg dialog(kWideSpaceEffect);
@@ -87,6 +100,7 @@ class KeyboardTest : public QObject {
       QTRY_COMPARE(files.Requests().size(), size_t{1});
       QCOMPARE(files.Requests().front().mode, FileDialogMode::Save);
     });
+    SpeakLanguage(Language::Japanese);
   }
 
   void tabReachesEachRadioGroupAtItsCheckedButton() {

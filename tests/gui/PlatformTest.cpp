@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFileSystemModel>
 #include <QFontInfo>
 #include <QLineEdit>
@@ -15,6 +16,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QTreeView>
 
 #include "GuiTestSupport.h"
 #include "dialogs/EffectDlg.h"
@@ -125,6 +127,49 @@ class PlatformTest : public QObject {
     QCOMPARE(waveListed, (QStringList{"B.WAV", "a.wav"}));
     QCOMPARE(allListed, (QStringList{"B.WAV", "a.wav", "c.txt", "noext"}));
     QCOMPARE(chosen.value_or(""), QFile::encodeName(m_folder.filePath("B.WAV")).toStdString());
+  }
+
+  // The dialog's own texts, its filters and its dates follow the program's language, not the
+  // system's locale.
+  void theFileDialogSpeaksTheProgramsLanguage_data() {
+    QTest::addColumn<int>("languageNumber");
+    QTest::addColumn<QStringList>("labels");
+    QTest::newRow("Japanese") << static_cast<int>(Language::Japanese)
+                              << QStringList{"WAVE ｻｳﾝﾄﾞﾌｧｲﾙ (*.WAV)", " すべてのファイル (*.*)"};
+    QTest::newRow("English") << static_cast<int>(Language::English)
+                             << QStringList{"WAVE sound files (*.WAV)", "All files (*.*)"};
+  }
+
+  void theFileDialogSpeaksTheProgramsLanguage() {
+    QFETCH(int, languageNumber);
+    QFETCH(QStringList, labels);
+    const auto language = static_cast<Language>(languageNumber);
+    SpeakLanguage(language);
+    QStringList shownLabels;
+    QString header, date;
+    RunWithDialog(false, [&](QFileDialog* dialog) {
+      dialog->setDirectory(m_folder.path());
+      auto* types = dialog->findChild<QComboBox*>("fileTypeCombo");
+      for (int i = 0; i < types->count(); ++i) shownLabels.append(types->itemText(i));
+      QTRY_COMPARE(ListedNames(dialog).size(), 2);
+      auto* details = dialog->findChild<QTreeView*>("treeView");
+      const QAbstractItemModel* model = details->model();
+      header = model->headerData(3, Qt::Horizontal).toString();
+      const QModelIndex root = details->rootIndex();
+      for (int row = 0; row < model->rowCount(root); ++row) {
+        if (model->index(row, 0, root).data().toString() == "a.wav") {
+          date = model->index(row, 3, root).data().toString();
+        }
+      }
+    });
+    SpeakLanguage(Language::Japanese);
+    QCOMPARE(shownLabels, labels);
+    const QLocale locale = language == Language::Japanese
+                               ? QLocale(QLocale::Japanese, QLocale::Japan)
+                               : QLocale(QLocale::English, QLocale::UnitedStates);
+    const QDateTime modified = QFileInfo(m_folder.filePath("a.wav")).lastModified();
+    QCOMPARE(date, locale.toString(modified, QLocale::ShortFormat));
+    QCOMPARE(header == "Date Modified", language == Language::English);
   }
 
   void theOpenDialogTakesNamesAsTyped_data() {

@@ -7,6 +7,7 @@
 #include <QHeaderView>
 #include <QTreeView>
 
+#include "platform/FileDates.h"
 #include "platform/RunningDialogs.h"
 
 namespace {
@@ -85,6 +86,7 @@ std::optional<QString> RunFileDialog(const FileDialogRequest& request) {
   if (InstalledHook()) return InstalledHook()(request);
   QFileDialog dialog(InnermostRunningDialog());
   dialog.setOption(QFileDialog::DontUseNativeDialog);
+  dialog.setProxyModel(new FileDatesInDefaultLocale(&dialog));
   // Room for the detail columns in the Japanese font.
   dialog.resize(kDialogWidth, kDialogHeight);
   dialog.setWindowModality(Qt::WindowModal);
