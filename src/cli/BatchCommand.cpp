@@ -17,6 +17,7 @@
 
 #include "cli/CommandLine.h"
 #include "cli/RenderCommand.h"
+#include "language/Language.h"
 #include "render/RenderThreads.h"
 
 namespace {
@@ -33,6 +34,10 @@ struct BatchRequest {
   unsigned jobs = 0;  // 0: one per usable core
 };
 
+std::string NeedsFolder() {
+  return InProgramLanguage("--output-dir にはフォルダーが必要です", "--output-dir needs a folder");
+}
+
 bool ParseJobs(std::string_view text, unsigned& jobs) {
   const auto [end, status] = std::from_chars(text.data(), text.data() + text.size(), jobs);
   return status == std::errc() && end == text.data() + text.size() && jobs >= 1 && jobs <= kMaxJobs;
@@ -43,7 +48,10 @@ bool ParseJobs(std::string_view text, unsigned& jobs) {
 bool ParseBatch(const std::vector<std::string>& arguments, BatchRequest& request,
                 std::string& error) {
   if (arguments.empty()) {
-    error = "usage: orbelle-render EFFECT --output-dir DIR [-j N] [--PARAM VALUE]... INPUT.wav...";
+    error = InProgramLanguage(
+        "使い方: orbelle-render 効果 --output-dir フォルダー [-j N] [--パラメーター 値]... "
+        "入力.wav...",
+        "usage: orbelle-render EFFECT --output-dir DIR [-j N] [--PARAM VALUE]... INPUT.wav...");
     return false;
   }
   std::vector<std::string> single{arguments[0], "-", "-"};
@@ -58,19 +66,22 @@ bool ParseBatch(const std::vector<std::string>& arguments, BatchRequest& request
       onlySources = true;
     } else if (argument == kOutputDirOption || argument.rfind("--output-dir=", 0) == 0) {
       if (argument == kOutputDirOption && !hasNext) {
-        error = "--output-dir needs a folder";
+        error = NeedsFolder();
         return false;
       }
       request.outputDir = argument == kOutputDirOption ? arguments[++i] : argument.substr(13);
       haveFolder = true;
     } else if (argument.rfind("-j", 0) == 0) {
       if (argument == "-j" && !hasNext) {
-        error = "-j needs a number of files at once";
+        error = InProgramLanguage("-j には同時に処理するファイルの数が必要です",
+                                  "-j needs a number of files at once");
         return false;
       }
       const std::string text = argument == "-j" ? arguments[++i] : argument.substr(2);
       if (!ParseJobs(text, request.jobs)) {
-        error = "-j must be 1.." + std::to_string(kMaxJobs) + ", not '" + text + "'";
+        error = InProgramLanguage("-j は 1..", "-j must be 1..") + std::to_string(kMaxJobs) +
+                InProgramLanguage("、'", ", not '") + text +
+                InProgramLanguage("' は使えません", "'");
         return false;
       }
     } else if (argument.rfind("--", 0) == 0) {
@@ -78,16 +89,16 @@ bool ParseBatch(const std::vector<std::string>& arguments, BatchRequest& request
       // Every parameter takes a value, given after '=' or as the next argument.
       if (argument.find('=') == std::string::npos && hasNext) single.push_back(arguments[++i]);
     } else {
-      error = "unexpected argument '" + argument + "'";
+      error = InProgramLanguage("使えない引数 '", "unexpected argument '") + argument + "'";
       return false;
     }
   }
   if (!haveFolder || request.outputDir.empty()) {
-    error = "--output-dir needs a folder";
+    error = NeedsFolder();
     return false;
   }
   if (request.inputs.empty()) {
-    error = "no INPUT.wav given";
+    error = InProgramLanguage("入力.wav がありません", "no INPUT.wav given");
     return false;
   }
   return ParseCommandLine(single, request.render, error);
@@ -100,7 +111,8 @@ bool OutputPaths(const BatchRequest& request, std::vector<std::string>& outputs,
   for (const std::string& input : request.inputs) {
     const fs::path output = fs::path(request.outputDir) / fs::path(input).stem().concat(".wav");
     if (!seen.insert(output.string()).second) {
-      error = "two sources would both be written to " + output.string();
+      error = InProgramLanguage("二つの入力が同じ ", "two sources would both be written to ") +
+              output.string() + InProgramLanguage(" に書き込まれてしまいます", "");
       return false;
     }
     outputs.push_back(output.string());
@@ -152,10 +164,11 @@ bool Start(const BatchRequest& request, size_t index, const std::string& output,
 std::string OutcomeText(int waitStatus) {
   if (WIFEXITED(waitStatus)) return {};
   if (WIFSIGNALED(waitStatus)) {
-    return std::string("stopped by signal ") + std::to_string(WTERMSIG(waitStatus)) + " (" +
-           strsignal(WTERMSIG(waitStatus)) + ")";
+    return InProgramLanguage("シグナル ", "stopped by signal ") +
+           std::to_string(WTERMSIG(waitStatus)) + " (" + strsignal(WTERMSIG(waitStatus)) + ")" +
+           InProgramLanguage(" で止まりました", "");
   }
-  return "stopped";
+  return InProgramLanguage("止まりました", "stopped");
 }
 
 // Reads the children's messages until one has closed its end; that child has finished.
@@ -200,9 +213,12 @@ int RunBatch(const BatchRequest& request, bool onTerminal) {
   std::error_code folderError;
   fs::create_directories(request.outputDir, folderError);
   if (folderError || !fs::is_directory(request.outputDir)) {
-    std::fprintf(stderr, "orbelle-render: cannot use %s as the output folder: %s\n",
+    std::fprintf(stderr,
+                 InProgramLanguage("orbelle-render: %s を出力フォルダーとして使えません: %s\n",
+                                   "orbelle-render: cannot use %s as the output folder: %s\n"),
                  request.outputDir.c_str(),
-                 folderError ? folderError.message().c_str() : "not a folder");
+                 folderError ? folderError.message().c_str()
+                             : InProgramLanguage("フォルダーではありません", "not a folder"));
     return kExitRefused;
   }
   const size_t count = request.inputs.size();
@@ -218,8 +234,10 @@ int RunBatch(const BatchRequest& request, bool onTerminal) {
     if (!ok) ++failed;
     std::fputs(text.c_str(), stderr);
     if (onTerminal) {
-      std::fprintf(stderr, "[%zu/%zu] %s %s %s\n", finished, count, request.inputs[index].c_str(),
-                   ok ? "->" : "failed,", ok ? outputs[index].c_str() : "nothing written");
+      std::fprintf(
+          stderr, "[%zu/%zu] %s %s %s\n", finished, count, request.inputs[index].c_str(),
+          ok ? "->" : InProgramLanguage("失敗、", "failed,"),
+          ok ? outputs[index].c_str() : InProgramLanguage("書き込みなし", "nothing written"));
     }
   };
   while (finished < count) {
@@ -227,11 +245,14 @@ int RunBatch(const BatchRequest& request, bool onTerminal) {
       const size_t index = next++;
       if (SameFile(request.inputs[index], outputs[index])) {
         report(index, false,
-               "orbelle-render: " + outputs[index] + " is the source itself; not replaced\n");
+               "orbelle-render: " + outputs[index] +
+                   InProgramLanguage(" は入力そのものなので置き換えません\n",
+                                     " is the source itself; not replaced\n"));
       } else if (!Start(request, index, outputs[index], threadsPerJob, running)) {
-        report(
-            index, false,
-            std::string("orbelle-render: cannot start a render: ") + std::strerror(errno) + "\n");
+        report(index, false,
+               std::string(InProgramLanguage("orbelle-render: 処理を始められません: ",
+                                             "orbelle-render: cannot start a render: ")) +
+                   std::strerror(errno) + "\n");
       }
     }
     if (running.empty()) continue;
@@ -244,7 +265,13 @@ int RunBatch(const BatchRequest& request, bool onTerminal) {
     report(done.index, ok,
            done.text + (outcome.empty() ? "" : request.inputs[done.index] + ": " + outcome + "\n"));
   }
-  if (failed > 0) std::fprintf(stderr, "orbelle-render: %zu of %zu files failed\n", failed, count);
+  if (failed > 0) {
+    std::fprintf(
+        stderr,
+        InProgramLanguage("orbelle-render: %2$zu 個のファイルのうち %1$zu 個が失敗しました\n",
+                          "orbelle-render: %1$zu of %2$zu files failed\n"),
+        failed, count);
+  }
   return failed == 0 && finished == count ? kExitRendered : kExitRefused;
 }
 

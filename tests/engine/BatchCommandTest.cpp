@@ -34,8 +34,10 @@ class BatchCommandTest : public ::testing::Test {
     }
   }
 
+  // In English, the language these texts are checked in.
   int Run(const std::string& arguments) {
-    return RunCommand(std::string(ORBELLE_RENDER_PATH) + " " + arguments, output);
+    return RunCommand("env LANGUAGE=en " + std::string(ORBELLE_RENDER_PATH) + " " + arguments,
+                      output);
   }
 
   std::string Sources() const {
@@ -122,11 +124,7 @@ TEST_F(BatchCommandTest, UsageErrorsWriteNothing) {
       {"reverse --output-dir " + out + " " + one, "unknown effect"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(RunCommand("env LANGUAGE=en " + std::string(ORBELLE_RENDER_PATH) + " " + c.arguments,
-                         output),
-              2)
-        << c.arguments << "\n"
-        << output;
+    EXPECT_EQ(Run(c.arguments), 2) << c.arguments << "\n" << output;
     EXPECT_NE(output.find(c.mention), std::string::npos) << c.arguments << "\n" << output;
     EXPECT_FALSE(std::filesystem::exists(folder.Path("out"))) << c.arguments;
   }

@@ -150,6 +150,8 @@ TEST_F(CommandLineTest, FailuresSpeakTheLocalesLanguage) {
        "wide-space にはパラメーター --speed がありません", "wide-space has no parameter --speed"},
       {"wide-space " + stereo + " " + out + " extra", 2, "使えない引数 'extra'",
        "unexpected argument 'extra'"},
+      {"wide-space --output-dir " + folder.Path("batch"), 2, "入力.wav がありません",
+       "no INPUT.wav given"},
   };
   for (const auto& c : cases) {
     for (const auto& [locale, text] :
