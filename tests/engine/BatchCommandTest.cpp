@@ -140,9 +140,10 @@ TEST_F(BatchCommandTest, ATerminalGetsAProgressLinePerSource) {
   const std::string notWave = folder.Path("notes.wav");
   WriteFileBytes(notWave, {'n', 'o', 't', ' ', 'R', 'I', 'F', 'F'});
   const std::string out = folder.Path("out");
-  const std::string batch = std::string(ORBELLE_RENDER_PATH) + " wide-space --output-dir " +
-                            ShellQuote(out) + " -j 2 " + ShellQuote(sources[0]) + " " +
-                            ShellQuote(notWave) + " " + ShellQuote(sources[1]);
+  const std::string batch = "env LANGUAGE=en " + std::string(ORBELLE_RENDER_PATH) +
+                            " wide-space --output-dir " + ShellQuote(out) + " -j 2 " +
+                            ShellQuote(sources[0]) + " " + ShellQuote(notWave) + " " +
+                            ShellQuote(sources[1]);
   // script(1) gives the run a terminal and copies what it shows.
   EXPECT_EQ(RunCommand("script -qec " + ShellQuote(batch) + " /dev/null", output), 1) << output;
   for (const std::string& line :
