@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "chart/TimeChart.h"
+#include "cli/EffectTexts.h"
 #include "effects/EffectRegistry.h"
 #include "language/Language.h"
 #include "render/RenderThreads.h"
@@ -316,11 +317,15 @@ std::string UsageText() {
 }
 
 std::string EffectHelpText(const EffectDescriptor& effect) {
+  const Language language = ProgramLanguage();
   std::ostringstream text;
-  text << effect.cliName << "\n";
+  text << effect.cliName << " (" << EffectButtonName(effect, language) << ")\n  "
+       << EffectSummary(effect, language) << "\n\n";
   for (const ParameterSpec& parameter : effect.parameters) {
     text << "  --" << parameter.cliName << "  " << RangeText(parameter) << "  ("
-         << Text("初期値 ", "default ") << DefaultText(parameter) << ")\n";
+         << Text("初期値 ", "default ") << DefaultText(parameter) << Text("、単位: ", "; unit: ")
+         << ParameterUnit(parameter, language) << ")\n      "
+         << ParameterDescription(parameter, language) << "\n";
   }
   return text.str();
 }

@@ -6,6 +6,8 @@
 
 #include "TestSupport.h"
 #include "cli/CommandLine.h"
+#include "cli/EffectTexts.h"
+#include "effects/EffectRegistry.h"
 
 namespace {
 
@@ -211,6 +213,35 @@ TEST_F(CommandLineTest, ListAndHelpGoToStandardOutput) {
   EXPECT_NE(output.find("Usage:"), std::string::npos);
   ASSERT_EQ(RunIn("ja_JP.UTF-8", "--help"), 0);
   EXPECT_NE(output.find("使い方:"), std::string::npos);
+}
+
+// --help EFFECT in both languages: the effect's summary, then every parameter with its range,
+// start, unit and description, none left in English when the run speaks Japanese.
+TEST(EffectHelpTest, EveryParameterWithItsUnitInBothLanguages) {
+  EXPECT_TRUE(EveryEffectTextIsTranslated());
+  const Language before = ProgramLanguage();
+  for (const Language language : {Language::Japanese, Language::English}) {
+    SetProgramLanguage(language);
+    const std::string unitMark = language == Language::Japanese ? "、単位: " : "; unit: ";
+    for (const EffectDescriptor* effect : AllEffects()) {
+      const std::string help = EffectHelpText(*effect);
+      EXPECT_NE(help.find(EffectSummary(*effect, language)), std::string::npos) << help;
+      for (const ParameterSpec& parameter : effect->parameters) {
+        const std::string line = "  --" + std::string(parameter.cliName) + "  ";
+        const size_t at = help.find(line);
+        ASSERT_NE(at, std::string::npos) << effect->cliName << " " << parameter.cliName;
+        const std::string row = help.substr(at, help.find('\n', help.find('\n', at) + 1) - at);
+        const std::string unit = ParameterUnit(parameter, language);
+        EXPECT_FALSE(unit.empty()) << parameter.cliName;
+        EXPECT_NE(row.find(unitMark + unit + ")"), std::string::npos) << row;
+        EXPECT_NE(row.find(ParameterDescription(parameter, language)), std::string::npos) << row;
+        if (language == Language::Japanese) {
+          EXPECT_NE(ParameterDescription(parameter, language), parameter.description);
+        }
+      }
+    }
+  }
+  SetProgramLanguage(before);
 }
 
 TEST(ChartArgumentTest, PointsAreJoinedAsStrokes) {
