@@ -160,7 +160,7 @@ SplitArguments Split(const std::vector<std::string>& arguments) {
   bool onlyNames = false;
   for (size_t i = 0; i < arguments.size(); ++i) {
     const std::string& argument = arguments[i];
-    // "-" alone is a file name: standard input or output.
+    // "-" alone is a name, not an option.
     if (onlyNames || argument.size() < 2 || argument[0] != '-') {
       split.names.push_back(argument);
     } else if (argument == "--") {
