@@ -109,6 +109,14 @@ void WhenNextDialogOpens(const std::function<void(CDialog&)>& script) {
       timer->deleteLater();
       timer->stop();
       QVERIFY(QTest::qWaitForWindowActive(now));
+      // The offscreen platform may hand the activation back to the window that the previous
+      // dialog returned to a moment later; a window manager gives the new modal dialog the
+      // focus, and so does the test.
+      QTest::qWait(kPollMs);
+      if (QApplication::activeWindow() != now) {
+        now->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(now));
+      }
       script(*now);
       if (now->isVisible()) now->done(-1);
     } else if (elapsed->elapsed() > kGiveUpMs) {
