@@ -145,11 +145,20 @@ class FileChoiceTest : public QObject {
     RecordedMessages messages;
     CMainMenuDlg menu;
     QString caption;
+    bool secondDropTaken = true;
     RunModal(menu, [&] {
-      WhenNextDialogOpens([&](CDialog& dialog) { caption = dialog.windowTitle(); });
+      WhenNextDialogOpens([&](CDialog& dialog) {
+        caption = dialog.windowTitle();
+        // Under an effect dialog the menu takes no file: the open dialog's source and result
+        // stay as they are.
+        secondDropTaken = DropOn(menu, kWideSpaceButton, {QUrl::fromLocalFile(m_sourceA)});
+        QCoreApplication::processEvents();
+        QCOMPARE(CDialog::Innermost(), &dialog);
+      });
       QVERIFY(DropOn(menu, kWideSpaceButton, {QUrl::fromLocalFile(m_sourceC)}));
       QTRY_COMPARE(caption, QString("ワイドスペース"));
     });
+    QVERIFY(!secondDropTaken);
     QCOMPARE(files.Requests().size(), size_t{0});
     QCOMPARE(messages.Texts(), QStringList());
     QCOMPARE(g_sourceWave.FrameCount(), size_t{400});
