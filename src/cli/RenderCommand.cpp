@@ -4,6 +4,7 @@
 #include "audio/GlobalWaves.h"
 #include "audio/Reporter.h"
 #include "audio/ResultPreparation.h"
+#include "cli/SystemReasons.h"
 #include "effects/RenderStep.h"
 #include "language/Language.h"
 #include "render/RenderContext.h"
@@ -23,6 +24,9 @@ class StreamReporter : public Reporter {
       begin = end == std::string::npos ? end : end + 1;
     } while (begin != std::string::npos && begin < text.size());
     ++m_reports;
+  }
+  void ReportWithReason(const std::string& text, int systemError) override {
+    Report(text + ": " + SystemReason(systemError));
   }
   int Reports() const { return m_reports; }
 

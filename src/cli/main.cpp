@@ -1,7 +1,6 @@
 // orbelle-render: runs one Orbelle effect on a WAV file without a window.
 #include <unistd.h>
 
-#include <clocale>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -11,14 +10,13 @@
 #include "cli/BatchCommand.h"
 #include "cli/CommandLine.h"
 #include "cli/RenderCommand.h"
+#include "cli/SystemReasons.h"
 
 int main(int argc, char** argv) {
   // Past a file-size limit the default action kills the process mid-save, leaving the
   // temporary file behind; ignored, the write fails and Save cleans up and says so.
   std::signal(SIGXFSZ, SIG_IGN);
-  // The system's reasons (strerror) in the user's language; numbers stay as they are.
-  std::setlocale(LC_CTYPE, "");
-  std::setlocale(LC_MESSAGES, "");
+  SpeakProgramLanguageInSystemReasons();
   const std::vector<std::string> arguments(argv + 1, argv + argc);
   if (IsBatchCommandLine(arguments)) return RunBatchCommandLine(arguments);
   RenderRequest request;
