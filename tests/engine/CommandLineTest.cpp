@@ -1,12 +1,15 @@
 // orbelle-render as a user runs it: exit statuses, messages, and no output on failure.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <map>
 
 #include "TestSupport.h"
 #include "cli/CommandLine.h"
 #include "cli/EffectTexts.h"
+#include "cli/SystemReasons.h"
 #include "effects/EffectRegistry.h"
 
 namespace {
@@ -84,6 +87,7 @@ TEST_F(CommandLineTest, UsageErrorsNameTheParameterAndWriteNothing) {
 }
 
 TEST_F(CommandLineTest, RefusedSourcesExitOneAndLeaveTheTargetAlone) {
+  SpeakProgramLanguageInSystemReasons();
   const std::string text = folder.Path("notes.txt");
   WriteFileBytes(text, {'h', 'i', '\n'});
   const std::string empty = folder.Path("empty.wav");
@@ -105,7 +109,7 @@ TEST_F(CommandLineTest, RefusedSourcesExitOneAndLeaveTheTargetAlone) {
       {"surround " + mono + " " + out, "モノラル音声には効果がありません"},
       {"chorus " + empty + " " + out, empty + " には音声データがありません"},
       {"chorus " + stereo + " " + folder.Path("no/such/folder.wav"),
-       folder.Path("no/such/folder.wav") + " に書き込むことができません"},
+       folder.Path("no/such/folder.wav") + " に書き込むことができません: " + SystemReason(ENOENT)},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(Run(c.arguments), 1) << c.arguments;
@@ -139,6 +143,8 @@ TEST_F(CommandLineTest, FailuresSpeakTheLocalesLanguage) {
   } cases[] = {
       {"power-stereo " + mono + " " + out, 1, "モノラル音声には効果がありません",
        "There is no effect on a mono sound"},
+      {"chorus " + stereo + " " + folder.Path("no/such/folder.wav"), 1,
+       "folder.wav に書き込むことができません: ", "folder.wav cannot be written: "},
       {"wide-space " + stereo, 2, "使い方: orbelle-render 効果", "usage: orbelle-render EFFECT"},
       {"echo " + stereo + " " + out, 2, "効果 'echo' はありません。効果: wide-space",
        "unknown effect 'echo'; effects: wide-space"},
@@ -165,6 +171,20 @@ TEST_F(CommandLineTest, FailuresSpeakTheLocalesLanguage) {
                                                       << output;
       EXPECT_FALSE(std::filesystem::exists(out));
     }
+  }
+  // The system's reason in the language of the rest: Japanese under a Japanese locale, English
+  // under any other, a German one too.
+  const std::string cannotWrite = "chorus " + stereo + " " + folder.Path("no/such/folder.wav");
+  EXPECT_EQ(RunIn("ja_JP.UTF-8", cannotWrite), 1);
+  EXPECT_NE(
+      output.find("に書き込むことができません: そのようなファイルやディレクトリはありません\n"),
+      std::string::npos)
+      << output << "(without the locale ja_JP.UTF-8: scripts/make-test-locales.sh)";
+  for (const char* locale : {"en_US.UTF-8", "de_DE.UTF-8"}) {
+    EXPECT_EQ(RunIn(locale, cannotWrite), 1);
+    EXPECT_NE(output.find("folder.wav cannot be written: No such file or directory\n"),
+              std::string::npos)
+        << locale << " " << output;
   }
 }
 

@@ -7,12 +7,15 @@
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 
 #include "FolderSnapshot.h"
 #include "RenderRun.h"
 #include "RiffBuilder.h"
 #include "TestSupport.h"
+#include "cli/SystemReasons.h"
 
 namespace {
 
@@ -60,12 +63,16 @@ class UnwritableTargetTest : public ::testing::Test {
     return mount(nullptr, point.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) == 0;
   }
 
-  void ExpectCannotWrite(const std::string& target, const RunLimits& limits = {}) {
+  // The message ends with the system's reason for the failure, worded as orbelle-render
+  // words it under the tests' locale.
+  void ExpectCannotWrite(const std::string& target, int reason, const RunLimits& limits = {}) {
+    SpeakProgramLanguageInSystemReasons();
     const FolderSnapshot before = SnapshotOf(scratch.Root());
     const RunOutcome run = RunRenderer({"wide-space", source, target}, limits);
     EXPECT_TRUE(run.exited) << "ended by signal " << run.status;
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.standardError, "orbelle-render: " + target + kCannotWrite + "\n");
+    EXPECT_EQ(run.standardError,
+              "orbelle-render: " + target + kCannotWrite + ": " + SystemReason(reason) + "\n");
     EXPECT_EQ(SnapshotOf(scratch.Root()), before);
   }
 
@@ -83,7 +90,7 @@ class UnwritableTargetTest : public ::testing::Test {
 TEST_F(UnwritableTargetTest, FileSizeLimitStopsTheWrite) {
   const std::string target = scratch.Path("out.wav");
   WriteFileBytes(target, kEarlierOutput);
-  ExpectCannotWrite(target, FileSizeLimited(4096));
+  ExpectCannotWrite(target, EFBIG, FileSizeLimited(4096));
 }
 
 TEST_F(UnwritableTargetTest, FullFileSystem) {
@@ -95,7 +102,7 @@ TEST_F(UnwritableTargetTest, FullFileSystem) {
     const std::string target = folder + "/out.wav";
     WriteFileBytes(target, kEarlierOutput);
     FillUp(folder + "/filler", leaveFree);
-    ExpectCannotWrite(target);
+    ExpectCannotWrite(target, ENOSPC);
   }
 }
 
@@ -105,8 +112,8 @@ TEST_F(UnwritableTargetTest, FolderWithoutWritePermission) {
   const std::string target = folder + "/out.wav";
   WriteFileBytes(target, kEarlierOutput);
   chmod(folder.c_str(), 0555);
-  ExpectCannotWrite(target, ObeyingPermissions());
-  ExpectCannotWrite(folder + "/new.wav", ObeyingPermissions());
+  ExpectCannotWrite(target, EACCES, ObeyingPermissions());
+  ExpectCannotWrite(folder + "/new.wav", EACCES, ObeyingPermissions());
   chmod(folder.c_str(), 0755);
 }
 
@@ -116,16 +123,18 @@ TEST_F(UnwritableTargetTest, ReadOnlyFileSystem) {
   WriteFileBytes(folder + "/out.wav", kEarlierOutput);
   const std::string view = NewFolder("read-only view");
   if (!MountReadOnlyCopy(folder, view)) GTEST_SKIP() << "cannot mount read-only here";
-  ExpectCannotWrite(view + "/out.wav");
+  ExpectCannotWrite(view + "/out.wav", EROFS);
 }
 
 TEST_F(UnwritableTargetTest, TargetsThatCannotBeFiles) {
   const std::string folderTarget = NewFolder("out.wav");
   WriteFileBytes(folderTarget + "/inside.txt", kEarlierOutput);
-  for (const std::string& target :
-       {folderTarget, scratch.Path("missing folder/out.wav"), source + "/out.wav"}) {
+  const std::pair<std::string, int> cases[] = {{folderTarget, EISDIR},
+                                               {scratch.Path("missing folder/out.wav"), ENOENT},
+                                               {source + "/out.wav", ENOTDIR}};
+  for (const auto& [target, reason] : cases) {
     SCOPED_TRACE(target);
-    ExpectCannotWrite(target);
+    ExpectCannotWrite(target, reason);
   }
 }
 

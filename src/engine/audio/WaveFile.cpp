@@ -15,6 +15,7 @@
 #include "audio/ResultPreparation.h"
 #include "audio/RiffReader.h"
 #include "audio/WaveBuffer.h"
+#include "language/Language.h"
 
 namespace {
 
@@ -23,7 +24,6 @@ const char kNotWave[] = " はWAVファイルではありません";
 const char kBadStructure[] = " のファイルの構造が異常です";
 const char kUnsupportedFormat[] = " は対応していない形式です";
 const char kTooLong[] = " は長すぎるため処理できません";
-const char kCannotWrite[] = " に書き込むことができません";
 const char kOutOfMemory[] = " を読み込むためのメモリが足りません";
 
 // The extensible format record: the 16 plain bytes, cbSize, valid bits, channel mask and the
@@ -170,6 +170,11 @@ std::string TemporaryNameBeside(const std::string& path) {
   return name;
 }
 
+std::string CannotWriteText(const std::string& path) {
+  return ProgramLanguage() == Language::Japanese ? path + " に書き込むことができません"
+                                                 : path + " cannot be written";
+}
+
 }  // namespace
 
 bool CWaveBuffer::Load(const std::string& path, Reporter& reporter) {
@@ -238,7 +243,7 @@ bool CWaveBuffer::Load(const std::string& path, Reporter& reporter) {
 bool CWaveBuffer::Save(const std::string& path, Reporter& reporter) const {
   const uint64_t riffSize = static_cast<uint64_t>(m_byteLength) + 36;
   if (riffSize > UINT32_MAX) {
-    reporter.Report(path + kCannotWrite);
+    reporter.ReportWithReason(CannotWriteText(path), EFBIG);
     return false;
   }
   uint8_t header[44];
@@ -262,17 +267,25 @@ bool CWaveBuffer::Save(const std::string& path, Reporter& reporter) const {
     if (fd < 0 && errno != EEXIST) break;
   }
   if (fd < 0) {
+    const int error = errno;
     guard.Track("");
-    reporter.Report(path + kCannotWrite);
+    reporter.ReportWithReason(CannotWriteText(path), error);
     return false;
   }
   bool ok = fchmod(fd, ModeForTarget(path)) == 0 && WriteAll(fd, header, sizeof header) &&
             WriteAll(fd, m_data.get(), m_byteLength) && fsync(fd) == 0;
-  ok = (::close(fd) == 0) && ok;
-  ok = ok && std::rename(temporary.c_str(), path.c_str()) == 0;
+  int error = ok ? 0 : errno;
+  if (::close(fd) != 0 && ok) {
+    ok = false;
+    error = errno;
+  }
+  if (ok && std::rename(temporary.c_str(), path.c_str()) != 0) {
+    ok = false;
+    error = errno;
+  }
   if (!ok) {
     ::unlink(temporary.c_str());
-    reporter.Report(path + kCannotWrite);
+    reporter.ReportWithReason(CannotWriteText(path), error);
     return false;
   }
   return true;
