@@ -21,6 +21,8 @@
 #include "effects/StreetEcho.h"
 #include "effects/WideSpace.h"
 
+const QStringList kEffectWindowMenu = {"閉じる(&C)\tAlt+F4", "-", "サウンドビュー(&V)\tCtrl+D"};
+
 class EffectFrameTest : public QObject {
   Q_OBJECT
 
@@ -121,7 +123,11 @@ class EffectFrameTest : public QObject {
         QTimer::singleShot(0, [] {
           QMenu* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
           QVERIFY(menu != nullptr);
-          QCOMPARE(menu->actions().size(), 1);
+          QStringList texts;
+          for (const QAction* action : menu->actions()) {
+            texts << (action->isSeparator() ? QString("-") : action->text());
+          }
+          QCOMPARE(texts, kEffectWindowMenu);
           QAction* close = menu->actions().constFirst();
           QCOMPARE(close->text(), QString("閉じる(&C)\tAlt+F4"));
           QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(close).center());

@@ -46,6 +46,8 @@ class FakeWaveOut : public WaveOut {
 
   void Close() override {}
 
+  int64_t HeardFrames() const override { return g_state.heardFrames; }
+
   void Finish() {
     g_state.playing = false;
     if (m_noticeSent) return;

@@ -15,7 +15,8 @@ struct FakeDeviceState {
   const uint8_t* data = nullptr;
   uint32_t size = 0;
   WaveFormat format{};
-  uint64_t playback = 0;  // the number of the last Open
+  uint64_t playback = 0;    // the number of the last Open
+  int64_t heardFrames = 0;  // what the device says it has played
 };
 
 // Installs the double as the device CWaveBuffer plays through, with a fresh state.

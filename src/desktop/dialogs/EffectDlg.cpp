@@ -2,7 +2,10 @@
 #include "dialogs/EffectDlg.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QRadioButton>
+#include <QShortcut>
+#include <QShowEvent>
 #include <QSlider>
 
 #include "audio/GlobalWaves.h"
@@ -10,6 +13,7 @@
 #include "effects/RenderStep.h"
 #include "platform/MessageBox.h"
 #include "platform/WaitCursor.h"
+#include "soundview/SoundViewWindow.h"
 #include "templates/DialogTemplates.h"
 
 CEffectDlg::CEffectDlg(const EffectDescriptor& effect)
@@ -21,6 +25,7 @@ CEffectDlg::~CEffectDlg() { g_resultWave.Stop(); }
 
 bool CEffectDlg::OnInitDialog() {
   CDialog::OnInitDialog();
+  SetUpSoundView();
   for (const ParameterSpec& parameter : m_effect.parameters) {
     switch (parameter.kind) {
       case ControlKind::Slider:
@@ -35,6 +40,31 @@ bool CEffectDlg::OnInitDialog() {
     }
   }
   return true;
+}
+
+// The view opens beside the dialog, so that a new user sees it without looking for it; the
+// window menu and its shortcut bring it back once closed.
+void CEffectDlg::SetUpSoundView() {
+  m_soundView = new SoundViewWindow(this);
+  m_soundView->ShowSource(g_sourceWave);
+  const QKeySequence shortcut(Qt::CTRL | Qt::Key_D);
+  GetSystemMenu().AppendSeparator();
+  GetSystemMenu().AppendItem(kSysCommandSoundView,
+                             tr("サウンドビュー(&V)") + '\t' + shortcut.toString());
+  new QShortcut(shortcut, this, [this] { OnSysCommand(kSysCommandSoundView); });
+}
+
+void CEffectDlg::showEvent(QShowEvent* event) {
+  CDialog::showEvent(event);
+  if (!event->spontaneous()) m_soundView->Present(this);
+}
+
+void CEffectDlg::OnSysCommand(int command) {
+  if (command == kSysCommandSoundView) {
+    m_soundView->Reopen(this);
+    return;
+  }
+  CDialog::OnSysCommand(command);
 }
 
 void CEffectDlg::SetUpSlider(const ParameterSpec& slider) {
@@ -108,7 +138,10 @@ void CEffectDlg::OnBuild() {
   // The render may resize the result, which the device must not be reading then.
   if (IsPlaying()) OnStop();
   CWaitCursor waitCursor;
-  if (RenderStep()) {
+  const bool rendered = RenderStep();
+  // Even a declined render may have changed the result.
+  m_soundView->ShowResult(g_resultWave, std::nullopt);
+  if (rendered) {
     Enable(kPlayButton, true);
     Enable(kFileOutputButton, true);
   }
@@ -127,10 +160,12 @@ void CEffectDlg::OnPlay() {
   Enable(kPlayButton, false);
   Enable(kFileOutputButton, false);
   Enable(kMenuButton, false);
+  m_soundView->FollowPlayback([] { return g_resultWave.HeardFrame(); });
 }
 
 void CEffectDlg::OnStop() {
   g_resultWave.Stop();
+  m_soundView->StopFollowing();
   Enable(kStopButton, false);
   Enable(kPlayButton, true);
   Enable(kFileOutputButton, true);
@@ -148,7 +183,9 @@ void CEffectDlg::OnFileOutput() {
   const std::optional<std::string> path = AskWaveFileToSave();
   if (!path) return;
   MessageBoxReporter reporter;
-  g_resultWave.Save(*path, reporter);
+  if (g_resultWave.Save(*path, reporter)) {
+    m_soundView->SetResultName(QFileInfo(QString::fromStdString(*path)).fileName());
+  }
 }
 
 bool CEffectDlg::event(QEvent* event) {

@@ -11,12 +11,16 @@
 #include "platform/PlaybackEvents.h"
 
 class ProgressText;
+class SoundViewWindow;
 
 inline constexpr int kBuildButton = 1014;
 inline constexpr int kPlayButton = 1015;
 inline constexpr int kStopButton = 1016;
 inline constexpr int kFileOutputButton = 1017;
 inline constexpr int kMenuButton = kIdCancel;
+
+// The effect dialogs' own entries of the window menu.
+inline constexpr int kSysCommandSoundView = 0x0100;
 
 class CEffectDlg : public CDialog {
   Q_OBJECT
@@ -26,6 +30,7 @@ class CEffectDlg : public CDialog {
   ~CEffectDlg() override;
 
   const EffectDescriptor& Effect() const { return m_effect; }
+  SoundViewWindow* SoundView() const { return m_soundView; }
   // The controls' state, in the order of the effect's parameter table.
   ParameterValues ReadControls() const;
 
@@ -33,7 +38,9 @@ class CEffectDlg : public CDialog {
   bool OnInitDialog() override;
   void OnCommand(int id) override;
   void OnOK() override;
+  void OnSysCommand(int command) override;
   bool event(QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
   // A chart belongs to the dialog that draws it.
   virtual void InitChart(const ParameterSpec& chart);
@@ -51,8 +58,10 @@ class CEffectDlg : public CDialog {
   bool RenderStep();
   bool IsPlaying() const;
   void SetUpSlider(const ParameterSpec& slider);
+  void SetUpSoundView();
   void Enable(int id, bool enabled);
 
   const EffectDescriptor& m_effect;
   PostingPlaybackListener m_playbackListener{this};
+  SoundViewWindow* m_soundView = nullptr;
 };

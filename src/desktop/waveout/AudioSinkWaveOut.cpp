@@ -133,6 +133,13 @@ void AudioSinkWaveOut::Finish() {
 
 void AudioSinkWaveOut::Reset() { Finish(); }
 
+// Qt's processed time is the server's read position less the sink's latency, so it is what
+// is being heard.
+int64_t AudioSinkWaveOut::HeardFrames() const {
+  if (m_sink == nullptr) return 0;
+  return m_sink->processedUSecs() * m_sink->format().sampleRate() / 1'000'000;
+}
+
 void AudioSinkWaveOut::Close() {
   Finish();
   Release();

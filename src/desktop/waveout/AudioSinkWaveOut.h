@@ -22,6 +22,7 @@ class AudioSinkWaveOut final : public WaveOut {
   void Write(const uint8_t* data, uint32_t size) override;
   void Reset() override;
   void Close() override;
+  int64_t HeardFrames() const override;
 
   // Stops every device's sink without telling any listener: for the end of the program, when
   // the windows that would hear of it may be gone.

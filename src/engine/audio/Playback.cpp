@@ -1,4 +1,5 @@
 // Play and Stop of CWaveBuffer over the installed WaveOut device.
+#include <algorithm>
 #include <utility>
 
 #include "audio/Reporter.h"
@@ -39,6 +40,11 @@ bool CWaveBuffer::Play(PlaybackListener& listener, Reporter& reporter) {
   m_device = std::move(device);
   m_device->Write(m_data.get(), m_byteLength);
   return true;
+}
+
+int64_t CWaveBuffer::HeardFrame() const {
+  if (m_device == nullptr) return -1;
+  return std::clamp<int64_t>(m_device->HeardFrames(), 0, FrameCount());
 }
 
 void CWaveBuffer::Stop() {

@@ -12,6 +12,7 @@ CWaveBuffer::~CWaveBuffer() { Stop(); }
 void CWaveBuffer::Release() {
   m_data.reset();
   m_byteLength = 0;
+  m_loadedPath.clear();
 }
 
 void CWaveBuffer::SetFormat(int channels, uint32_t sampleRate, int bitsPerSample) {

@@ -41,6 +41,8 @@ class CWaveBuffer {
 
   // Reads a RIFF WAVE file; on failure tells reporter why (path + reason) and returns false.
   bool Load(const std::string& path, Reporter& reporter);
+  // The file the samples came from; empty unless the last Load succeeded.
+  const std::string& LoadedPath() const { return m_loadedPath; }
   // Writes a canonical 44-byte-header WAV file through a temporary file in the same folder;
   // on failure tells reporter and leaves any existing file untouched.
   bool Save(const std::string& path, Reporter& reporter) const;
@@ -54,6 +56,8 @@ class CWaveBuffer {
   bool IsPlaying() const { return m_device != nullptr; }
   // The number of the Play now sounding, 0 when none.
   uint64_t CurrentPlayback() const { return m_device ? m_playbackCount : 0; }
+  // The frame being heard now, -1 when nothing plays.
+  int64_t HeardFrame() const;
 
   const WaveFormat& Format() const { return m_format; }
   const uint8_t* Data() const { return m_data.get(); }
@@ -72,4 +76,5 @@ class CWaveBuffer {
   std::unique_ptr<uint8_t, FreeDeleter> m_data;
   uint32_t m_byteLength = 0;
   uint64_t m_playbackCount = 0;
+  std::string m_loadedPath;
 };

@@ -237,6 +237,7 @@ bool CWaveBuffer::Load(const std::string& path, Reporter& reporter) {
     reporter.Report(path + kBadStructure);
     return false;
   }
+  m_loadedPath = path;
   return true;
 }
 

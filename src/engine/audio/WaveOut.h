@@ -30,6 +30,9 @@ class WaveOut {
   virtual void Write(const uint8_t* data, uint32_t size) = 0;
   // Stops at once; the buffer counts as done, so the listener still hears of it once.
   virtual void Reset() = 0;
+  // Frames of the buffer heard so far, the output's latency taken off; asked on the
+  // user-interface thread.
+  virtual int64_t HeardFrames() const = 0;
   virtual void Close() = 0;
 };
 

@@ -1,0 +1,99 @@
+// The sound view: a window beside the effect dialog that shows the source and the result
+// (facts, waveforms, the echo tail, wrapped samples), the result's stereo image and, while
+// it plays, the heard position and the levels.
+#pragma once
+
+#include <QTimer>
+#include <QWidget>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "soundview/StereoImage.h"
+#include "soundview/WaveSummary.h"
+
+class CWaveBuffer;
+class CorrelationMeter;
+class GoniometerView;
+class PeakMeters;
+class QLabel;
+class WaveformView;
+
+// The samples a Build stored wrapped: how many, and where (frames, possibly fewer than
+// count when the list is capped).
+struct WrapMarks {
+  uint64_t count = 0;
+  std::vector<uint32_t> frames;
+};
+
+class SoundViewWindow : public QWidget {
+  Q_OBJECT
+
+ public:
+  // The frame being heard, or -1 when nothing plays.
+  using HeardFrame = std::function<int64_t()>;
+  // The stretch of the result the live goniometer and the meters look at.
+  static constexpr int kLiveWindowMs = 50;
+
+  // A window of its own that owner keeps usable while it runs modally.
+  explicit SoundViewWindow(QWidget* owner);
+  ~SoundViewWindow() override;
+
+  // The waves must outlive the window; call ShowResult again whenever the result changes.
+  void ShowSource(const CWaveBuffer& source);
+  void ShowResult(const CWaveBuffer& result, std::optional<WrapMarks> wraps);
+  void SetResultName(const QString& name);
+
+  // Follows the heard position at the screen's rate until StopFollowing; the cursor then
+  // rests where it was.
+  void FollowPlayback(HeardFrame heard);
+  void StopFollowing();
+  bool Following() const { return m_follow.isActive(); }
+  // One step of following, as the timer takes it.
+  void FollowNow();
+
+  // Opens beside owner the first time, where the user left it later, and not at all once
+  // the user has closed it; Reopen opens it regardless.
+  void Present(QWidget* beside);
+  void Reopen(QWidget* beside);
+
+  WaveformView* SourceView() const { return m_sourceView; }
+  WaveformView* ResultView() const { return m_resultView; }
+  GoniometerView* Goniometer() const { return m_goniometer; }
+  CorrelationMeter* Correlation() const { return m_correlation; }
+  PeakMeters* Peaks() const { return m_peaks; }
+  QString SourceFacts() const;
+  QString ResultFacts() const;
+  QString WrapText() const;
+  size_t MemoryBytes() const;
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  void ShowWholeImage();
+  void RememberGeometry();
+
+  const CWaveBuffer* m_source = nullptr;
+  const CWaveBuffer* m_result = nullptr;
+  WaveSummary m_sourceSummary;
+  WaveSummary m_resultSummary;
+  StereoImage m_wholeImage;
+  QString m_resultName;
+  HeardFrame m_heard;
+  QTimer m_follow;
+
+  QLabel* m_sourceTitle;
+  QLabel* m_sourceFacts;
+  WaveformView* m_sourceView;
+  QLabel* m_resultTitle;
+  QLabel* m_resultFacts;
+  QLabel* m_wraps;
+  WaveformView* m_resultView;
+  GoniometerView* m_goniometer;
+  CorrelationMeter* m_correlation;
+  PeakMeters* m_peaks;
+};

@@ -1,0 +1,52 @@
+// Texts of the sound view.
+#include "soundview/WaveFacts.h"
+
+#include <QCoreApplication>
+#include <array>
+#include <cmath>
+
+QString DurationText(uint64_t frames, uint32_t sampleRate) {
+  const uint64_t milliseconds = sampleRate == 0 ? 0 : frames * 1000 / sampleRate;
+  const uint64_t seconds = milliseconds / 1000;
+  return QString("%1:%2:%3.%4")
+      .arg(seconds / 3600)
+      .arg(seconds / 60 % 60, 2, 10, QChar('0'))
+      .arg(seconds % 60, 2, 10, QChar('0'))
+      .arg(milliseconds % 1000, 3, 10, QChar('0'));
+}
+
+QString FormatText(const WaveFormat& format) {
+  const QString channels = format.channels == 1
+                               ? QCoreApplication::translate("SoundView", "モノラル")
+                               : QCoreApplication::translate("SoundView", "ステレオ");
+  return QCoreApplication::translate("SoundView", "%1 Hz  %2 ビット  %3")
+      .arg(format.samplesPerSec)
+      .arg(format.bitsPerSample)
+      .arg(channels);
+}
+
+QString TimeLabel(double seconds, double step) {
+  if (step < 1.0) {
+    const int decimals = step >= 0.1 ? 1 : step >= 0.01 ? 2 : 3;
+    return QString::number(seconds, 'f', decimals);
+  }
+  const auto whole = static_cast<int64_t>(std::llround(seconds));
+  if (whole >= 3600) {
+    return QString("%1:%2:%3")
+        .arg(whole / 3600)
+        .arg(whole / 60 % 60, 2, 10, QChar('0'))
+        .arg(whole % 60, 2, 10, QChar('0'));
+  }
+  return QString("%1:%2").arg(whole / 60).arg(whole % 60, 2, 10, QChar('0'));
+}
+
+double TickStep(double secondsPerPixel, int minimumPixels) {
+  static constexpr std::array<double, 22> kSteps = {0.001, 0.002, 0.005, 0.01, 0.02, 0.05, 0.1, 0.2,
+                                                    0.5,   1,     2,     5,    10,   15,   30,  60,
+                                                    120,   300,   600,   900,  1800, 3600};
+  const double wanted = secondsPerPixel * minimumPixels;
+  for (const double step : kSteps) {
+    if (step >= wanted) return step;
+  }
+  return std::ceil(wanted / 3600) * 3600;
+}

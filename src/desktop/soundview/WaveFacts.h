@@ -1,0 +1,17 @@
+// The words and numbers the sound view says about a wave: its length, its format, the
+// labels of its time axis.
+#pragma once
+
+#include <QString>
+#include <cstdint>
+
+#include "audio/WaveFormat.h"
+
+// h:mm:ss.mmm, the milliseconds truncated.
+QString DurationText(uint64_t frames, uint32_t sampleRate);
+// Rate, width and channels, in the program's language.
+QString FormatText(const WaveFormat& format);
+// A time-axis label at seconds for ticks step seconds apart: m:ss, or s.mmm below a second.
+QString TimeLabel(double seconds, double step);
+// The tick interval in seconds that puts ticks at least minimumPixels apart.
+double TickStep(double secondsPerPixel, int minimumPixels);

@@ -1,0 +1,279 @@
+// The sound view drawn offscreen for synthetic signals and checked by pixels, its pyramid
+// against a plain scan, its texts, and its cursor following the device double.
+#include <QImage>
+#include <QSlider>
+#include <QTemporaryDir>
+#include <QTest>
+#include <cmath>
+#include <random>
+
+#include "FakeWaveOut.h"
+#include "GuiTestSupport.h"
+#include "audio/GlobalWaves.h"
+#include "audio/ResultPreparation.h"
+#include "dialogs/EffectDialogs.h"
+#include "platform/MessageBox.h"
+#include "soundview/CorrelationMeter.h"
+#include "soundview/GoniometerView.h"
+#include "soundview/SoundViewWindow.h"
+#include "soundview/WaveFacts.h"
+#include "soundview/WaveformView.h"
+
+namespace {
+
+enum class Shape { LeftOnly, Identical, Opposite };
+
+constexpr uint32_t kRate = 8000;
+constexpr uint32_t kFrames = 8000;
+constexpr int kAmplitude = 30000;
+
+// Not a divisor of the rate, so that the samples pass through every phase: each pixel column
+// holds whole cycles and the goniometer draws lines, not dots.
+int32_t Sine(uint32_t frame) {
+  return static_cast<int32_t>(kAmplitude * std::sin(2 * M_PI * 1013.0 * frame / kRate));
+}
+
+void FillStereo(CWaveBuffer& wave, uint32_t frames, Shape shape) {
+  wave.SetFormat(2, kRate, 16);
+  wave.ResizeFrames(frames);
+  for (uint32_t frame = 0; frame < frames; ++frame) {
+    const int32_t value = Sine(frame);
+    wave.PutSample(frame, value, 1);
+    const int32_t right = shape == Shape::LeftOnly ? 0 : shape == Shape::Identical ? value : -value;
+    wave.PutSample(frame, right, 2);
+  }
+}
+
+int Distance(QColor a, QColor b) {
+  return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) +
+         std::abs(a.blue() - b.blue());
+}
+
+bool Near(QColor a, QColor b) { return Distance(a, b) < 60; }
+
+// Closer to the trace colour than to the background and the grid lines.
+bool IsTrace(QColor seen, const QWidget& widget) {
+  const int trace = Distance(seen, widget.palette().color(QPalette::Highlight));
+  return trace < Distance(seen, widget.palette().color(QPalette::Base)) &&
+         trace < Distance(seen, widget.palette().color(QPalette::Mid));
+}
+
+// How many pixels of the column x, inside rows [top, bottom), have the colour.
+int CountInColumn(const QImage& image, int x, int top, int bottom, QColor color) {
+  int count = 0;
+  for (int y = top; y < bottom; ++y) count += Near(image.pixelColor(x, y), color) ? 1 : 0;
+  return count;
+}
+
+QImage Picture(QWidget* widget) { return widget->grab().toImage(); }
+
+}  // namespace
+
+class SoundViewTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() { SetUpGuiTests(); }
+
+  void theViewDrawsTheStereoImage_data() {
+    QTest::addColumn<int>("shape");
+    QTest::newRow("sine in the left channel only") << int(Shape::LeftOnly);
+    QTest::newRow("identical channels") << int(Shape::Identical);
+    QTest::newRow("opposite channels") << int(Shape::Opposite);
+  }
+
+  // The left waveform is full and the right flat (or full); the goniometer's points lie on
+  // the left diagonal, the vertical or the horizontal; the correlation is none, +1 or -1.
+  void theViewDrawsTheStereoImage() {
+    QFETCH(int, shape);
+    CWaveBuffer source;
+    CWaveBuffer result;
+    FillStereo(source, kFrames, Shape(shape));
+    FillStereo(result, kFrames, Shape(shape));
+    SoundViewWindow view(nullptr);
+    view.ShowSource(source);
+    view.ShowResult(result, std::nullopt);
+    view.resize(800, 460);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+
+    const QColor trace = view.palette().color(QPalette::Highlight);
+    WaveformView* wave = view.ResultView();
+    const QImage waves = Picture(wave);
+    const QRect plot = wave->PlotRect();
+    const int rowHeight = (plot.height() - 3) / 2;
+    const int x = plot.left() + plot.width() / 2;
+    const int left = CountInColumn(waves, x, plot.top(), plot.top() + rowHeight, trace);
+    const int right =
+        CountInColumn(waves, x, plot.top() + rowHeight + 3, plot.top() + 2 * rowHeight + 3, trace);
+    QVERIFY2(left > rowHeight * 2 / 3, qPrintable(QString::number(left)));
+    if (Shape(shape) == Shape::LeftOnly) {
+      QVERIFY2(right <= 1, qPrintable(QString::number(right)));
+    } else {
+      QVERIFY2(right > rowHeight * 2 / 3, qPrintable(QString::number(right)));
+    }
+
+    GoniometerView* goniometer = view.Goniometer();
+    const QImage points = Picture(goniometer);
+    struct Probe {
+      int column;
+      int row;
+    };
+    // Cells of a 128-cell grid where a side at 16384 falls: (R - L) / 2 across, (L + R) / 2
+    // up. Left only runs up-left, identical straight up, opposite across.
+    const std::vector<Probe> lit =
+        shape == int(Shape::LeftOnly)    ? std::vector<Probe>{{48, 48}, {79, 79}}
+        : shape == int(Shape::Identical) ? std::vector<Probe>{{64, 31}, {64, 95}}
+                                         : std::vector<Probe>{{32, 63}, {96, 63}};
+    const std::vector<Probe> dark =
+        shape == int(Shape::LeftOnly)    ? std::vector<Probe>{{79, 48}, {48, 79}}
+        : shape == int(Shape::Identical) ? std::vector<Probe>{{32, 63}, {96, 63}}
+                                         : std::vector<Probe>{{64, 31}, {64, 95}};
+    for (const Probe& probe : lit) {
+      QVERIFY2(IsTrace(points.pixelColor(goniometer->CellCenter(probe.column, probe.row)), view),
+               qPrintable(QString("cell %1,%2 is empty").arg(probe.column).arg(probe.row)));
+    }
+    for (const Probe& probe : dark) {
+      QVERIFY2(!IsTrace(points.pixelColor(goniometer->CellCenter(probe.column, probe.row)), view),
+               qPrintable(QString("cell %1,%2 is lit").arg(probe.column).arg(probe.row)));
+    }
+
+    const std::optional<double> correlation = view.Correlation()->Correlation();
+    if (Shape(shape) == Shape::LeftOnly) {
+      QVERIFY(!correlation.has_value());
+    } else {
+      QVERIFY(correlation.has_value());
+      QCOMPARE(*correlation, Shape(shape) == Shape::Identical ? 1.0 : -1.0);
+      const QImage meter = Picture(view.Correlation());
+      const QRect track = view.Correlation()->TrackRect();
+      const int end = view.Correlation()->ColumnOf(*correlation * 0.9);
+      QVERIFY(Near(meter.pixelColor(end, track.center().y()),
+                   CorrelationMeter::BarColor(*correlation)));
+    }
+  }
+
+  // A known wrap is marked in its column and counted; a column far from it is not marked;
+  // the echo tail after the source's end is shaded.
+  void wrapsAndTheTailAreMarked() {
+    CWaveBuffer source;
+    CWaveBuffer result;
+    FillStereo(source, kFrames, Shape::Identical);
+    // A silent result, so that its background shows everywhere above the middle line.
+    result.SetFormat(2, kRate, 16);
+    result.ResizeFrames(2 * kFrames);
+    const uint32_t wrapAt = 3 * kFrames / 4;
+    SoundViewWindow view(nullptr);
+    view.ShowSource(source);
+    view.ShowResult(result, WrapMarks{1, {wrapAt}});
+    view.resize(800, 460);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QVERIFY(view.WrapText().contains("1"));
+
+    WaveformView* wave = view.ResultView();
+    const QImage picture = Picture(wave);
+    const QRect plot = wave->PlotRect();
+    const int column = wave->ColumnOf(wrapAt);
+    const int marked =
+        CountInColumn(picture, column, plot.top(), plot.bottom(), WaveformView::WrapColor());
+    QVERIFY2(marked > plot.height() / 2, qPrintable(QString::number(marked)));
+    const int elsewhere = wave->ColumnOf(wrapAt / 3);
+    QCOMPARE(
+        CountInColumn(picture, elsewhere, plot.top(), plot.bottom(), WaveformView::WrapColor()), 0);
+
+    const QColor base = view.palette().color(QPalette::Base);
+    const QPoint inSource(wave->ColumnOf(kFrames / 2), plot.top() + 3);
+    const QPoint inTail(wave->ColumnOf(kFrames * 7 / 4), plot.top() + 3);
+    QCOMPARE(picture.pixelColor(inSource), base);
+    QVERIFY(picture.pixelColor(inTail) != base);
+  }
+
+  // Every range against a plain scan, across the levels of a wave long enough for three.
+  void thePyramidAgreesWithAPlainScan() {
+    CWaveBuffer wave;
+    wave.SetFormat(2, 44100, 8);
+    const uint32_t frames = 700'001;
+    wave.ResizeFrames(frames);
+    std::mt19937 random(7);
+    for (uint32_t frame = 0; frame < frames; ++frame) {
+      wave.PutSample(frame, static_cast<int32_t>(random() % 65536) - 32768, 3);
+    }
+    const SampleFrames samples = SampleFrames::Of(wave.Format(), wave.Data(), wave.ByteLength());
+    WaveSummary summary;
+    summary.Build(samples);
+    QVERIFY(summary.MemoryBytes() * 100 < wave.ByteLength());
+    const std::vector<std::pair<uint32_t, uint32_t>> fixed = {
+        {0, frames},         {0, 1}, {511, 513}, {512, 1024}, {8191, 8193 + 512 * 16},
+        {frames - 3, frames}};
+    std::vector<std::pair<uint32_t, uint32_t>> ranges = fixed;
+    for (int i = 0; i < 200; ++i) {
+      const uint32_t a = random() % frames;
+      const uint32_t b = random() % frames;
+      ranges.emplace_back(std::min(a, b), std::max(a, b) + 1);
+    }
+    for (const auto& [first, last] : ranges) {
+      for (int channel = 0; channel < 2; ++channel) {
+        const SampleRange fast = summary.Range(samples, channel, first, last);
+        const SampleRange plain = ScanRange(samples, channel, first, last);
+        QVERIFY2(fast.minimum == plain.minimum && fast.maximum == plain.maximum,
+                 qPrintable(QString("%1..%2").arg(first).arg(last)));
+      }
+    }
+  }
+
+  void theTextsSayLengthAndFormat_data() {
+    QTest::addColumn<qulonglong>("frames");
+    QTest::addColumn<uint>("rate");
+    QTest::addColumn<QString>("duration");
+    QTest::newRow("one second") << 44100ull << 44100u << "0:00:01.000";
+    QTest::newRow("milliseconds truncate") << 44099ull << 44100u << "0:00:00.999";
+    QTest::newRow("an hour and a bit") << 3601ull * 8000 + 4 << 8000u << "1:00:01.000";
+    QTest::newRow("empty") << 0ull << 22050u << "0:00:00.000";
+  }
+
+  void theTextsSayLengthAndFormat() {
+    QFETCH(qulonglong, frames);
+    QFETCH(uint, rate);
+    QFETCH(QString, duration);
+    QCOMPARE(DurationText(frames, rate), duration);
+    WaveFormat format{kWaveFormatPcm, 1, rate, rate, 1, 8};
+    QCOMPARE(FormatText(format), QString("%1 Hz  8 ビット  モノラル").arg(rate));
+  }
+
+  // The cursor shows what the device reports, at several moments; after Stop it rests.
+  void theCursorFollowsTheDevice() {
+    QTemporaryDir folder;
+    const QString path = folder.filePath("cursor.wav");
+    WriteTestWave(path, 2, 11025, 16, 11025);
+    RecordedMessages messages;
+    MessageBoxReporter reporter;
+    QVERIFY(g_sourceWave.Load(path.toStdString(), reporter));
+    QVERIFY(PrepareResult(g_sourceWave, g_resultWave, reporter));
+    InstallFakeWaveOut();
+    CWideSpaceDlg dialog;
+    RunModal(dialog, [&] {
+      SoundViewWindow* view = dialog.SoundView();
+      QVERIFY(view->isVisible());
+      QVERIFY(view->SourceFacts().contains("0:00:01.000"));
+      Click(dialog, kBuildButton);
+      QVERIFY(view->ResultFacts().contains("0:00:01.000"));
+      Click(dialog, kPlayButton);
+      QVERIFY(view->Following());
+      for (const int64_t heard : {0, 1, 5000, 11024, 11025}) {
+        FakeDevice().heardFrames = heard;
+        QTRY_COMPARE(view->ResultView()->Cursor(), std::optional<uint32_t>(heard));
+      }
+      FakeDevice().heardFrames = 300;
+      QTRY_COMPARE(view->ResultView()->Cursor(), std::optional<uint32_t>(300));
+      Click(dialog, kStopButton);
+      QVERIFY(!view->Following());
+      FakeDevice().heardFrames = 9000;
+      view->FollowNow();
+      QCoreApplication::processEvents();
+      QCOMPARE(view->ResultView()->Cursor(), std::optional<uint32_t>(300));
+    });
+  }
+};
+
+QTEST_MAIN(SoundViewTest)
+#include "SoundViewTest.moc"
