@@ -5,7 +5,6 @@
 #include <QFileInfo>
 #include <QRadioButton>
 #include <QShortcut>
-#include <QShowEvent>
 #include <QSlider>
 
 #include "audio/GlobalWaves.h"
@@ -54,9 +53,13 @@ void CEffectDlg::SetUpSoundView() {
   new QShortcut(shortcut, this, [this] { OnSysCommand(kSysCommandSoundView); });
 }
 
-void CEffectDlg::showEvent(QShowEvent* event) {
-  CDialog::showEvent(event);
-  if (!event->spontaneous()) m_soundView->Present(this);
+// Once the dialog is in place and active, so that the view can stand beside it.
+void CEffectDlg::changeEvent(QEvent* event) {
+  CDialog::changeEvent(event);
+  if (event->type() == QEvent::ActivationChange && isActiveWindow() && !m_soundViewPresented) {
+    m_soundViewPresented = true;
+    m_soundView->Present(this);
+  }
 }
 
 void CEffectDlg::OnSysCommand(int command) {

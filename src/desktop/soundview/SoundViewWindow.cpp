@@ -32,6 +32,8 @@ Placement& Remembered() {
 }
 
 constexpr int kGapBesideOwner = 12;
+// Some platforms activate every window they show, whatever it asks.
+constexpr qint64 kOwnActivationMs = 500;
 
 SampleFrames FramesOf(const CWaveBuffer& wave) {
   return SampleFrames::Of(wave.Format(), wave.Data(), wave.ByteLength());
@@ -208,14 +210,25 @@ void SoundViewWindow::Present(QWidget* beside) {
     const QRect owner = beside->frameGeometry();
     move(owner.right() + kGapBesideOwner, owner.top());
   }
+  m_sincePresented.start();
   show();
 }
 
 void SoundViewWindow::Reopen(QWidget* beside) {
   Remembered().closedByUser = false;
   if (!isVisible()) Present(beside);
+  m_sincePresented.invalidate();
   raise();
   activateWindow();
+}
+
+void SoundViewWindow::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::ActivationChange && isActiveWindow() && m_sincePresented.isValid() &&
+      m_sincePresented.elapsed() < kOwnActivationMs && parentWidget() != nullptr) {
+    m_sincePresented.invalidate();
+    parentWidget()->activateWindow();
+  }
+  QWidget::changeEvent(event);
 }
 
 void SoundViewWindow::closeEvent(QCloseEvent* event) {

@@ -3,6 +3,7 @@
 // it plays, the heard position and the levels.
 #pragma once
 
+#include <QElapsedTimer>
 #include <QTimer>
 #include <QWidget>
 #include <cstdint>
@@ -69,6 +70,7 @@ class SoundViewWindow : public QWidget {
   size_t MemoryBytes() const;
 
  protected:
+  void changeEvent(QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void moveEvent(QMoveEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
@@ -85,6 +87,9 @@ class SoundViewWindow : public QWidget {
   QString m_resultName;
   HeardFrame m_heard;
   QTimer m_follow;
+  // Since the window opened by itself: an activation that soon is the platform's, not the
+  // user's, and goes back to the owner.
+  QElapsedTimer m_sincePresented;
 
   QLabel* m_sourceTitle;
   QLabel* m_sourceFacts;

@@ -17,10 +17,28 @@
     </message>
 </context>
 <context>
+    <name>CEffectDlg</name>
+    <message>
+        <source>サウンドビュー(&amp;V)</source>
+        <translation>Sound &amp;view</translation>
+    </message>
+</context>
+<context>
     <name>CMainMenuDlg</name>
     <message>
         <source>ﾊﾞｰｼﾞｮﾝ情報(ZELMO101) (&amp;A)...</source>
         <translation>&amp;About ZELMO101...</translation>
+    </message>
+</context>
+<context>
+    <name>CorrelationMeter</name>
+    <message>
+        <source>相関 —</source>
+        <translation>Correlation —</translation>
+    </message>
+    <message>
+        <source>相関 %1</source>
+        <translation>Correlation %1</translation>
     </message>
 </context>
 <context>
@@ -252,6 +270,17 @@
     </message>
 </context>
 <context>
+    <name>PeakMeters</name>
+    <message>
+        <source>— dBFS</source>
+        <translation>— dBFS</translation>
+    </message>
+    <message>
+        <source>%1 dBFS</source>
+        <translation>%1 dBFS</translation>
+    </message>
+</context>
+<context>
     <name>SinkFormat</name>
     <message>
         <source>モノラル</source>
@@ -271,10 +300,71 @@
     </message>
 </context>
 <context>
+    <name>SoundView</name>
+    <message>
+        <source>モノラル</source>
+        <translation>mono</translation>
+    </message>
+    <message>
+        <source>ステレオ</source>
+        <translation>stereo</translation>
+    </message>
+    <message>
+        <source>%1 Hz  %2 ビット  %3</source>
+        <translation>%1 Hz  %2-bit  %3</translation>
+    </message>
+</context>
+<context>
+    <name>SoundViewWindow</name>
+    <message>
+        <source>サウンドビュー</source>
+        <translation>Sound view</translation>
+    </message>
+    <message>
+        <source>結果のステレオ像</source>
+        <translation>Stereo image of the result</translation>
+    </message>
+    <message>
+        <source>元の音</source>
+        <translation>Source</translation>
+    </message>
+    <message>
+        <source>結果 (まだ構築していません)</source>
+        <translation>Result (not built yet)</translation>
+    </message>
+    <message>
+        <source>元の音: %1</source>
+        <translation>Source: %1</translation>
+    </message>
+    <message>
+        <source>折り返したサンプル: %1</source>
+        <translation>Wrapped samples: %1</translation>
+    </message>
+    <message>
+        <source>結果 (未保存)</source>
+        <translation>Result (not saved)</translation>
+    </message>
+    <message>
+        <source>結果: %1</source>
+        <translation>Result: %1</translation>
+    </message>
+    <message>
+        <source>長さ %1   %2</source>
+        <translation>Length %1   %2</translation>
+    </message>
+</context>
+<context>
     <name>WaveFileDialogs</name>
     <message>
         <source>WAVE ｻｳﾝﾄﾞﾌｧｲﾙ (*.WAV)|*.wav| すべてのファイル (*.*)|*.*|</source>
         <translation>WAVE sound files (*.WAV)|*.wav|All files (*.*)|*.*|</translation>
+    </message>
+</context>
+<context>
+    <name>WaveformView</name>
+    <message>
+        <source>余韻</source>
+        <translation>Tail</translation>
     </message>
 </context>
 <context>
