@@ -11,7 +11,8 @@
 #include "GuiTestSupport.h"
 #include "audio/GlobalWaves.h"
 #include "audio/ResultPreparation.h"
-#include "dialogs/EffectDialogs.h"
+#include "dialogs/EffectDlg.h"
+#include "effects/WideSpace.h"
 #include "platform/MessageBox.h"
 #include "soundview/CorrelationMeter.h"
 #include "soundview/GoniometerView.h"
@@ -240,6 +241,41 @@ class SoundViewTest : public QObject {
     QCOMPARE(FormatText(format), QString("%1 Hz  8 ビット  モノラル").arg(rate));
   }
 
+  // Closed by the user, the view stays closed through later Builds and dialogs until the
+  // window menu's entry or its shortcut opens it again, where the user left it.
+  void aClosedViewStaysClosedUntilAskedFor() {
+    QTemporaryDir folder;
+    const QString path = folder.filePath("closed.wav");
+    WriteTestWave(path, 1, 8000, 8, 800);
+    RecordedMessages messages;
+    MessageBoxReporter reporter;
+    QVERIFY(g_sourceWave.Load(path.toStdString(), reporter));
+    QVERIFY(PrepareResult(g_sourceWave, g_resultWave, reporter));
+    QRect placed;
+    {
+      CEffectDlg dialog(kWideSpaceEffect);
+      RunModal(dialog, [&] {
+        Click(dialog, kBuildButton);
+        SoundViewWindow* view = dialog.SoundView();
+        QVERIFY(view->isVisible());
+        view->move(view->pos() + QPoint(40, 30));
+        placed = view->geometry();
+        view->close();
+        Click(dialog, kBuildButton);
+        QVERIFY(!view->isVisible());
+      });
+    }
+    CEffectDlg dialog(kWideSpaceEffect);
+    RunModal(dialog, [&] {
+      Click(dialog, kBuildButton);
+      SoundViewWindow* view = dialog.SoundView();
+      QVERIFY(!view->isVisible());
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_D, Qt::ControlModifier);
+      QTRY_VERIFY(view->isVisible());
+      QCOMPARE(view->geometry(), placed);
+    });
+  }
+
   // The cursor shows what the device reports, at several moments; after Stop it rests.
   void theCursorFollowsTheDevice() {
     QTemporaryDir folder;
@@ -250,12 +286,13 @@ class SoundViewTest : public QObject {
     QVERIFY(g_sourceWave.Load(path.toStdString(), reporter));
     QVERIFY(PrepareResult(g_sourceWave, g_resultWave, reporter));
     InstallFakeWaveOut();
-    CWideSpaceDlg dialog;
+    CEffectDlg dialog(kWideSpaceEffect);
     RunModal(dialog, [&] {
       SoundViewWindow* view = dialog.SoundView();
-      QVERIFY(view->isVisible());
+      QVERIFY(!view->isVisible());
       QVERIFY(view->SourceFacts().contains("0:00:01.000"));
       Click(dialog, kBuildButton);
+      QVERIFY(view->isVisible());
       QVERIFY(view->ResultFacts().contains("0:00:01.000"));
       Click(dialog, kPlayButton);
       QVERIFY(view->Following());

@@ -41,8 +41,8 @@ bool CEffectDlg::OnInitDialog() {
   return true;
 }
 
-// The view opens beside the dialog, so that a new user sees it without looking for it; the
-// window menu and its shortcut bring it back once closed.
+// The view opens beside the dialog with the first result it can show, so that a new user sees
+// it without looking for it; the window menu and its shortcut bring it back once closed.
 void CEffectDlg::SetUpSoundView() {
   m_soundView = new SoundViewWindow(this);
   m_soundView->ShowSource(g_sourceWave);
@@ -51,15 +51,6 @@ void CEffectDlg::SetUpSoundView() {
   GetSystemMenu().AppendItem(kSysCommandSoundView,
                              tr("サウンドビュー(&V)") + '\t' + shortcut.toString());
   new QShortcut(shortcut, this, [this] { OnSysCommand(kSysCommandSoundView); });
-}
-
-// Once the dialog is in place and active, so that the view can stand beside it.
-void CEffectDlg::changeEvent(QEvent* event) {
-  CDialog::changeEvent(event);
-  if (event->type() == QEvent::ActivationChange && isActiveWindow() && !m_soundViewPresented) {
-    m_soundViewPresented = true;
-    m_soundView->Present(this);
-  }
 }
 
 void CEffectDlg::OnSysCommand(int command) {
@@ -144,6 +135,7 @@ void CEffectDlg::OnBuild() {
   const bool rendered = RenderStep();
   // Even a declined render may have changed the result.
   m_soundView->ShowResult(g_resultWave, std::nullopt);
+  if (!m_soundView->isVisible()) m_soundView->Present(this);
   if (rendered) {
     Enable(kPlayButton, true);
     Enable(kFileOutputButton, true);

@@ -40,7 +40,6 @@ class CEffectDlg : public CDialog {
   void OnOK() override;
   void OnSysCommand(int command) override;
   bool event(QEvent* event) override;
-  void changeEvent(QEvent* event) override;
 
   // A chart belongs to the dialog that draws it.
   virtual void InitChart(const ParameterSpec& chart);
@@ -64,5 +63,4 @@ class CEffectDlg : public CDialog {
   const EffectDescriptor& m_effect;
   PostingPlaybackListener m_playbackListener{this};
   SoundViewWindow* m_soundView = nullptr;
-  bool m_soundViewPresented = false;
 };
