@@ -256,7 +256,7 @@ class SoundViewTest : public QObject {
       CEffectDlg dialog(kWideSpaceEffect);
       RunModal(dialog, [&] {
         Click(dialog, kBuildButton);
-        SoundViewWindow* view = dialog.SoundView();
+        SoundViewWindow* view = &dialog.SoundViewNow();
         QVERIFY(view->isVisible());
         view->move(view->pos() + QPoint(40, 30));
         placed = view->geometry();
@@ -268,7 +268,7 @@ class SoundViewTest : public QObject {
     CEffectDlg dialog(kWideSpaceEffect);
     RunModal(dialog, [&] {
       Click(dialog, kBuildButton);
-      SoundViewWindow* view = dialog.SoundView();
+      SoundViewWindow* view = &dialog.SoundViewNow();
       QVERIFY(!view->isVisible());
       QTest::keyClick(QApplication::focusWidget(), Qt::Key_D, Qt::ControlModifier);
       QTRY_VERIFY(view->isVisible());
@@ -288,7 +288,7 @@ class SoundViewTest : public QObject {
     InstallFakeWaveOut();
     CEffectDlg dialog(kWideSpaceEffect);
     RunModal(dialog, [&] {
-      SoundViewWindow* view = dialog.SoundView();
+      SoundViewWindow* view = &dialog.SoundViewNow();
       QVERIFY(!view->isVisible());
       QVERIFY(view->SourceFacts().contains("0:00:01.000"));
       Click(dialog, kBuildButton);

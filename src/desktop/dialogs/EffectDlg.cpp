@@ -24,7 +24,7 @@ CEffectDlg::~CEffectDlg() { g_resultWave.Stop(); }
 
 bool CEffectDlg::OnInitDialog() {
   CDialog::OnInitDialog();
-  SetUpSoundView();
+  SetUpSoundViewEntry();
   for (const ParameterSpec& parameter : m_effect.parameters) {
     switch (parameter.kind) {
       case ControlKind::Slider:
@@ -41,11 +41,8 @@ bool CEffectDlg::OnInitDialog() {
   return true;
 }
 
-// The view opens beside the dialog with the first result it can show, so that a new user sees
-// it without looking for it; the window menu and its shortcut bring it back once closed.
-void CEffectDlg::SetUpSoundView() {
-  m_soundView = new SoundViewWindow(this);
-  m_soundView->ShowSource(g_sourceWave);
+// The window menu's entry and its shortcut open the sound view at any time.
+void CEffectDlg::SetUpSoundViewEntry() {
   const QKeySequence shortcut(Qt::CTRL | Qt::Key_D);
   GetSystemMenu().AppendSeparator();
   GetSystemMenu().AppendItem(kSysCommandSoundView,
@@ -53,9 +50,21 @@ void CEffectDlg::SetUpSoundView() {
   new QShortcut(shortcut, this, [this] { OnSysCommand(kSysCommandSoundView); });
 }
 
+// Made when first wanted: a window made with the dialog would unsettle which window the
+// platform activates as dialogs open and close in quick succession.
+SoundViewWindow& CEffectDlg::SoundViewNow() {
+  if (m_soundView == nullptr) {
+    m_soundView = new SoundViewWindow(this);
+    m_soundView->ShowSource(g_sourceWave);
+    if (g_resultWave.ByteLength() > 0 && m_built)
+      m_soundView->ShowResult(g_resultWave, std::nullopt);
+  }
+  return *m_soundView;
+}
+
 void CEffectDlg::OnSysCommand(int command) {
   if (command == kSysCommandSoundView) {
-    m_soundView->Reopen(this);
+    SoundViewNow().Reopen(this);
     return;
   }
   CDialog::OnSysCommand(command);
@@ -133,9 +142,12 @@ void CEffectDlg::OnBuild() {
   if (IsPlaying()) OnStop();
   CWaitCursor waitCursor;
   const bool rendered = RenderStep();
-  // Even a declined render may have changed the result.
-  m_soundView->ShowResult(g_resultWave, std::nullopt);
-  if (!m_soundView->isVisible()) m_soundView->Present(this);
+  // Even a declined render may have changed the result. The view opens beside the dialog
+  // with the first result it can show, so that a new user sees it without looking for it.
+  m_built = true;
+  SoundViewWindow& view = SoundViewNow();
+  view.ShowResult(g_resultWave, std::nullopt);
+  if (!view.isVisible()) view.Present(this);
   if (rendered) {
     Enable(kPlayButton, true);
     Enable(kFileOutputButton, true);
@@ -155,12 +167,12 @@ void CEffectDlg::OnPlay() {
   Enable(kPlayButton, false);
   Enable(kFileOutputButton, false);
   Enable(kMenuButton, false);
-  m_soundView->FollowPlayback([] { return g_resultWave.HeardFrame(); });
+  SoundViewNow().FollowPlayback([] { return g_resultWave.HeardFrame(); });
 }
 
 void CEffectDlg::OnStop() {
   g_resultWave.Stop();
-  m_soundView->StopFollowing();
+  if (m_soundView != nullptr) m_soundView->StopFollowing();
   Enable(kStopButton, false);
   Enable(kPlayButton, true);
   Enable(kFileOutputButton, true);
@@ -179,7 +191,7 @@ void CEffectDlg::OnFileOutput() {
   if (!path) return;
   MessageBoxReporter reporter;
   if (g_resultWave.Save(*path, reporter)) {
-    m_soundView->SetResultName(QFileInfo(QString::fromStdString(*path)).fileName());
+    SoundViewNow().SetResultName(QFileInfo(QString::fromStdString(*path)).fileName());
   }
 }
 

@@ -30,7 +30,8 @@ class CEffectDlg : public CDialog {
   ~CEffectDlg() override;
 
   const EffectDescriptor& Effect() const { return m_effect; }
-  SoundViewWindow* SoundView() const { return m_soundView; }
+  // The sound view, made if it was not yet.
+  SoundViewWindow& SoundViewNow();
   // The controls' state, in the order of the effect's parameter table.
   ParameterValues ReadControls() const;
 
@@ -57,10 +58,11 @@ class CEffectDlg : public CDialog {
   bool RenderStep();
   bool IsPlaying() const;
   void SetUpSlider(const ParameterSpec& slider);
-  void SetUpSoundView();
+  void SetUpSoundViewEntry();
   void Enable(int id, bool enabled);
 
   const EffectDescriptor& m_effect;
   PostingPlaybackListener m_playbackListener{this};
   SoundViewWindow* m_soundView = nullptr;
+  bool m_built = false;
 };
