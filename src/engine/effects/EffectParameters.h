@@ -57,9 +57,14 @@ struct ParameterValue {
 };
 using ParameterValues = std::vector<ParameterValue>;
 
-// Where one control's state goes in the parameter struct P: exactly one member is set.
+// Where one control's state goes in the parameter struct P: the member that kind names.
+// The kind is told apart by a tag, not by testing the members for null: a function's address
+// compared with null is no constant expression under the sanitizers' null checks.
+enum class BindingKind { Position, PositionIn, Side, Points };
+
 template <class P>
 struct ParameterBinding {
+  BindingKind kind = BindingKind::Position;
   int P::*position = nullptr;
   int& (*positionIn)(P&) = nullptr;  // a position kept inside a member of P
   Side P::*side = nullptr;
@@ -92,7 +97,7 @@ constexpr ParameterRow<P> Slider(const char* cliName, int id, int P::*field, int
                                  int maximum, int step, int start, const char* unit,
                                  const char* description) {
   return {SliderSpec(cliName, id, minimum, maximum, step, start, unit, description),
-          {.position = field}};
+          {.kind = BindingKind::Position, .position = field}};
 }
 
 template <class P>
@@ -100,7 +105,7 @@ constexpr ParameterRow<P> Slider(const char* cliName, int id, int& (*field)(P&),
                                  int maximum, int step, int start, const char* unit,
                                  const char* description) {
   return {SliderSpec(cliName, id, minimum, maximum, step, start, unit, description),
-          {.positionIn = field}};
+          {.kind = BindingKind::PositionIn, .positionIn = field}};
 }
 
 // Two radio buttons, left then right on the command line.
@@ -113,7 +118,7 @@ constexpr ParameterRow<P> RadioPair(const char* cliName, int leftId, int rightId
            .secondControlId = rightId,
            .choices = {"left", "right"},
            .description = description},
-          {.side = field}};
+          {.kind = BindingKind::Side, .side = field}};
 }
 
 template <class P>
@@ -125,7 +130,7 @@ constexpr ParameterRow<P> Chart(const char* cliName, int frameId, std::vector<in
            .chart = shape,
            .unit = unit,
            .description = description},
-          {.points = field}};
+          {.kind = BindingKind::Points, .points = field}};
 }
 
 // An effect's rows in the order its dialog sets its controls up.
@@ -147,11 +152,11 @@ requires(std::is_same_v<Rows, ParameterRow<P>>&&...) constexpr ParameterTable<
 template <const auto& kTable, size_t kRow, class P>
 void StoreRow(P& params, const ParameterValue& value) {
   constexpr ParameterBinding<P> kBinding = kTable.bindings[kRow];
-  if constexpr (kBinding.position != nullptr) {
+  if constexpr (kBinding.kind == BindingKind::Position) {
     params.*kBinding.position = value.position;
-  } else if constexpr (kBinding.positionIn != nullptr) {
+  } else if constexpr (kBinding.kind == BindingKind::PositionIn) {
     kBinding.positionIn(params) = value.position;
-  } else if constexpr (kBinding.side != nullptr) {
+  } else if constexpr (kBinding.kind == BindingKind::Side) {
     params.*kBinding.side = value.position == 0 ? Side::Left : Side::Right;
   } else {
     params.*kBinding.points = value.points;
