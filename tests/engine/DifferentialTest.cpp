@@ -7,9 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <limits>
 #include <map>
 #include <optional>
 #include <random>
@@ -47,7 +49,8 @@ struct Case {
 std::string Describe(const std::string& effect, uint64_t seed, const Case& c) {
   std::ostringstream out;
   out << effect << " seed " << seed << ": source " << c.source.channels << " ch, " << c.source.bits
-      << " bit, " << c.source.rate << " Hz, " << c.source.Frames() << " frames; controls";
+      << " bit" << (c.source.isFloat ? " float" : "") << (c.source.extensible ? " extensible" : "")
+      << ", " << c.source.rate << " Hz, " << c.source.Frames() << " frames; controls";
   for (const auto& [name, value] : c.params.positions) out << " " << name << "=" << value;
   for (const auto& [name, strokes] : c.strokes) {
     out << " " << name << "=";
@@ -56,15 +59,17 @@ std::string Describe(const std::string& effect, uint64_t seed, const Case& c) {
   for (const auto& [name, chart] : c.params.charts) {
     if (!c.strokes.contains(name)) out << " " << name << " set point by point";
   }
-  out << "\nreplay: ORBELLE_DIFF_REPLAY=" << effect << ":" << seed;
+  out << "\nreplay: ORBELLE_DIFF_REPLAY=" << effect << ":" << seed
+      << (c.source.bits > 16 ? " (wide)" : "");
   return out.str();
 }
 
 class CaseMaker {
  public:
-  // inCommandLineRange keeps every chart point inside what orbelle-render accepts.
-  CaseMaker(uint64_t seed, bool inCommandLineRange)
-      : m_rng(seed), m_inCommandLineRange(inCommandLineRange) {}
+  // inCommandLineRange keeps every chart point inside what orbelle-render accepts; wide
+  // makes sources of 24- and 32-bit integers and 32- and 64-bit floats instead of 8 and 16.
+  CaseMaker(uint64_t seed, bool inCommandLineRange, bool wide = false)
+      : m_rng(seed), m_inCommandLineRange(inCommandLineRange), m_wide(wide) {}
 
   int Uniform(int low, int high) { return std::uniform_int_distribution<int>(low, high)(m_rng); }
   bool Chance(int percent) { return Uniform(1, 100) <= percent; }
@@ -85,11 +90,27 @@ class CaseMaker {
     const int lastRate = static_cast<int>(std::size(kRates)) - (echo ? 3 : 1);
     RefWave wave;
     wave.channels = Chance(10) ? Uniform(3, 4) : Uniform(1, 2);
-    wave.bits = Chance(50) ? 8 : 16;
+    if (m_wide) {
+      static constexpr struct {
+        int bits;
+        bool isFloat;
+      } kWide[] = {{24, false}, {32, false}, {32, true}, {64, true}};
+      const auto& pick = kWide[Uniform(0, 3)];
+      wave.bits = pick.bits;
+      wave.isFloat = pick.isFloat;
+      wave.extensible = Chance(50);
+      if (wave.extensible) wave.channelMask = wave.channels == 1 ? 0x4 : (1u << wave.channels) - 1;
+    } else {
+      wave.bits = Chance(50) ? 8 : 16;
+    }
     wave.rate = kRates[Uniform(0, lastRate)];
     const uint32_t frames = FrameCount(wave.rate, echo);
     wave.bytes.resize(static_cast<size_t>(frames) * wave.BlockAlign());
-    FillSamples(wave);
+    if (m_wide) {
+      FillWideSamples(wave);
+    } else {
+      FillSamples(wave);
+    }
     // A loaded data chunk may end inside a frame; that frame is not part of the wave.
     if (wave.BlockAlign() > 1 && Chance(10)) {
       for (int k = Uniform(1, static_cast<int>(wave.BlockAlign()) - 1); k > 0; --k) {
@@ -179,6 +200,79 @@ class CaseMaker {
     }
   }
 
+  // The same kinds of runs on the 24-bit scale, stored in the wave's width: 32-bit integers
+  // with random low bytes below the 24 that count, floats with fractions of a step, values
+  // beyond full scale, infinities, NaN and subnormals.
+  void FillWideSamples(RefWave& wave) {
+    const int size = wave.bits / 8;
+    const size_t slots = wave.bytes.size() / size;
+    const int32_t low = -8388608;
+    const int32_t high = 8388607;
+    const int32_t extremes[] = {low, high, 0, -1, 1};
+    int32_t walk = 0;
+    for (size_t slot = 0; slot < slots;) {
+      const size_t run = static_cast<size_t>(Chance(80) ? Uniform(1, 64) : Uniform(64, 2000));
+      const int kind = Uniform(0, 6);
+      const int32_t extreme = extremes[Uniform(0, 4)];
+      const int32_t round = Uniform(-32, 32) * (Chance(50) ? 256'000 : 25'600);
+      for (size_t k = 0; k < run && slot < slots; ++k, ++slot) {
+        int32_t value;
+        switch (kind) {
+          case 0:
+            value = Uniform(low, high);
+            break;
+          case 1:
+            value = extreme;
+            break;
+          case 2:
+            value = Uniform(-2048, 2048);
+            break;
+          case 3:
+            value = k % 2 == 0 ? low : high;
+            break;
+          case 4:
+            walk = std::clamp(walk + Uniform(-(1 << 18), 1 << 18), low, high);
+            value = walk;
+            break;
+          case 5:
+            value = round;
+            break;
+          default:
+            value = Uniform(-300, 300);
+        }
+        StoreWide(wave, slot, value, kind == 6);
+      }
+    }
+  }
+
+  void StoreWide(RefWave& wave, size_t slot, int32_t value, bool special) {
+    uint8_t* at = wave.bytes.data() + slot * (wave.bits / 8);
+    uint64_t stored;
+    if (!wave.isFloat) {
+      stored = wave.bits == 24 ? static_cast<uint32_t>(value) & 0xFFFFFF
+                               : static_cast<uint32_t>(value) << 8 | Uniform(0, 255);
+    } else {
+      static constexpr double kSpecials[] = {1.0,
+                                             -1.0,
+                                             1.5,
+                                             -1.5,
+                                             1e10,
+                                             -1e10,
+                                             0.99999994,
+                                             -0.0,
+                                             5e-40,
+                                             -5e-40,
+                                             std::numeric_limits<double>::infinity(),
+                                             -std::numeric_limits<double>::infinity(),
+                                             std::numeric_limits<double>::quiet_NaN()};
+      double x = value / 8388608.0 + Uniform(-255, 255) / (8388608.0 * 256);
+      if (special) x = kSpecials[Uniform(0, std::size(kSpecials) - 1)];
+      stored = wave.bits == 32 ? std::bit_cast<uint32_t>(static_cast<float>(x))
+                               : std::bit_cast<uint64_t>(x);
+    }
+    for (int k = 0; k < wave.bits / 8; ++k) at[k] = static_cast<uint8_t>(stored >> (8 * k));
+  }
+
   // Echo delays whose frame count the double arithmetic rounds below the exact one (350 ms
   // at 44100 Hz gives 15434 frames, not 15435) are rare; pick them often.
   void PreferInexactDelays(const std::string& effect, uint32_t rate, RefParams& params) {
@@ -252,10 +346,13 @@ class CaseMaker {
 
   std::mt19937_64 m_rng;
   bool m_inCommandLineRange;
+  bool m_wide;
 };
 
 void LoadInto(const RefWave& wave, CWaveBuffer& buffer) {
-  buffer.SetFormat(wave.channels, wave.rate, wave.bits);
+  buffer.SetFormat(wave.channels, wave.rate, wave.bits,
+                   wave.isFloat ? SampleKind::kFloat : SampleKind::kInteger);
+  if (wave.extensible) buffer.MakeExtensible(wave.channelMask);
   ASSERT_TRUE(buffer.Resize(static_cast<uint32_t>(wave.bytes.size())));
   if (!wave.bytes.empty()) std::memcpy(buffer.Data(), wave.bytes.data(), wave.bytes.size());
 }
@@ -301,6 +398,10 @@ std::string Difference(bool expectedRendered, const RefWave& expected, bool actu
   if (std::memcmp(format.data(), &actual.Format(), format.size()) != 0) {
     out << "format header differs\n";
   }
+  if (expected.extensible && actual.ChannelMask() != expected.channelMask) {
+    out << "channel mask " << actual.ChannelMask() << ", expected " << expected.channelMask << "\n";
+  }
+  if ((actual.Kind() == SampleKind::kFloat) != expected.isFloat) out << "sample kind differs\n";
   if (expected.bytes.size() != actual.ByteLength()) {
     out << "result has " << actual.FrameCount() << " frames, expected " << expected.Frames()
         << "\n";
@@ -331,8 +432,8 @@ std::string Joined(const std::vector<std::string>& texts) {
 
 // Renders one case through the engine and the reference; on request an earlier Build with
 // other controls leaves its result behind first, as pressing Build twice in a dialog does.
-std::string RunCase(const EffectDescriptor& effect, uint64_t seed) {
-  CaseMaker maker(seed, false);
+std::string RunCase(const EffectDescriptor& effect, uint64_t seed, bool wide) {
+  CaseMaker maker(seed, false, wide);
   const Case c = maker.Make(effect.cliName);
   std::optional<Case> earlier;
   if (maker.Chance(20)) earlier = Case{c.source, {}, {}};
@@ -390,38 +491,43 @@ uint64_t EnvNumber(const char* name, uint64_t fallback) {
 }
 
 // Echo effects pass over a result up to 2.6 s longer than the source once per tap.
-int CaseCount(const std::string& effect) {
+int CaseCount(const std::string& effect, bool wide) {
   const int base = effect == "hall-echo" ? 60 : effect == "street-echo" ? 150 : 1000;
-  return base * static_cast<int>(EnvNumber("ORBELLE_DIFF_SCALE", 1));
+  return base / (wide ? 3 : 1) * static_cast<int>(EnvNumber("ORBELLE_DIFF_SCALE", 1));
 }
 
-class DifferentialRandom : public testing::TestWithParam<std::string> {};
-
-TEST_P(DifferentialRandom, EngineMatchesReference) {
-  const EffectDescriptor* effect = FindEffect(GetParam());
+// The random cases of one effect, of 8- and 16-bit sources or of wide ones.
+void RunCases(const std::string& name, bool wide) {
+  const EffectDescriptor* effect = FindEffect(name);
   ASSERT_NE(effect, nullptr);
   if (const char* replay = std::getenv("ORBELLE_DIFF_REPLAY")) {
     const std::string text = replay;
     const size_t colon = text.find(':');
-    if (text.substr(0, colon) != GetParam()) GTEST_SKIP() << "replaying another effect";
-    const std::string difference = RunCase(*effect, std::stoull(text.substr(colon + 1)));
+    if (text.substr(0, colon) != name) GTEST_SKIP() << "replaying another effect";
+    const std::string difference = RunCase(*effect, std::stoull(text.substr(colon + 1)), wide);
     EXPECT_TRUE(difference.empty()) << difference;
     return;
   }
   const uint64_t base = EnvNumber("ORBELLE_DIFF_BASE_SEED", 1);
   const std::vector<std::string> names = EffectNames();
   const auto effectIndex =
-      static_cast<uint64_t>(std::find(names.begin(), names.end(), GetParam()) - names.begin());
+      static_cast<uint64_t>(std::find(names.begin(), names.end(), name) - names.begin());
   int failures = 0;
-  for (int k = 0; k < CaseCount(GetParam()) && failures < 3; ++k) {
+  for (int k = 0; k < CaseCount(name, wide) && failures < 3; ++k) {
     const uint64_t seed = base * 1'000'000'007ULL + effectIndex * 100'000 + k;
-    const std::string difference = RunCase(*effect, seed);
+    const std::string difference = RunCase(*effect, seed, wide);
     if (!difference.empty()) {
       ++failures;
       ADD_FAILURE() << difference;
     }
   }
 }
+
+class DifferentialRandom : public testing::TestWithParam<std::string> {};
+
+TEST_P(DifferentialRandom, EngineMatchesReference) { RunCases(GetParam(), false); }
+
+TEST_P(DifferentialRandom, EngineMatchesReferenceOnWideSources) { RunCases(GetParam(), true); }
 
 INSTANTIATE_TEST_SUITE_P(Differential, DifferentialRandom, testing::ValuesIn(EffectNames()),
                          [](const testing::TestParamInfo<std::string>& info) {
@@ -512,21 +618,21 @@ std::string CommandLine(const std::string& effect, const Case& c, const std::str
 }
 
 // Whole files from the real binary: the source written as a file, the output compared with
-// a header and the reference's samples built here.
-TEST(DifferentialCommandLine, OutputFilesMatchReference) {
+// a header and the reference's samples built here. Of each effect's cases the first source is
+// mono or stereo; the second has a channel count that the effect declines or reads in part.
+void CheckOutputFiles(uint64_t firstSeed, int casesPerEffect, bool wide) {
   ScratchFolder folder;
   int caseNumber = 0;
   for (const std::string& effect : EffectNames()) {
-    for (int k = 0; k < 2; ++k, ++caseNumber) {
-      const uint64_t seed = 77'000 + caseNumber;
-      CaseMaker maker(seed, true);
+    for (int k = 0; k < casesPerEffect; ++k, ++caseNumber) {
+      const uint64_t seed = firstSeed + caseNumber;
+      CaseMaker maker(seed, true, wide);
       Case c = maker.Make(effect);
-      // An empty data chunk is refused by Load. The first case of each effect is mono or
-      // stereo; the second has a channel count that the effect declines or reads in part.
+      // An empty data chunk is refused by Load.
       const bool needsStereo = effect == "power-stereo" || effect == "surround";
       auto suits = [&](const RefWave& source) {
         if (source.Frames() == 0) return false;
-        if (k == 0) return source.channels <= 2;
+        if (k % 2 == 0) return source.channels <= 2;
         return needsStereo ? source.channels == 1 : source.channels > 2;
       };
       while (!suits(c.source)) c.source = maker.Source(effect);
@@ -556,5 +662,10 @@ TEST(DifferentialCommandLine, OutputFilesMatchReference) {
     }
   }
 }
+
+TEST(DifferentialCommandLine, OutputFilesMatchReference) { CheckOutputFiles(77'000, 2, false); }
+
+// 24- and 32-bit integer and 32- and 64-bit float sources, plain and extensible.
+TEST(DifferentialCommandLine, WideOutputFilesMatchReference) { CheckOutputFiles(88'000, 4, true); }
 
 }  // namespace

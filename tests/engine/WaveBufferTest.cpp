@@ -2,7 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <limits>
+#include <vector>
 
 #include "TestSupport.h"
 #include "audio/WaveBuffer.h"
@@ -98,6 +101,86 @@ TEST(WaveBufferTest, PutSampleWrapsToTheWidthWithoutClipping) {
   wave.ResizeFrames(1);
   wave.PutSample(0, 40000, 1);
   EXPECT_EQ(wave.GetSample(0, 1), -25536);
+}
+
+// One slot of a wide wave: its bytes as stored and the sample they read as.
+struct WideSlotCase {
+  const char* name;
+  int bits;
+  SampleKind kind;
+  std::vector<uint8_t> bytes;
+  int32_t sample;
+};
+
+std::vector<uint8_t> BytesOf(float x) {
+  std::vector<uint8_t> bytes(4);
+  std::memcpy(bytes.data(), &x, 4);
+  return bytes;
+}
+
+std::vector<uint8_t> BytesOf(double x) {
+  std::vector<uint8_t> bytes(8);
+  std::memcpy(bytes.data(), &x, 8);
+  return bytes;
+}
+
+TEST(WaveBufferTest, WideSamplesReadInTheTwentyFourBitScale) {
+  constexpr double kInfinity = std::numeric_limits<double>::infinity();
+  const WideSlotCase cases[] = {
+      {"24-bit most negative", 24, SampleKind::kInteger, {0x00, 0x00, 0x80}, -8388608},
+      {"24-bit most positive", 24, SampleKind::kInteger, {0xFF, 0xFF, 0x7F}, 8388607},
+      {"24-bit -1", 24, SampleKind::kInteger, {0xFF, 0xFF, 0xFF}, -1},
+      {"32-bit drops its low byte", 32, SampleKind::kInteger, {0xFF, 0x01, 0x00, 0x00}, 1},
+      {"32-bit negative floors", 32, SampleKind::kInteger, {0x01, 0xFF, 0xFF, 0xFF}, -1},
+      {"32-bit most negative", 32, SampleKind::kInteger, {0x00, 0x00, 0x00, 0x80}, -8388608},
+      {"float full scale", 32, SampleKind::kFloat, BytesOf(1.0f), 8388607},
+      {"float minus full scale", 32, SampleKind::kFloat, BytesOf(-1.0f), -8388608},
+      {"float beyond full scale", 32, SampleKind::kFloat, BytesOf(-3.5f), -8388608},
+      {"float truncates toward zero", 32, SampleKind::kFloat, BytesOf(-2.75f / 8388608), -2},
+      {"float NaN", 32, SampleKind::kFloat, BytesOf(std::nanf("")), 0},
+      {"double half scale", 64, SampleKind::kFloat, BytesOf(0.5), 4194304},
+      {"double just below a step", 64, SampleKind::kFloat, BytesOf(0.9999999 / 8388608), 0},
+      {"double infinity", 64, SampleKind::kFloat, BytesOf(kInfinity), 8388607},
+      {"double minus infinity", 64, SampleKind::kFloat, BytesOf(-kInfinity), -8388608},
+  };
+  for (const auto& c : cases) {
+    CWaveBuffer wave;
+    wave.SetFormat(1, 8000, c.bits, c.kind);
+    wave.ResizeFrames(1);
+    std::memcpy(wave.Data(), c.bytes.data(), c.bytes.size());
+    EXPECT_EQ(wave.FullScale(), 8388608) << c.name;
+    EXPECT_EQ(wave.GetSample(0, 1), c.sample) << c.name;
+    EXPECT_EQ(wave.GetSample(0, 2), c.sample) << c.name;
+  }
+}
+
+TEST(WaveBufferTest, WidePutSampleWrapsIntegersAndKeepsFloatsWhole) {
+  const struct {
+    const char* name;
+    int bits;
+    SampleKind kind;
+    int32_t value;
+    std::vector<uint8_t> bytes;
+  } cases[] = {
+      {"24-bit", 24, SampleKind::kInteger, -2, {0xFE, 0xFF, 0xFF}},
+      {"24-bit wraps", 24, SampleKind::kInteger, 8388608, {0x00, 0x00, 0x80}},
+      {"32-bit shifts the low 24 bits up", 32, SampleKind::kInteger, 1, {0x00, 0x01, 0x00, 0x00}},
+      {"32-bit wraps", 32, SampleKind::kInteger, 8388608 + 5, {0x00, 0x05, 0x00, 0x80}},
+      {"float", 32, SampleKind::kFloat, -4194304, BytesOf(-0.5f)},
+      {"float beyond full scale", 32, SampleKind::kFloat, 3 * 8388608, BytesOf(3.0f)},
+      {"float rounds past 2^24", 32, SampleKind::kFloat, (1 << 25) + 1, BytesOf(4.0f)},
+  };
+  for (const auto& c : cases) {
+    CWaveBuffer wave;
+    wave.SetFormat(2, 8000, c.bits, c.kind);
+    wave.ResizeFrames(2);
+    wave.PutSample(1, c.value, 2);
+    const size_t width = c.bytes.size();
+    const std::vector<uint8_t> stored(wave.Data() + 3 * width, wave.Data() + 4 * width);
+    EXPECT_EQ(stored, c.bytes) << c.name;
+    EXPECT_TRUE(std::all_of(wave.Data(), wave.Data() + 3 * width, [](uint8_t b) { return b == 0; }))
+        << c.name << ": only the slot of the frame and channel asked for changes";
+  }
 }
 
 TEST(WaveBufferTest, PutSampleMaskSelectsChannels) {

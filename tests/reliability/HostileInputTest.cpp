@@ -137,8 +137,8 @@ TEST_F(HostileInputTest, RefusedSourcesSayWhyAndChangeNothing) {
       {"extensible with a float sub-format",
        Join(RiffWave({OpaqueChunk("fmt ", ExtensibleBody(3)), DataChunk(kStereo16, kFrames)})),
        kUnsupported},
-      {"24 bits", withFormat({.bits = 24}), kUnsupported},
-      {"32 bits", withFormat({.bits = 32}), kUnsupported},
+      {"20 bits", withFormat({.bits = 20}), kUnsupported},
+      {"64-bit integers", withFormat({.bits = 64}), kUnsupported},
       {"0 channels", withFormat({.channels = 0}), kUnsupported},
       {"block align 0", withFormat({.blockAlign = 0}), kUnsupported},
       {"sample rate 0", withFormat({.rate = 0}), kUnsupported},
@@ -260,7 +260,7 @@ TEST_F(HostileInputTest, JapaneseNamesSpacesAndLongPathsWork) {
     SCOPED_TRACE(std::to_string(CharacterCount(input)) + " characters");
     WriteFileBytes(input, Join(Canonical()));
     ExpectRendered("wide-space", input, output, 8000, kFrames);
-    WriteFileBytes(input, Join(Canonical({.bits = 24})));
+    WriteFileBytes(input, Join(Canonical({.bits = 20})));
     ExpectRefused("wide-space", input, input + kUnsupported);
   }
   EXPECT_GT(CharacterCount(longFolder), 259u);

@@ -7,22 +7,36 @@
 #include "language/Language.h"
 
 namespace {
-constexpr uint64_t kRiffHeaderRest = 36;  // RIFF size = byte length + 36
+// RIFF size = byte length + "WAVE", the two chunk headers and the format chunk.
+constexpr uint64_t kRiffHeaderRestBeyondFormat = 20;
 constexpr int kResultChannels = 2;
+// Front left and front right.
+constexpr uint32_t kStereoChannelMask = 0x3;
 }  // namespace
+
+int ResultBitsFor(const WaveFormat& sourceFormat) {
+  return sourceFormat.bitsPerSample == 64 ? 32 : sourceFormat.bitsPerSample;
+}
 
 bool ResultFitsFor(const WaveFormat& sourceFormat, uint64_t sourceFrames) {
   const uint64_t longestDelay = static_cast<uint64_t>(
       TruncateToInt32((kLongestEchoMs / 1000.0) * sourceFormat.samplesPerSec));
   const uint64_t frames = sourceFrames + longestDelay;
-  const uint64_t bytes = frames * kResultChannels * (sourceFormat.bitsPerSample / 8);
-  return bytes + kRiffHeaderRest <= UINT32_MAX;
+  const uint64_t bytes =
+      frames * kResultChannels * static_cast<uint64_t>(ResultBitsFor(sourceFormat) / 8);
+  const bool wide = ResultBitsFor(sourceFormat) > 16;
+  const uint16_t resultTag = !wide ? kWaveFormatPcm
+                             : sourceFormat.formatTag == kWaveFormatExtensible
+                                 ? kWaveFormatExtensible
+                                 : sourceFormat.formatTag;
+  return bytes + kRiffHeaderRestBeyondFormat + SavedFormatChunkSize(resultTag) <= UINT32_MAX;
 }
 
 bool PrepareResult(const CWaveBuffer& source, CWaveBuffer& result, Reporter& reporter) {
-  const uint16_t bits = source.BitsPerSample();
-  const uint32_t rate = source.SampleRate();
-  result.SetFormat(kResultChannels, rate, bits);
+  const int bits = ResultBitsFor(source.Format());
+  result.SetFormat(kResultChannels, source.SampleRate(), bits, source.Kind());
+  // 8- and 16-bit results stay the plain files they have always been.
+  if (source.IsExtensible() && bits > 16) result.MakeExtensible(kStereoChannelMask);
   if (!result.ResizeFrames(source.FrameCount())) {
     reporter.Report(ResultOutOfMemoryText());
     return false;

@@ -16,13 +16,16 @@ inline constexpr uint32_t kMaxSampleRate = 42'949'672;
 // The longest delay any effect adds to the result (the hall echo's last reflection).
 inline constexpr int kLongestEchoMs = 2600;
 
+// The result's bits per sample: the source's, except that 64-bit float gives 32-bit float.
+int ResultBitsFor(const WaveFormat& sourceFormat);
+
 // True when the result of a source with this format and frame count, lengthened by the
 // longest echo, still has a byte length and a saved RIFF size that fit 32 bits.
 bool ResultFitsFor(const WaveFormat& sourceFormat, uint64_t sourceFrames);
 
-// The result as the main menu prepares it: two channels at the source's rate and width,
-// as many frames as the source, all silence. Returns false (after a message) when the
-// memory cannot be obtained.
+// The result as the main menu prepares it: two channels at the source's rate, width and
+// kind (extensible when a wide source is), as many frames as the source, all silence. Returns false
+// (after a message) when the memory cannot be obtained.
 bool PrepareResult(const CWaveBuffer& source, CWaveBuffer& result, Reporter& reporter);
 
 // The message when the memory for a result, or for working on it, cannot be obtained.

@@ -1,6 +1,7 @@
 // Format, sizing and sample access of CWaveBuffer.
 #include "audio/WaveBuffer.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "audio/Truncate.h"
@@ -15,18 +16,52 @@ void CWaveBuffer::Release() {
   m_loadedPath.clear();
 }
 
-void CWaveBuffer::SetFormat(int channels, uint32_t sampleRate, int bitsPerSample) {
+void CWaveBuffer::SetFormat(int channels, uint32_t sampleRate, int bitsPerSample, SampleKind kind) {
   const auto channels16 = static_cast<uint16_t>(channels);
   const auto bits16 = static_cast<uint16_t>(bitsPerSample);
   const int bytesPerSample = bitsPerSample / 8;
-  m_format.formatTag = kWaveFormatPcm;
+  m_format.formatTag = kind == SampleKind::kFloat ? kWaveFormatFloat : kWaveFormatPcm;
   m_format.channels = channels16;
   m_format.samplesPerSec = sampleRate;
   m_format.avgBytesPerSec =
       sampleRate * static_cast<uint32_t>(bytesPerSample) * static_cast<uint32_t>(channels);
   m_format.blockAlign = static_cast<uint16_t>(static_cast<uint16_t>(bytesPerSample) * channels16);
   m_format.bitsPerSample = bits16;
+  m_kind = kind;
+  m_channelMask = 0;
+  UpdateSlotCode();
   Release();
+}
+
+void CWaveBuffer::MakeExtensible(uint32_t channelMask) {
+  m_format.formatTag = kWaveFormatExtensible;
+  m_channelMask = channelMask;
+}
+
+void CWaveBuffer::UpdateSlotCode() {
+  const uint16_t bits = m_format.bitsPerSample;
+  if (m_kind == SampleKind::kFloat) {
+    m_slotCode = bits == 32   ? SlotCode::kFloat32
+                 : bits == 64 ? SlotCode::kFloat64
+                              : SlotCode::kOther;
+    return;
+  }
+  switch (bits) {
+    case 8:
+      m_slotCode = SlotCode::kInt8;
+      break;
+    case 16:
+      m_slotCode = SlotCode::kInt16;
+      break;
+    case 24:
+      m_slotCode = SlotCode::kInt24;
+      break;
+    case 32:
+      m_slotCode = SlotCode::kInt32;
+      break;
+    default:
+      m_slotCode = SlotCode::kOther;
+  }
 }
 
 bool CWaveBuffer::Resize(uint32_t bytes) {
@@ -62,15 +97,74 @@ uint32_t CWaveBuffer::FrameCount() const {
   return m_byteLength / m_format.blockAlign;
 }
 
+namespace {
+
+int32_t Int24At(const uint8_t* p) {
+  const auto word = static_cast<uint32_t>(p[0] | p[1] << 8 | p[2] << 16);
+  return static_cast<int32_t>(word << 8) >> 8;
+}
+
+int32_t Int32At(const uint8_t* p) {
+  uint32_t word;
+  std::memcpy(&word, p, sizeof word);
+  return static_cast<int32_t>(word);
+}
+
+// x × 2^23 is exact for every float and double that does not overflow, so only the
+// truncation rounds.
+int32_t FromFloat(double x) {
+  const double scaled = x * kWideFullScale;
+  if (std::isnan(scaled)) return 0;
+  if (scaled <= -kWideFullScale) return -kWideFullScale;
+  if (scaled >= kWideFullScale - 1) return kWideFullScale - 1;
+  return static_cast<int32_t>(scaled);
+}
+
+}  // namespace
+
+int32_t CWaveBuffer::FullScale() const {
+  switch (m_slotCode) {
+    case SlotCode::kInt24:
+    case SlotCode::kInt32:
+    case SlotCode::kFloat32:
+    case SlotCode::kFloat64:
+      return kWideFullScale;
+    case SlotCode::kInt8:
+    case SlotCode::kInt16:
+    case SlotCode::kOther:
+      break;
+  }
+  return 32768;
+}
+
 int32_t CWaveBuffer::GetSample(uint32_t frame, int channel) const {
   if (frame >= FrameCount()) return 0;
   if (m_format.channels == 1) channel = 1;
   const uint8_t* frameBytes = m_data.get() + static_cast<size_t>(frame) * m_format.blockAlign;
-  if (m_format.bitsPerSample == 8) {
-    return static_cast<int32_t>(frameBytes[channel - 1]) * 256 - 32768;
+  const int slot = channel - 1;
+  switch (m_slotCode) {
+    case SlotCode::kInt8:
+      return static_cast<int32_t>(frameBytes[slot]) * 256 - 32768;
+    case SlotCode::kInt24:
+      return Int24At(frameBytes + 3 * slot);
+    case SlotCode::kInt32:
+      return Int32At(frameBytes + 4 * slot) >> 8;
+    case SlotCode::kFloat32: {
+      float x;
+      std::memcpy(&x, frameBytes + 4 * slot, sizeof x);
+      return FromFloat(x);
+    }
+    case SlotCode::kFloat64: {
+      double x;
+      std::memcpy(&x, frameBytes + 8 * slot, sizeof x);
+      return FromFloat(x);
+    }
+    case SlotCode::kInt16:
+    case SlotCode::kOther:
+      break;
   }
-  const int32_t lo = frameBytes[2 * channel - 2];
-  const int32_t hi = frameBytes[2 * channel - 1];
+  const int32_t lo = frameBytes[2 * slot];
+  const int32_t hi = frameBytes[2 * slot + 1];
   const int32_t v = hi * 256 + lo;
   return v < 32768 ? v : v - 65536;
 }
@@ -94,19 +188,45 @@ void CWaveBuffer::PutSample(uint32_t frame, int32_t value, int mask) {
   if (offset >= m_byteLength) return;
   uint8_t* frameBytes = m_data.get() + offset;
   const int channels = m_format.channels;
-  if (m_format.bitsPerSample == 8) {
-    const auto stored = static_cast<uint8_t>((value >> 8) + 128);
-    for (int i = 0; i < channels && i < kMaskBits; ++i) {
-      if (mask & (1 << i)) frameBytes[i] = stored;
+  // The stored slot as bytes, little-endian; width 0 stores nothing.
+  uint8_t stored[8];
+  size_t width = 0;
+  const auto word = static_cast<uint32_t>(value);
+  switch (m_slotCode) {
+    case SlotCode::kInt8:
+      stored[0] = static_cast<uint8_t>((value >> 8) + 128);
+      width = 1;
+      break;
+    case SlotCode::kInt16:
+      std::memcpy(stored, &word, 2);
+      width = 2;
+      break;
+    case SlotCode::kInt24:
+      std::memcpy(stored, &word, 3);
+      width = 3;
+      break;
+    case SlotCode::kInt32: {
+      const uint32_t shifted = word << 8;
+      std::memcpy(stored, &shifted, 4);
+      width = 4;
+      break;
     }
-  } else if (m_format.bitsPerSample == 16) {
-    const auto lo = static_cast<uint8_t>(value);
-    const auto hi = static_cast<uint8_t>(value >> 8);
-    for (int i = 0; i < channels && i < kMaskBits; ++i) {
-      if (mask & (1 << i)) {
-        frameBytes[2 * i] = lo;
-        frameBytes[2 * i + 1] = hi;
-      }
+    case SlotCode::kFloat32: {
+      const float x = static_cast<float>(value) / kWideFullScale;
+      std::memcpy(stored, &x, 4);
+      width = 4;
+      break;
     }
+    case SlotCode::kFloat64: {
+      const double x = static_cast<double>(value) / kWideFullScale;
+      std::memcpy(stored, &x, 8);
+      width = 8;
+      break;
+    }
+    case SlotCode::kOther:
+      return;
+  }
+  for (int i = 0; i < channels && i < kMaskBits; ++i) {
+    if (mask & (1 << i)) std::memcpy(frameBytes + width * i, stored, width);
   }
 }

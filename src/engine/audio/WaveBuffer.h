@@ -1,5 +1,6 @@
-// CWaveBuffer: an in-memory PCM wave with sample access in a common signed 16-bit scale,
-// RIFF WAVE reading and writing, and playback on a WaveOut device.
+// CWaveBuffer: an in-memory PCM or float wave with sample access in a common integer scale
+// (16-bit for 8- and 16-bit waves, 24-bit for wider ones), RIFF WAVE reading and writing, and
+// playback on a WaveOut device.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +13,11 @@
 
 class Reporter;
 
+enum class SampleKind : uint8_t { kInteger, kFloat };
+
+// Full scale of the common scale of waves wider than 16 bits.
+inline constexpr int32_t kWideFullScale = 8'388'608;
+
 class CWaveBuffer {
  public:
   CWaveBuffer();
@@ -19,8 +25,12 @@ class CWaveBuffer {
   CWaveBuffer(const CWaveBuffer&) = delete;
   CWaveBuffer& operator=(const CWaveBuffer&) = delete;
 
-  // Fills the format header (tag PCM) and drops all sample data.
-  void SetFormat(int channels, uint32_t sampleRate, int bitsPerSample);
+  // Fills the format header (tag PCM, or IEEE float for kFloat) and drops all sample data.
+  void SetFormat(int channels, uint32_t sampleRate, int bitsPerSample,
+                 SampleKind kind = SampleKind::kInteger);
+  // Marks the format as extensible: saved with the extensible record, this channel mask and
+  // the sub-format of its kind.
+  void MakeExtensible(uint32_t channelMask);
   // Sets the byte length, keeping old bytes and filling new ones with silence. Returns false,
   // leaving the wave as it was, when the memory cannot be obtained.
   bool Resize(uint32_t bytes);
@@ -30,13 +40,21 @@ class CWaveBuffer {
   uint32_t SampleRate() const { return m_format.samplesPerSec; }
   int Channels() const { return m_format.channels; }
   uint16_t BitsPerSample() const { return m_format.bitsPerSample; }
+  SampleKind Kind() const { return m_kind; }
+  bool IsExtensible() const { return m_format.formatTag == kWaveFormatExtensible; }
+  uint32_t ChannelMask() const { return m_channelMask; }
+  // The magnitude of the most negative sample in the common scale: 2^15 or 2^23.
+  int32_t FullScale() const;
 
-  // One sample in the 16-bit scale; 0 outside the wave. A mono wave answers channel 1 for
-  // any channel asked.
+  // One sample in the common scale; 0 outside the wave. A mono wave answers channel 1 for
+  // any channel asked. 24-bit as stored, 32-bit integer shifted right by 8, float truncated
+  // from x × 2^23 and limited to the 24-bit range (NaN gives 0).
   int32_t GetSample(uint32_t frame, int channel) const;
   // Linear interpolation between frame trunc(position) and the next one.
   int32_t GetSampleAt(double position, int channel) const;
-  // Stores value, wrapped to the wave's width, into the channels of mask (1 left, 2 right).
+  // Stores value into the channels of mask (1 left, 2 right): wrapped to 8, 16 or 24 bits
+  // (32-bit integer holds the low 24 bits shifted left by 8); float holds value / 2^23
+  // unwrapped.
   void PutSample(uint32_t frame, int32_t value, int mask);
 
   // Reads a RIFF WAVE file; on failure tells reporter why (path + reason) and returns false.
@@ -69,9 +87,16 @@ class CWaveBuffer {
     void operator()(uint8_t* p) const { std::free(p); }
   };
 
+  // How GetSample and PutSample read and store a slot.
+  enum class SlotCode : uint8_t { kOther, kInt8, kInt16, kInt24, kInt32, kFloat32, kFloat64 };
+
   void Release();
+  void UpdateSlotCode();
 
   WaveFormat m_format{};
+  SampleKind m_kind = SampleKind::kInteger;
+  SlotCode m_slotCode = SlotCode::kOther;
+  uint32_t m_channelMask = 0;
   std::unique_ptr<WaveOut> m_device;
   std::unique_ptr<uint8_t, FreeDeleter> m_data;
   uint32_t m_byteLength = 0;

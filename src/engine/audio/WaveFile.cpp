@@ -9,7 +9,9 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <random>
+#include <vector>
 
 #include "audio/Reporter.h"
 #include "audio/ResultPreparation.h"
@@ -35,24 +37,54 @@ constexpr std::array<uint8_t, 14> kGuidTail = {0x00, 0x00, 0x00, 0x00, 0x10, 0x0
 
 uint16_t LittleEndian16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
 
-bool IsPcmTag(const uint8_t* record, size_t size) {
-  const uint16_t tag = LittleEndian16(record);
-  if (tag == kWaveFormatPcm) return true;
-  if (tag != kWaveFormatExtensible || size < kExtensibleSize) return false;
-  if (LittleEndian16(record + 16) < kExtensibleCbSize) return false;
-  const uint8_t* guid = record + 24;
-  return LittleEndian16(guid) == kWaveFormatPcm && guid[2] == 0 && guid[3] == 0 &&
-         std::memcmp(guid + 2, kGuidTail.data(), kGuidTail.size()) == 0;
+uint32_t LittleEndian32(const uint8_t* p) {
+  return static_cast<uint32_t>(p[0] | p[1] << 8 | p[2] << 16) | static_cast<uint32_t>(p[3]) << 24;
 }
 
-// Only formats that every render step handles exactly: PCM of 8 or 16 bits with a frame
-// size that matches, and a rate whose delay arithmetic stays in range.
-bool IsRenderable(const WaveFormat& format, const uint8_t* record, size_t size) {
-  if (!IsPcmTag(record, size)) return false;
-  if (format.channels == 0) return false;
-  if (format.bitsPerSample != 8 && format.bitsPerSample != 16) return false;
-  if (format.blockAlign != format.channels * (format.bitsPerSample / 8)) return false;
-  return format.samplesPerSec >= 1 && format.samplesPerSec <= kMaxSampleRate;
+// What the record says about its samples beyond the 16 plain bytes.
+struct Encoding {
+  SampleKind kind = SampleKind::kInteger;
+  bool extensible = false;
+  uint32_t channelMask = 0;
+};
+
+// The plain tag of the record: its own, or an extensible record's sub-format; 0 for an
+// extensible record that is cut short or names a sub-format of some other family.
+uint16_t EffectiveTag(const uint8_t* record, size_t size) {
+  const uint16_t tag = LittleEndian16(record);
+  if (tag != kWaveFormatExtensible) return tag;
+  if (size < kExtensibleSize || LittleEndian16(record + 16) < kExtensibleCbSize) return 0;
+  const uint8_t* guid = record + 24;
+  if (std::memcmp(guid + 2, kGuidTail.data(), kGuidTail.size()) != 0) return 0;
+  return LittleEndian16(guid);
+}
+
+bool IsRenderableWidth(SampleKind kind, uint16_t bits) {
+  if (kind == SampleKind::kFloat) return bits == 32 || bits == 64;
+  return bits == 8 || bits == 16 || bits == 24 || bits == 32;
+}
+
+// Only formats that every render step handles exactly: integer PCM of 8 to 32 bits or IEEE
+// float of 32 or 64, with a frame size that matches, and a rate whose delay arithmetic stays
+// in range.
+std::optional<Encoding> RenderableEncoding(const WaveFormat& format, const uint8_t* record,
+                                           size_t size) {
+  Encoding encoding;
+  const uint16_t tag = EffectiveTag(record, size);
+  if (tag == kWaveFormatFloat) {
+    encoding.kind = SampleKind::kFloat;
+  } else if (tag != kWaveFormatPcm) {
+    return std::nullopt;
+  }
+  if (format.formatTag == kWaveFormatExtensible) {
+    encoding.extensible = true;
+    encoding.channelMask = LittleEndian32(record + 20);
+  }
+  if (format.channels == 0) return std::nullopt;
+  if (!IsRenderableWidth(encoding.kind, format.bitsPerSample)) return std::nullopt;
+  if (format.blockAlign != format.channels * (format.bitsPerSample / 8)) return std::nullopt;
+  if (format.samplesPerSec < 1 || format.samplesPerSec > kMaxSampleRate) return std::nullopt;
+  return encoding;
 }
 
 void PutLittleEndian32(uint8_t* p, uint32_t v) {
@@ -203,7 +235,8 @@ bool CWaveBuffer::Load(const std::string& path, Reporter& reporter) {
   }
   WaveFormat format{};
   std::memcpy(&format, record, headerBytes);
-  if (!IsRenderable(format, record, wanted)) {
+  const std::optional<Encoding> encoding = RenderableEncoding(format, record, wanted);
+  if (!encoding) {
     reporter.Report(path + kUnsupportedFormat);
     return false;
   }
@@ -218,6 +251,9 @@ bool CWaveBuffer::Load(const std::string& path, Reporter& reporter) {
   }
 
   m_format = format;
+  m_kind = encoding->kind;
+  m_channelMask = encoding->channelMask;
+  UpdateSlotCode();
   Release();
   if (data.size == 0) return false;
   // The declared size is only a claim: never take more memory than the file can fill.
@@ -241,20 +277,43 @@ bool CWaveBuffer::Load(const std::string& path, Reporter& reporter) {
   return true;
 }
 
+namespace {
+
+// The canonical header: "RIFF", size, "WAVE", the format chunk (the 16 plain bytes, with a zero
+// extra size for float, or the extensible record around them) and the data chunk's header.
+std::vector<uint8_t> FileHeader(const WaveFormat& format, bool extensible, uint32_t channelMask,
+                                SampleKind kind, uint32_t byteLength) {
+  const uint32_t fmtSize = SavedFormatChunkSize(format.formatTag);
+  std::vector<uint8_t> header(28 + fmtSize);
+  uint8_t* p = header.data();
+  std::memcpy(p, "RIFF", 4);
+  PutLittleEndian32(p + 4, static_cast<uint32_t>(header.size() - 8 + byteLength));
+  std::memcpy(p + 8, "WAVEfmt ", 8);
+  PutLittleEndian32(p + 16, fmtSize);
+  std::memcpy(p + 20, &format, sizeof(WaveFormat));
+  if (extensible) {
+    uint8_t* tail = p + 20 + sizeof(WaveFormat);
+    tail[0] = kExtensibleCbSize;
+    tail[2] = static_cast<uint8_t>(format.bitsPerSample);
+    tail[3] = static_cast<uint8_t>(format.bitsPerSample >> 8);
+    PutLittleEndian32(tail + 4, channelMask);
+    tail[8] = static_cast<uint8_t>(kind == SampleKind::kFloat ? kWaveFormatFloat : kWaveFormatPcm);
+    std::memcpy(tail + 10, kGuidTail.data(), kGuidTail.size());
+  }
+  std::memcpy(p + 20 + fmtSize, "data", 4);
+  PutLittleEndian32(p + 24 + fmtSize, byteLength);
+  return header;
+}
+
+}  // namespace
+
 bool CWaveBuffer::Save(const std::string& path, Reporter& reporter) const {
-  const uint64_t riffSize = static_cast<uint64_t>(m_byteLength) + 36;
-  if (riffSize > UINT32_MAX) {
+  const std::vector<uint8_t> header =
+      FileHeader(m_format, IsExtensible(), m_channelMask, m_kind, m_byteLength);
+  if (static_cast<uint64_t>(m_byteLength) + header.size() - 8 > UINT32_MAX) {
     reporter.ReportWithReason(CannotWriteText(path), EFBIG);
     return false;
   }
-  uint8_t header[44];
-  std::memcpy(header, "RIFF", 4);
-  PutLittleEndian32(header + 4, static_cast<uint32_t>(riffSize));
-  std::memcpy(header + 8, "WAVEfmt ", 8);
-  PutLittleEndian32(header + 16, sizeof(WaveFormat));
-  std::memcpy(header + 20, &m_format, sizeof(WaveFormat));
-  std::memcpy(header + 36, "data", 4);
-  PutLittleEndian32(header + 40, m_byteLength);
 
   // Written beside the target and renamed over it only when complete, so a full disk or a
   // crash never leaves a half-written file where a good one stood.
@@ -273,7 +332,7 @@ bool CWaveBuffer::Save(const std::string& path, Reporter& reporter) const {
     reporter.ReportWithReason(CannotWriteText(path), error);
     return false;
   }
-  bool ok = fchmod(fd, ModeForTarget(path)) == 0 && WriteAll(fd, header, sizeof header) &&
+  bool ok = fchmod(fd, ModeForTarget(path)) == 0 && WriteAll(fd, header.data(), header.size()) &&
             WriteAll(fd, m_data.get(), m_byteLength) && fsync(fd) == 0;
   int error = ok ? 0 : errno;
   if (::close(fd) != 0 && ok) {

@@ -5,7 +5,7 @@
 
 #pragma pack(push, 1)
 struct WaveFormat {
-  uint16_t formatTag;  // 1 = PCM
+  uint16_t formatTag;  // 1 = PCM, 3 = IEEE float, 0xFFFE = extensible
   uint16_t channels;
   uint32_t samplesPerSec;
   uint32_t avgBytesPerSec;
@@ -17,4 +17,11 @@ struct WaveFormat {
 static_assert(sizeof(WaveFormat) == 16, "the format record is written to files byte for byte");
 
 inline constexpr uint16_t kWaveFormatPcm = 1;
+inline constexpr uint16_t kWaveFormatFloat = 3;
 inline constexpr uint16_t kWaveFormatExtensible = 0xFFFE;
+
+// The format chunk a saved file carries: the 16 bytes of PCM, 18 (a zero extra size) for any
+// other plain tag, or the 40-byte extensible record.
+inline constexpr uint32_t SavedFormatChunkSize(uint16_t formatTag) {
+  return formatTag == kWaveFormatExtensible ? 40 : formatTag == kWaveFormatPcm ? 16 : 18;
+}

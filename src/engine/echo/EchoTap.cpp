@@ -53,7 +53,8 @@ TapPlan PlanOf(const EchoTap& tap, uint32_t sampleRate) {
 }
 
 // A tap whose gains are all zero adds trunc(x × 0) = 0 to a sum already stored, which storing
-// again leaves as it is.
+// again leaves as it is in an integer result. A float result holds sums beyond full scale that
+// the value read back is limited from, so there such a tap still stores what it reads.
 bool IsSilent(const TapPlan& plan) {
   return plan.gainL == 0.0 && plan.gainR == 0.0 && plan.gainS == 0.0;
 }
@@ -72,15 +73,16 @@ ORBELLE_INLINE int32_t Product(int32_t x, double gain) {
   }
 }
 
-// Scaled samples stay within 32768 × |a|, inside 32 bits below this.
-constexpr double kLargestPlainInputGain = 65535.0;
+// Scaled samples stay within full scale × |a|, inside 32 bits up to this gain (65535 on the
+// 16-bit scale).
+double LargestPlainInputGain(int32_t fullScale) { return 2147483648.0 / fullScale - 1; }
 
 // The echo input of `count` consecutive source frames from `start` (counted modulo 2^32, as
 // the frame index i − d is): the source folded to mono and scaled, 0 outside the source.
 template <class Source>
 void FillEchoInput(const Source& source, double a, uint32_t start, uint32_t count, int32_t* input) {
   const uint32_t frames = source.Frames();
-  const bool inRange = std::fabs(a) <= kLargestPlainInputGain;
+  const bool inRange = std::fabs(a) <= LargestPlainInputGain(source.FullScale());
   for (uint32_t j = 0; j < count;) {
     const uint32_t frame = start + j;
     if (frame >= frames) {
@@ -138,6 +140,7 @@ ORBELLE_INLINE void AddTapTerms(int32_t* left, int32_t* right, const int32_t* in
 #define ORBELLE_TERMS_CASE(terms) \
   case terms:                     \
     return AddTap<terms, kInRange>(left, right, inPhase, back, tap, first, count, store);
+    ORBELLE_TERMS_CASE(0)
     ORBELLE_TERMS_CASE(1)
     ORBELLE_TERMS_CASE(2)
     ORBELLE_TERMS_CASE(3)
@@ -203,18 +206,21 @@ struct Walk {
   int64_t spread;   // the largest minus the smallest
 };
 
-Walk PlanWalk(const EchoTap* taps, size_t count, uint32_t rate, int inputLevel, bool withDry) {
+Walk PlanWalk(const EchoTap* taps, size_t count, const CWaveBuffer& source,
+              const CWaveBuffer& result, int inputLevel, bool withDry) {
+  const uint32_t rate = source.SampleRate();
+  const bool skipSilent = result.Kind() != SampleKind::kFloat;
   Walk walk{{}, inputLevel / 100.0, withDry, true, 0, 0};
   double largestGain = 0;
   for (size_t k = 0; k < count; ++k) {
     const TapPlan plan = PlanOf(taps[k], rate);
-    if (IsSilent(plan)) continue;
+    if (skipSilent && IsSilent(plan)) continue;
     walk.taps.push_back(plan);
     largestGain = std::max(
         {largestGain, std::fabs(plan.gainL), std::fabs(plan.gainR), std::fabs(plan.gainS)});
   }
-  // Echo inputs stay within 32768 × |a|: products below 2^29 keep every sum inside 32 bits.
-  walk.inRange = 32768.0 * std::fabs(walk.a) * largestGain < 536870912.0;
+  // Echo inputs stay within full scale × |a|: products below 2^29 keep every sum inside 32 bits.
+  walk.inRange = source.FullScale() * std::fabs(walk.a) * largestGain < 536870912.0;
   if (!walk.taps.empty()) {
     int64_t farthest = walk.taps[0].backDelay;
     walk.nearest = walk.taps[0].inPhaseDelay;
@@ -234,7 +240,7 @@ void StartSums(const Walk& walk, const Source& source, Result& result, uint32_t 
                uint32_t count, int32_t* left, int32_t* right) {
   const uint32_t sourceFrames = source.Frames();
   const uint32_t inSource = sourceFrames > tile ? std::min(count, sourceFrames - tile) : 0;
-  const bool inRange = std::fabs(walk.a) <= kLargestPlainInputGain;
+  const bool inRange = std::fabs(walk.a) <= LargestPlainInputGain(source.FullScale());
   for (uint32_t j = 0; j < count; ++j) {
     const uint32_t frame = tile + j;
     int32_t dryL = 0;
@@ -293,7 +299,9 @@ void WalkFrames(const Walk& walk, const Source& source, Result& result, uint32_t
         }
         AddTapTo(result, walk.inRange, left, right, x1, x2, tap, tile, count);
       }
-      for (uint32_t j = 0; j < count; ++j) result.Put(tile + j, left[j], right[j]);
+      if constexpr (!Result::kStoredWrites) {
+        for (uint32_t j = 0; j < count; ++j) result.Put(tile + j, left[j], right[j]);
+      }
     }
     from = to;
   }
@@ -329,7 +337,7 @@ size_t EchoProgressSteps(uint32_t frames, size_t taps, unsigned threads) {
 
 void EchoTap::Mix(const CWaveBuffer& source, CWaveBuffer& result, int inputLevel) const {
   if (source.Channels() != 1 && source.Channels() != 2) return;
-  const Walk walk = PlanWalk(this, 1, source.SampleRate(), inputLevel, false);
+  const Walk walk = PlanWalk(this, 1, source, result, inputLevel, false);
   RunWalk(walk, source, result, 0, result.FrameCount());
 }
 
@@ -343,7 +351,7 @@ bool CEchoTapArray::Render(const CWaveBuffer& source, CWaveBuffer& result, Progr
 
   if (progress != nullptr) progress->SetText(Counter(0, size()));
   const bool echoes = source.Channels() == 1 || source.Channels() == 2;
-  const Walk walk = PlanWalk(data(), size(), source.SampleRate(), inputLevel, true);
+  const Walk walk = PlanWalk(data(), size(), source, result, inputLevel, true);
   // Every tap is an equal share of the work, so after step s of the walk the text counts the
   // taps whose share is done, in the order the passes would have counted them.
   const uint32_t frames = result.FrameCount();

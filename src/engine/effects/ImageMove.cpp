@@ -25,8 +25,9 @@ int32_t PointAt(const std::vector<int32_t>& points, uint32_t index) {
 }
 
 // One frame from its mono value now and 2.5 ms before; leftward is lr < 0. Truncate must
-// equal TruncateToInt32 on the values that arise here, which stay within 2 × 32768 in size
-// while the points keep to the charts' ranges.
+// equal TruncateToInt32 on the values that arise here, which stay within 2 × 2^23 in size
+// while the points keep to the charts' ranges. The direct level's product is a double: on the
+// 24-bit scale it passes the int32 range.
 template <class Leftward, class Truncate>
 ORBELLE_INLINE void MoveFrame(int32_t s, int32_t sd, int32_t lr, int32_t fb, Leftward leftward,
                               Truncate truncate, int32_t& outL, int32_t& outR) {
@@ -39,8 +40,8 @@ ORBELLE_INLINE void MoveFrame(int32_t s, int32_t sd, int32_t lr, int32_t fb, Lef
     left = truncate((s / 90.0) * (90 - lr));
     right = s;
   }
-  left = truncate((left * (fb + 180)) / 360.0);
-  right = truncate((right * (fb + 180)) / 360.0);
+  left = truncate((static_cast<double>(left) * (fb + 180)) / 360.0);
+  right = truncate((static_cast<double>(right) * (fb + 180)) / 360.0);
   const int32_t rear = truncate(sd * ((180 - fb) / 180.0));
   outL = left + rear;
   outR = right - rear;

@@ -22,6 +22,7 @@ class PackedSource {
 
   uint32_t Frames() const { return m_frames; }
   bool Stereo() const { return Channels == 2; }
+  int32_t FullScale() const { return 32768; }
 
   // Channel 1 or 2 in the 16-bit scale, 0 outside the wave; a mono wave answers channel 1.
   ORBELLE_INLINE int32_t Get(uint32_t frame, int channel) const {
@@ -52,6 +53,7 @@ class WaveSource {
 
   uint32_t Frames() const { return m_frames; }
   bool Stereo() const { return m_stereo; }
+  int32_t FullScale() const { return m_wave.FullScale(); }
   ORBELLE_INLINE int32_t Get(uint32_t frame, int channel) const {
     return m_wave.GetSample(frame, channel);
   }
@@ -72,6 +74,9 @@ template <int Bits>
 class PackedStereoResult {
  public:
   explicit PackedStereoResult(CWaveBuffer& wave) : m_bytes(wave.Data()) {}
+
+  // Stored only answers what a store would leave; the frame is written by Put.
+  static constexpr bool kStoredWrites = false;
 
   // A frame is stored with stores of 16-bit words: a store of a character type may alias any
   // variable of the render loop and would have the compiler reload them all after it.
@@ -112,6 +117,10 @@ class PackedStereoResult {
 class WaveResult {
  public:
   explicit WaveResult(CWaveBuffer& wave) : m_wave(wave) {}
+
+  // Stored writes the value itself: a float result keeps a sum beyond full scale that the
+  // value read back, limited to full scale, would lose if Put again.
+  static constexpr bool kStoredWrites = true;
 
   ORBELLE_INLINE void Put(uint32_t frame, int32_t left, int32_t right) {
     m_wave.PutSample(frame, left, 1);

@@ -3,7 +3,9 @@
 #include "reference/ReferenceEffects.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstring>
 #include <stdexcept>
 
 namespace reference {
@@ -334,10 +336,10 @@ std::vector<uint8_t> WavFileBytes(const RefWave& wave) {
   const uint32_t pad = length % 2;
   std::vector<uint8_t> file;
   AppendText(file, "RIFF");
-  AppendLe(file, length + pad + 36, 4);
+  const std::vector<uint8_t> format = wave.FormatChunkBody();
+  AppendLe(file, length + pad + 20 + static_cast<uint32_t>(format.size()), 4);
   AppendText(file, "WAVEfmt ");
-  AppendLe(file, 16, 4);
-  const std::array<uint8_t, 16> format = wave.FormatRecord();
+  AppendLe(file, static_cast<uint32_t>(format.size()), 4);
   file.insert(file.end(), format.begin(), format.end());
   AppendText(file, "data");
   AppendLe(file, length, 4);
@@ -355,7 +357,7 @@ std::array<uint8_t, 16> RefWave::FormatRecord() const {
   auto put = [&](size_t at, uint32_t value, size_t size) {
     for (size_t k = 0; k < size; ++k) record[at + k] = static_cast<uint8_t>(value >> (8 * k));
   };
-  put(0, 1, 2);
+  put(0, extensible ? 0xFFFE : isFloat ? 3 : 1, 2);
   put(2, static_cast<uint32_t>(channels), 2);
   put(4, rate, 4);
   put(8, rate * BlockAlign(), 4);
@@ -364,13 +366,54 @@ std::array<uint8_t, 16> RefWave::FormatRecord() const {
   return record;
 }
 
+std::vector<uint8_t> RefWave::FormatChunkBody() const {
+  const std::array<uint8_t, 16> record = FormatRecord();
+  std::vector<uint8_t> body(record.begin(), record.end());
+  // Any plain tag but PCM carries its extra size, 0.
+  if (isFloat && !extensible) AppendLe(body, 0, 2);
+  if (!extensible) return body;
+  AppendLe(body, 22, 2);
+  AppendLe(body, static_cast<uint32_t>(bits), 2);
+  AppendLe(body, channelMask, 4);
+  // The sub-format GUID {0000000t-0000-0010-8000-00AA00389B71}, t the plain tag.
+  AppendLe(body, isFloat ? 3 : 1, 4);
+  AppendLe(body, 0, 2);
+  AppendLe(body, 0x10, 2);
+  for (uint8_t byte : {0x80, 0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71}) body.push_back(byte);
+  return body;
+}
+
+namespace {
+
+uint64_t LeValue(const uint8_t* at, int size) {
+  uint64_t value = 0;
+  for (int k = size - 1; k >= 0; --k) value = value << 8 | at[k];
+  return value;
+}
+
+// A float sample on the 24-bit scale: x · 2^23 truncated, held to the 24-bit range.
+int32_t WideFromFloat(double x) {
+  if (x != x) return 0;
+  const double scaled = std::trunc(std::ldexp(x, 23));
+  return static_cast<int32_t>(std::min(std::max(scaled, -8388608.0), 8388607.0));
+}
+
+}  // namespace
+
 int32_t RefWave::Get(int64_t frame, int channel) const {
   if (frame < 0 || frame >= Frames()) return 0;
   if (channels == 1) channel = 1;
-  const size_t offset = static_cast<size_t>(frame) * BlockAlign();
-  if (bits == 8) return bytes[offset + channel - 1] * 256 - 32768;
-  const int32_t v = bytes[offset + 2 * channel - 1] * 256 + bytes[offset + 2 * channel - 2];
-  return v < 32768 ? v : v - 65536;
+  const int size = bits / 8;
+  const uint8_t* at = bytes.data() + static_cast<size_t>(frame) * BlockAlign() +
+                      static_cast<size_t>(channel - 1) * size;
+  if (isFloat && bits == 32) return WideFromFloat(std::bit_cast<float>(uint32_t(LeValue(at, 4))));
+  if (isFloat) return WideFromFloat(std::bit_cast<double>(LeValue(at, 8)));
+  if (bits == 8) return at[0] * 256 - 32768;
+  const int64_t raw = static_cast<int64_t>(LeValue(at, size));
+  const int64_t v = raw >= (int64_t{1} << (bits - 1)) ? raw - (int64_t{1} << bits) : raw;
+  // 32-bit integers come down to 24 bits, rounding toward minus infinity.
+  if (bits == 32) return static_cast<int32_t>(v >= 0 ? v / 256 : -((-v + 255) / 256));
+  return static_cast<int32_t>(v);
 }
 
 int32_t RefWave::At(double position, int channel) const {
@@ -394,13 +437,23 @@ int32_t RefWave::AtWithSilenceBefore(double position, int channel) const {
 void RefWave::Put(uint32_t frame, int32_t value, int mask) {
   const size_t offset = static_cast<size_t>(frame) * BlockAlign();
   if (offset >= bytes.size()) return;
+  const int size = bits / 8;
+  uint64_t stored;
+  if (isFloat && bits == 64) {
+    stored = std::bit_cast<uint64_t>(value / 8388608.0);
+  } else if (isFloat) {
+    stored = std::bit_cast<uint32_t>(static_cast<float>(value / 8388608.0));
+  } else if (bits == 8) {
+    stored = static_cast<uint64_t>((value >> 8) + 128);
+  } else if (bits == 32) {
+    stored = static_cast<uint64_t>(value & 0xFFFFFF) << 8;
+  } else {
+    stored = static_cast<uint32_t>(value);
+  }
   for (int i = 0; i < channels; ++i) {
     if ((mask & (1 << i)) == 0) continue;
-    if (bits == 8) {
-      bytes[offset + i] = static_cast<uint8_t>((value >> 8) + 128);
-    } else {
-      bytes[offset + 2 * i] = static_cast<uint8_t>(value);
-      bytes[offset + 2 * i + 1] = static_cast<uint8_t>(value >> 8);
+    for (int k = 0; k < size; ++k) {
+      bytes[offset + static_cast<size_t>(i * size + k)] = static_cast<uint8_t>(stored >> (8 * k));
     }
   }
 }
@@ -410,7 +463,13 @@ void RefWave::ResizeFrames(uint32_t frames) {
 }
 
 RefWave PreparedResult(const RefWave& source) {
-  RefWave result{.channels = 2, .bits = source.bits, .rate = source.rate, .bytes = {}};
+  RefWave result{.channels = 2,
+                 .bits = source.isFloat ? 32 : source.bits,
+                 .rate = source.rate,
+                 .bytes = {},
+                 .isFloat = source.isFloat,
+                 .extensible = source.extensible && source.bits > 16,
+                 .channelMask = source.extensible && source.bits > 16 ? 3u : 0u};
   result.ResizeFrames(source.Frames());
   return result;
 }

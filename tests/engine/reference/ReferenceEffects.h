@@ -11,19 +11,27 @@
 
 namespace reference {
 
-// A PCM wave: interleaved frames of 8-bit unsigned or 16-bit signed little-endian samples.
+// A wave of interleaved little-endian frames: 8-bit unsigned, 16-, 24- or 32-bit signed
+// integers, or 32- or 64-bit IEEE floats; extensible ones carry the extensible format record.
 struct RefWave {
   int channels = 0;
   int bits = 0;
   uint32_t rate = 0;
   std::vector<uint8_t> bytes;
+  bool isFloat = false;
+  bool extensible = false;
+  uint32_t channelMask = 0;
 
   uint32_t BlockAlign() const;
   uint32_t Frames() const;
-  // The 16-byte format record a fresh PCM wave of this shape carries.
+  // The 16-byte format record a fresh wave of this shape carries.
   std::array<uint8_t, 16> FormatRecord() const;
+  // The whole body of its format chunk: the 16 bytes (18 with a zero extra size for a plain
+  // float wave), or the 40 of an extensible wave.
+  std::vector<uint8_t> FormatChunkBody() const;
 
-  // In the common 16-bit scale; 0 for any frame outside the wave (negative included).
+  // In the common scale (16-bit up to 16 bits, 24-bit above); 0 for any frame outside the
+  // wave (negative included).
   int32_t Get(int64_t frame, int channel) const;
   // Linear interpolation from frame trunc(position), as the wave buffer does it.
   int32_t At(double position, int channel) const;
@@ -35,7 +43,8 @@ struct RefWave {
   void ResizeFrames(uint32_t frames);
 };
 
-// Two channels at the source's rate and width, as many frames as the source, silence.
+// Two channels at the source's rate, width (64-bit float gives 32) and kind, extensible for a
+// wide extensible source, as many frames as the source, silence.
 RefWave PreparedResult(const RefWave& source);
 
 struct RefTap {
@@ -84,8 +93,9 @@ std::vector<RefTap> StreetEchoTaps(const RefParams& params);
 void RenderEchoTaps(const RefWave& source, RefWave& result, const std::vector<RefTap>& taps,
                     int inputLevel, std::vector<std::string>* progress = nullptr);
 
-// The file a saved wave makes: a 44-byte RIFF header and the sample bytes (with a pad byte
-// after an odd length, which only a source can have).
+// The file a saved wave makes: a 44-byte RIFF header (46 for a plain
+// float wave, 68 for an extensible one) and
+// the sample bytes (with a pad byte after an odd length, which only a source can have).
 std::vector<uint8_t> WavFileBytes(const RefWave& wave);
 
 // Renders effect (its command-line name) from source into result, which must come from
