@@ -21,7 +21,8 @@
 #include "effects/StreetEcho.h"
 #include "effects/WideSpace.h"
 
-const QStringList kEffectWindowMenu = {"閉じる(&C)\tAlt+F4", "-", "サウンドビュー(&V)\tCtrl+D"};
+const QStringList kEffectWindowMenu = {"閉じる(&C)\tAlt+F4", "-", "サウンドビュー(&V)\tCtrl+D",
+                                       "コマンドラインをコピー(&L)\tCtrl+Shift+C"};
 
 class EffectFrameTest : public QObject {
   Q_OBJECT

@@ -1,7 +1,11 @@
 // File output against orbelle-render: for every effect, the dialog with the same control
 // positions writes the same bytes; and what the save step does when cancelled or failing.
+#include <QApplication>
+#include <QClipboard>
 #include <QDir>
+#include <QFileInfo>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QRadioButton>
 #include <QSlider>
 #include <QTemporaryDir>
@@ -143,6 +147,46 @@ class FileOutputTest : public QObject {
     const QByteArray expected = ReadWholeFile(fromRenderer);
     QVERIFY(expected.size() > 44);
     QVERIFY(ReadWholeFile(fromDialog) == expected);
+  }
+
+  void theCopiedCommandLineRepeatsFileOutput_data() { fileOutputMatchesTheBatchRenderer_data(); }
+
+  // The window menu's copy, run by a shell, writes the file that File output wrote, byte for
+  // byte.
+  void theCopiedCommandLineRepeatsFileOutput() {
+    QFETCH(QString, effect);
+    QFETCH(int, source);
+    LoadSource(SourcePath(kSources[source]));
+    const QString saved = m_folder.filePath(effect + "-copied.wav");
+    QFile::remove(saved);
+    RecordedMessages messages;
+    ScriptedFileDialog fileDialog;
+    fileDialog.Answer(saved);
+    const auto dialog = CreateEffectDialog(*FindEffect(effect.toStdString()));
+    RunModal(*dialog, [&] {
+      MoveEveryControl(*dialog);
+      QTest::mouseClick(dialog->GetDlgItem(kBuildButton), Qt::LeftButton);
+      QTest::mouseClick(dialog->GetDlgItem(kFileOutputButton), Qt::LeftButton);
+      QApplication::clipboard()->clear();
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_C,
+                      Qt::ControlModifier | Qt::ShiftModifier);
+    });
+    QCOMPARE(messages.Texts(), QStringList());
+    const QString line = QApplication::clipboard()->text();
+    QVERIFY2(line.startsWith("orbelle-render " + effect + " "), qPrintable(line));
+    const QByteArray fromDialog = ReadWholeFile(saved);
+    QVERIFY(fromDialog.size() > 44);
+    QVERIFY(QFile::remove(saved));
+
+    QProcess shell;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(
+        "PATH", QFileInfo(ORBELLE_RENDER_PATH).absolutePath() + ":" + environment.value("PATH"));
+    shell.setProcessEnvironment(environment);
+    shell.start("/bin/sh", {"-c", line});
+    QVERIFY(shell.waitForFinished(30000));
+    QVERIFY2(shell.exitCode() == 0, shell.readAllStandardError().constData());
+    QVERIFY(ReadWholeFile(saved) == fromDialog);
   }
 
   void cancellingTheSaveDialogWritesNothing() {

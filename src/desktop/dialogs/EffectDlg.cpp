@@ -2,12 +2,15 @@
 #include "dialogs/EffectDlg.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QFileInfo>
 #include <QRadioButton>
 #include <QShortcut>
 #include <QSlider>
 
 #include "audio/GlobalWaves.h"
+#include "dialogs/RenderCommandLine.h"
+#include "dialogs/SliderValues.h"
 #include "dialogs/WaveFileDialogs.h"
 #include "effects/RenderStep.h"
 #include "platform/MessageBox.h"
@@ -48,6 +51,17 @@ void CEffectDlg::SetUpSoundViewEntry() {
   GetSystemMenu().AppendItem(kSysCommandSoundView,
                              tr("サウンドビュー(&V)") + '\t' + shortcut.toString());
   new QShortcut(shortcut, this, [this] { OnSysCommand(kSysCommandSoundView); });
+  const QKeySequence copy(Qt::CTRL | Qt::SHIFT | Qt::Key_C);
+  GetSystemMenu().AppendItem(kSysCommandCopyCommandLine,
+                             tr("コマンドラインをコピー(&L)") + '\t' + copy.toString());
+  new QShortcut(copy, this, [this] { OnSysCommand(kSysCommandCopyCommandLine); });
+}
+
+QString CEffectDlg::CommandLine() const {
+  const std::string& input = g_sourceWave.LoadedPath();
+  const std::string output =
+      m_savedPath.empty() ? DefaultRenderOutput(m_effect, input) : m_savedPath;
+  return RenderCommandLine(m_effect, ReadControls(), input, output);
 }
 
 // Made when first wanted: a window made with the dialog would unsettle which window the
@@ -67,6 +81,10 @@ void CEffectDlg::OnSysCommand(int command) {
     SoundViewNow().Reopen(this);
     return;
   }
+  if (command == kSysCommandCopyCommandLine) {
+    QGuiApplication::clipboard()->setText(CommandLine());
+    return;
+  }
   CDialog::OnSysCommand(command);
 }
 
@@ -76,6 +94,7 @@ void CEffectDlg::SetUpSlider(const ParameterSpec& slider) {
   control->setPageStep(slider.pageSize);
   control->setTickInterval(slider.tickInterval);
   control->setValue(slider.start);
+  ShowSliderValues(control, slider);
 }
 
 ParameterValues CEffectDlg::ReadControls() const {
@@ -191,6 +210,7 @@ void CEffectDlg::OnFileOutput() {
   if (!path) return;
   MessageBoxReporter reporter;
   if (g_resultWave.Save(*path, reporter)) {
+    m_savedPath = *path;
     SoundViewNow().SetResultName(QFileInfo(QString::fromStdString(*path)).fileName());
   }
 }

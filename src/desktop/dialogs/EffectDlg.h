@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "effects/EffectParameters.h"
@@ -21,6 +22,7 @@ inline constexpr int kMenuButton = kIdCancel;
 
 // The effect dialogs' own entries of the window menu.
 inline constexpr int kSysCommandSoundView = 0x0100;
+inline constexpr int kSysCommandCopyCommandLine = 0x0110;
 
 class CEffectDlg : public CDialog {
   Q_OBJECT
@@ -34,6 +36,8 @@ class CEffectDlg : public CDialog {
   SoundViewWindow& SoundViewNow();
   // The controls' state, in the order of the effect's parameter table.
   ParameterValues ReadControls() const;
+  // The controls as an orbelle-render command line, from the source to the file last saved.
+  QString CommandLine() const;
 
  protected:
   bool OnInitDialog() override;
@@ -65,4 +69,5 @@ class CEffectDlg : public CDialog {
   PostingPlaybackListener m_playbackListener{this};
   SoundViewWindow* m_soundView = nullptr;
   bool m_built = false;
+  std::string m_savedPath;
 };

@@ -22,6 +22,10 @@
         <source>サウンドビュー(&amp;V)</source>
         <translation>Sound &amp;view</translation>
     </message>
+    <message>
+        <source>コマンドラインをコピー(&amp;L)</source>
+        <translation>Copy as command &amp;line</translation>
+    </message>
 </context>
 <context>
     <name>CMainMenuDlg</name>
@@ -297,6 +301,13 @@
     <message>
         <source>出力装置はこの形式 (%1 Hz, %2 ビット, %3) に対応していません</source>
         <translation>The output device does not support this format (%1 Hz, %2 bits, %3)</translation>
+    </message>
+</context>
+<context>
+    <name>SliderValues</name>
+    <message>
+        <source>%1 フレーム</source>
+        <translation>%1 frames</translation>
     </message>
 </context>
 <context>
