@@ -222,6 +222,36 @@ class SoundViewTest : public QObject {
     }
   }
 
+  // Wider and float waves are drawn on the same 16-bit scale as the others.
+  void everyWidthIsReadOnTheSameScale_data() {
+    QTest::addColumn<int>("bits");
+    QTest::addColumn<bool>("isFloat");
+    QTest::newRow("8-bit") << 8 << false;
+    QTest::newRow("16-bit") << 16 << false;
+    QTest::newRow("24-bit") << 24 << false;
+    QTest::newRow("32-bit") << 32 << false;
+    QTest::newRow("32-bit float") << 32 << true;
+  }
+
+  void everyWidthIsReadOnTheSameScale() {
+    QFETCH(int, bits);
+    QFETCH(bool, isFloat);
+    CWaveBuffer wave;
+    wave.SetFormat(2, kRate, bits, isFloat ? SampleKind::kFloat : SampleKind::kInteger);
+    wave.ResizeFrames(4);
+    const int32_t quarter = bits <= 16 ? 8192 : 8192 * 256;
+    wave.PutSample(1, quarter, 1);
+    wave.PutSample(2, -quarter, 2);
+    const SampleFrames frames = SampleFrames::Of(wave);
+    QCOMPARE(frames.frames, 4u);
+    const SampleRange left = ScanRange(frames, 0, 0, 4);
+    const SampleRange right = ScanRange(frames, 1, 0, 4);
+    QCOMPARE(left.maximum, 8192);
+    QCOMPARE(left.minimum, 0);
+    QCOMPARE(right.minimum, -8192);
+    QCOMPARE(right.maximum, 0);
+  }
+
   void theTextsSayLengthAndFormat_data() {
     QTest::addColumn<qulonglong>("frames");
     QTest::addColumn<uint>("rate");

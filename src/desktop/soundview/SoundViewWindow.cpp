@@ -35,9 +35,7 @@ constexpr int kGapBesideOwner = 12;
 // Some platforms activate every window they show, whatever it asks.
 constexpr qint64 kOwnActivationMs = 500;
 
-SampleFrames FramesOf(const CWaveBuffer& wave) {
-  return SampleFrames::Of(wave.Format(), wave.Data(), wave.ByteLength());
-}
+SampleFrames FramesOf(const CWaveBuffer& wave) { return SampleFrames::Of(wave); }
 
 QLabel* Title(QWidget* parent) {
   auto* label = new QLabel(parent);
