@@ -1,6 +1,8 @@
 // The render command of orbelle-render.
 #include "cli/RenderCommand.h"
 
+#include <unistd.h>
+
 #include "audio/GlobalWaves.h"
 #include "audio/Reporter.h"
 #include "audio/ResultPreparation.h"
@@ -11,6 +13,9 @@
 #include "render/RenderThreads.h"
 
 namespace {
+
+// As INPUT or OUTPUT, standard input or standard output.
+const char kStandardStream[] = "-";
 
 class StreamReporter : public Reporter {
  public:
@@ -73,6 +78,9 @@ int RunRender(const RenderRequest& request, std::FILE* errors, bool showProgress
   if (!RunRenderStep(*request.effect, g_sourceWave, g_resultWave, request.values, context)) {
     return kExitRefused;
   }
-  if (!g_resultWave.Save(request.outputPath, reporter)) return kExitRefused;
+  const bool saved = request.outputPath == kStandardStream
+                         ? g_resultWave.SaveTo(STDOUT_FILENO, kStandardStream, reporter)
+                         : g_resultWave.Save(request.outputPath, reporter);
+  if (!saved) return kExitRefused;
   return kExitRendered;
 }

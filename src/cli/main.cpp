@@ -1,6 +1,7 @@
 // orbelle-render: runs one Orbelle effect on a WAV file without a window.
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +12,24 @@
 #include "cli/CommandLine.h"
 #include "cli/RenderCommand.h"
 #include "cli/SystemReasons.h"
+#include "language/Language.h"
+
+namespace {
+
+// Text that was asked for on standard output; a write that fails (a full disk) is an error.
+int PrintRequested(const std::string& text) {
+  errno = 0;
+  std::fputs(text.c_str(), stdout);
+  if (std::fflush(stdout) == 0 && std::ferror(stdout) == 0) return kExitRendered;
+  const int error = errno;
+  std::fprintf(
+      stderr, "orbelle-render: %s: %s\n",
+      InProgramLanguage("標準出力に書き込むことができません", "cannot write to standard output"),
+      SystemReason(error).c_str());
+  return kExitRefused;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   // Past a file-size limit the default action kills the process mid-save, leaving the
@@ -27,16 +46,12 @@ int main(int argc, char** argv) {
   }
   switch (request.mode) {
     case RenderRequest::Mode::Help:
-      std::fputs(
-          request.effect != nullptr ? EffectHelpText(*request.effect).c_str() : UsageText().c_str(),
-          stdout);
-      return kExitRendered;
+      return PrintRequested(request.effect != nullptr ? EffectHelpText(*request.effect)
+                                                      : UsageText());
     case RenderRequest::Mode::Version:
-      std::fputs(VersionText().c_str(), stdout);
-      return kExitRendered;
+      return PrintRequested(VersionText());
     case RenderRequest::Mode::List:
-      std::fputs(EffectListText().c_str(), stdout);
-      return kExitRendered;
+      return PrintRequested(EffectListText());
     case RenderRequest::Mode::Render:
       break;
   }

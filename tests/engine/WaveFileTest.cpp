@@ -286,6 +286,18 @@ TEST_F(WaveFileTest, LongAndJapanesePathsWork) {
   EXPECT_EQ(FrameOf(loaded, 1), (std::vector<int32_t>{7, 8}));
 }
 
+// Whether process pid has a file open inside folder, named there or not yet.
+bool HasFileOpenIn(pid_t pid, const std::filesystem::path& folder) {
+  std::error_code error;
+  const std::filesystem::path descriptors = "/proc/" + std::to_string(pid) + "/fd";
+  for (const auto& entry : std::filesystem::directory_iterator(descriptors, error)) {
+    std::error_code unreadable;
+    const std::string target = std::filesystem::read_symlink(entry.path(), unreadable).string();
+    if (!unreadable && target.rfind(folder.string() + "/", 0) == 0) return true;
+  }
+  return false;
+}
+
 TEST_F(WaveFileTest, InterruptedSaveLeavesNoTemporaryFileAndTheOldFileIntact) {
   const std::string path = folder.Path("keep.wav");
   const std::vector<uint8_t> old = {'o', 'l', 'd'};
@@ -297,7 +309,8 @@ TEST_F(WaveFileTest, InterruptedSaveLeavesNoTemporaryFileAndTheOldFileIntact) {
     }
     return count;
   };
-  for (int signal : {SIGINT, SIGTERM}) {
+  // SIGKILL leaves no handler a chance: only a temporary file without a name leaves nothing.
+  for (int signal : {SIGINT, SIGTERM, SIGKILL}) {
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
@@ -308,10 +321,10 @@ TEST_F(WaveFileTest, InterruptedSaveLeavesNoTemporaryFileAndTheOldFileIntact) {
       big.Save(path, quiet);
       _exit(0);
     }
-    // Interrupt the child once its temporary file exists.
+    // Interrupt the child once it writes its temporary file.
     bool seen = false;
     for (int i = 0; i < 20000 && !seen; ++i) {
-      seen = temporaryFiles() > 0;
+      seen = temporaryFiles() > 0 || HasFileOpenIn(child, folder.Root());
       if (!seen) std::this_thread::sleep_for(std::chrono::microseconds(500));
     }
     kill(child, signal);
@@ -323,6 +336,8 @@ TEST_F(WaveFileTest, InterruptedSaveLeavesNoTemporaryFileAndTheOldFileIntact) {
       EXPECT_EQ(ReadFileBytes(path), old);
     }
     EXPECT_EQ(temporaryFiles(), 0) << "signal " << signal;
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Root()), {}), 1)
+        << "signal " << signal;
   }
 }
 

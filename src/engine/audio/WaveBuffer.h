@@ -61,9 +61,12 @@ class CWaveBuffer {
   bool Load(const std::string& path, Reporter& reporter);
   // The file the samples came from; empty unless the last Load succeeded.
   const std::string& LoadedPath() const { return m_loadedPath; }
-  // Writes a canonical 44-byte-header WAV file through a temporary file in the same folder;
-  // on failure tells reporter and leaves any existing file untouched.
+  // Writes a canonical 44-byte-header WAV file: a regular file is replaced whole through a
+  // temporary file in its folder, a device or pipe written straight through. On failure tells
+  // reporter and leaves any existing file untouched.
   bool Save(const std::string& path, Reporter& reporter) const;
+  // The same bytes to an open descriptor, in one pass; name stands for it in the message.
+  bool SaveTo(int fd, const std::string& name, Reporter& reporter) const;
 
   // Plays the whole wave once from its first byte; listener hears once when it has finished
   // (at once for an empty wave). On a device that cannot be opened, tells reporter and

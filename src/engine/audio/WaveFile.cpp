@@ -1,21 +1,15 @@
 // Load and Save of CWaveBuffer: RIFF WAVE files in and canonical 44-byte-header files out.
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <optional>
-#include <random>
 #include <vector>
 
 #include "audio/Reporter.h"
 #include "audio/ResultPreparation.h"
 #include "audio/RiffReader.h"
+#include "audio/TargetFile.h"
 #include "audio/WaveBuffer.h"
 #include "language/Language.h"
 
@@ -89,117 +83,6 @@ std::optional<Encoding> RenderableEncoding(const WaveFormat& format, const uint8
 
 void PutLittleEndian32(uint8_t* p, uint32_t v) {
   for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
-}
-
-bool WriteStretch(int fd, const uint8_t* data, size_t size) {
-  while (size > 0) {
-    const ssize_t written = ::write(fd, data, size);
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    data += written;
-    size -= static_cast<size_t>(written);
-  }
-  return true;
-}
-
-// Hands each written stretch to the disk at once, so that the closing fsync finds little left
-// to wait for and the disk works while the rest is still being copied.
-constexpr size_t kWriteStretch = size_t{8} << 20;
-
-bool WriteAll(int fd, const uint8_t* data, size_t size) {
-  off_t offset = lseek(fd, 0, SEEK_CUR);
-  while (size > 0) {
-    const size_t stretch = std::min(size, kWriteStretch);
-    if (!WriteStretch(fd, data, stretch)) return false;
-    sync_file_range(fd, offset, static_cast<off_t>(stretch), SYNC_FILE_RANGE_WRITE);
-    offset += static_cast<off_t>(stretch);
-    data += stretch;
-    size -= stretch;
-  }
-  return true;
-}
-
-std::string FolderOf(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  if (slash == 0) return "/";
-  return path.substr(0, slash);
-}
-
-// A new file gets the permissions fopen would give it; a replaced file keeps its own.
-mode_t ModeForTarget(const std::string& path) {
-  struct stat info {};
-  if (stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode)) return info.st_mode & 07777;
-  const mode_t mask = umask(0);
-  umask(mask);
-  return 0666 & ~mask;
-}
-
-// While a save is under way, a termination signal first removes the temporary file, so an
-// interrupted save leaves nothing behind. Only signals that would end the process by default
-// are taken over, and only for the length of the save.
-constexpr int kTerminationSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
-char g_pendingTemporary[4096];
-
-void RemovePendingTemporaryAndEnd(int signal) {
-  if (g_pendingTemporary[0] != '\0') ::unlink(g_pendingTemporary);
-  struct sigaction fallback {};
-  fallback.sa_handler = SIG_DFL;
-  sigaction(signal, &fallback, nullptr);
-  raise(signal);
-}
-
-class PendingTemporaryGuard {
- public:
-  PendingTemporaryGuard() {
-    g_pendingTemporary[0] = '\0';
-    for (size_t i = 0; i < std::size(kTerminationSignals); ++i) {
-      struct sigaction cleanup {};
-      cleanup.sa_handler = RemovePendingTemporaryAndEnd;
-      sigemptyset(&cleanup.sa_mask);
-      m_installed[i] = sigaction(kTerminationSignals[i], nullptr, &m_previous[i]) == 0 &&
-                       m_previous[i].sa_handler == SIG_DFL &&
-                       sigaction(kTerminationSignals[i], &cleanup, nullptr) == 0;
-    }
-  }
-  ~PendingTemporaryGuard() {
-    // Renamed or removed by now: nothing is pending any more.
-    Track("");
-    for (size_t i = 0; i < std::size(kTerminationSignals); ++i) {
-      if (m_installed[i]) sigaction(kTerminationSignals[i], &m_previous[i], nullptr);
-    }
-  }
-  PendingTemporaryGuard(const PendingTemporaryGuard&) = delete;
-  PendingTemporaryGuard& operator=(const PendingTemporaryGuard&) = delete;
-
-  // Names the file to remove before it is created, so that no moment exists in which it
-  // exists unnamed. The first byte goes last: a handler sees either nothing or the whole path.
-  void Track(const std::string& path) {
-    g_pendingTemporary[0] = '\0';
-    std::atomic_signal_fence(std::memory_order_seq_cst);
-    if (path.empty() || path.size() >= sizeof g_pendingTemporary) return;
-    std::memcpy(g_pendingTemporary + 1, path.c_str() + 1, path.size());
-    std::atomic_signal_fence(std::memory_order_seq_cst);
-    g_pendingTemporary[0] = path[0];
-  }
-
- private:
-  struct sigaction m_previous[std::size(kTerminationSignals)]{};
-  bool m_installed[std::size(kTerminationSignals)] = {};
-};
-
-// A fresh, unlikely name beside the target; created with O_EXCL, so a clash only means
-// another try.
-std::string TemporaryNameBeside(const std::string& path) {
-  static constexpr char kLetters[] =
-      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-  static std::mt19937_64 generator{std::random_device{}()};
-  std::string name = FolderOf(path) + "/.orbelle-";
-  std::uniform_int_distribution<size_t> pick(0, sizeof kLetters - 2);
-  for (int i = 0; i < 12; ++i) name += kLetters[pick(generator)];
-  return name;
 }
 
 std::string CannotWriteText(const std::string& path) {
@@ -305,47 +188,36 @@ std::vector<uint8_t> FileHeader(const WaveFormat& format, bool extensible, uint3
   return header;
 }
 
+// The header of the saved file; false when the file would pass what its size fields hold.
+bool SavedHeader(const CWaveBuffer& wave, std::vector<uint8_t>& header) {
+  header = FileHeader(wave.Format(), wave.IsExtensible(), wave.ChannelMask(), wave.Kind(),
+                      wave.ByteLength());
+  return static_cast<uint64_t>(wave.ByteLength()) + header.size() - 8 <= UINT32_MAX;
+}
+
 }  // namespace
 
 bool CWaveBuffer::Save(const std::string& path, Reporter& reporter) const {
-  const std::vector<uint8_t> header =
-      FileHeader(m_format, IsExtensible(), m_channelMask, m_kind, m_byteLength);
-  if (static_cast<uint64_t>(m_byteLength) + header.size() - 8 > UINT32_MAX) {
+  std::vector<uint8_t> header;
+  if (!SavedHeader(*this, header)) {
     reporter.ReportWithReason(CannotWriteText(path), EFBIG);
     return false;
   }
-
-  // Written beside the target and renamed over it only when complete, so a full disk or a
-  // crash never leaves a half-written file where a good one stood.
-  PendingTemporaryGuard guard;
-  std::string temporary;
-  int fd = -1;
-  for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
-    temporary = TemporaryNameBeside(path);
-    guard.Track(temporary);
-    fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd < 0 && errno != EEXIST) break;
-  }
-  if (fd < 0) {
-    const int error = errno;
-    guard.Track("");
-    reporter.ReportWithReason(CannotWriteText(path), error);
+  if (!WriteTargetFile(path, {{header.data(), header.size()}, {m_data.get(), m_byteLength}})) {
+    reporter.ReportWithReason(CannotWriteText(path), errno);
     return false;
   }
-  bool ok = fchmod(fd, ModeForTarget(path)) == 0 && WriteAll(fd, header.data(), header.size()) &&
-            WriteAll(fd, m_data.get(), m_byteLength) && fsync(fd) == 0;
-  int error = ok ? 0 : errno;
-  if (::close(fd) != 0 && ok) {
-    ok = false;
-    error = errno;
+  return true;
+}
+
+bool CWaveBuffer::SaveTo(int fd, const std::string& name, Reporter& reporter) const {
+  std::vector<uint8_t> header;
+  if (!SavedHeader(*this, header)) {
+    reporter.ReportWithReason(CannotWriteText(name), EFBIG);
+    return false;
   }
-  if (ok && std::rename(temporary.c_str(), path.c_str()) != 0) {
-    ok = false;
-    error = errno;
-  }
-  if (!ok) {
-    ::unlink(temporary.c_str());
-    reporter.ReportWithReason(CannotWriteText(path), error);
+  if (!WriteToDescriptor(fd, {{header.data(), header.size()}, {m_data.get(), m_byteLength}})) {
+    reporter.ReportWithReason(CannotWriteText(name), errno);
     return false;
   }
   return true;
