@@ -6,6 +6,7 @@
 #include "audio/GlobalWaves.h"
 #include "audio/Reporter.h"
 #include "audio/ResultPreparation.h"
+#include "cli/StandardInput.h"
 #include "cli/SystemReasons.h"
 #include "effects/RenderStep.h"
 #include "language/Language.h"
@@ -64,7 +65,10 @@ class TerminalProgress : public ProgressText {
 int RunRender(const RenderRequest& request, std::FILE* errors, bool showProgress) {
   StreamReporter reporter(errors);
   SetRenderThreads(request.threads);
-  if (!g_sourceWave.Load(request.inputPath, reporter)) {
+  const bool loaded = request.inputPath == kStandardStream
+                          ? LoadStandardInput(g_sourceWave, reporter)
+                          : g_sourceWave.Load(request.inputPath, reporter);
+  if (!loaded) {
     // The desktop program refuses an empty data chunk without a word; here it gets one.
     if (reporter.Reports() == 0) {
       reporter.Report(request.inputPath +

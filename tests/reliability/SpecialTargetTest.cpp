@@ -1,7 +1,8 @@
 // Outputs that are not plain files: links are followed to the file they lead to, which is
 // replaced keeping its owner, mode and extended attributes; devices, pipes and standard output
 // get the bytes straight through; folders, sockets and block devices are refused. Every device
-// here is made in the scratch folder, never one of the system's.
+// here is made in the scratch folder, never one of the system's. A dash as the source is
+// standard input, read whole and then loaded by the rules of a file.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/socket.h>
@@ -211,6 +212,36 @@ TEST_F(SpecialTargetTest, ADashIsStandardOutputAndCarriesOnlyTheResult) {
   EXPECT_EQ(run.standardOutput, std::string(expected.begin(), expected.end()));
   EXPECT_FALSE(std::filesystem::exists("-"));
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(scratch.Root()), {}), 1);
+}
+
+TEST_F(SpecialTargetTest, ADashAsTheSourceIsStandardInputLoadedByTheRulesOfAFile) {
+  const std::string command = "LANGUAGE= LC_ALL=C.UTF-8 " + ShellQuote(ORBELLE_RENDER_PATH);
+  const std::string output = scratch.Path("out.wav");
+  const std::string notWave = scratch.Path("notes.txt");
+  WriteFileBytes(notWave, Text("not a RIFF file at all\n"));
+  const struct {
+    std::string feed;  // what is piped in
+    int status;
+    std::string errors;
+  } cases[] = {
+      {"cat " + ShellQuote(source), 0, ""},
+      {"cat " + ShellQuote(notWave), 1, "orbelle-render: - はWAVファイルではありません\n"},
+      {"true", 1, "orbelle-render: - はWAVファイルではありません\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.feed);
+    std::filesystem::remove(output);
+    std::string errors;
+    EXPECT_EQ(
+        RunCommand(c.feed + " | " + command + " phase-invert - " + ShellQuote(output), errors),
+        c.status);
+    EXPECT_EQ(errors, c.errors);
+    if (c.status == 0) {
+      EXPECT_EQ(ReadFileBytes(output), expected);
+    } else {
+      EXPECT_FALSE(std::filesystem::exists(output));
+    }
+  }
 }
 
 TEST_F(SpecialTargetTest, WriteErrorsOfDevicesAndOfStandardOutputAreReported) {
