@@ -3,6 +3,9 @@
 
 #include <unistd.h>
 
+#include <string>
+#include <string_view>
+
 #include "audio/GlobalWaves.h"
 #include "audio/Reporter.h"
 #include "audio/ResultPreparation.h"
@@ -60,6 +63,25 @@ class TerminalProgress : public ProgressText {
   size_t m_width = 0;
 };
 
+// After a render that stored values outside the sample range: how many wrapped, and what
+// lowers them, the input level where the effect has one.
+void NoteWraps(const EffectDescriptor& effect, uint64_t wrapped, Reporter& reporter) {
+  if (wrapped == 0) return;
+  bool inputLevel = false;
+  for (const ParameterSpec& parameter : effect.parameters) {
+    inputLevel = inputLevel || std::string_view(parameter.cliName) == "input-level";
+  }
+  const char* remedy =
+      inputLevel ? InProgramLanguage("入力レベル (--input-level) を下げてください。",
+                                     "Lower the input level (--input-level).")
+                 : InProgramLanguage("元の音声の音量を下げるか、効果を弱めてください。",
+                                     "Lower the source's volume or make the effect weaker.");
+  reporter.Report(std::to_string(wrapped) +
+                  InProgramLanguage(" 個のサンプル値が範囲を超えて折り返しました。",
+                                    " sample values went past the sample range and wrapped. ") +
+                  remedy);
+}
+
 }  // namespace
 
 int RunRender(const RenderRequest& request, std::FILE* errors, bool showProgress) {
@@ -86,5 +108,6 @@ int RunRender(const RenderRequest& request, std::FILE* errors, bool showProgress
                          ? g_resultWave.SaveTo(STDOUT_FILENO, kStandardStream, reporter)
                          : g_resultWave.Save(request.outputPath, reporter);
   if (!saved) return kExitRefused;
+  NoteWraps(*request.effect, g_resultWave.Wraps().Total(), reporter);
   return kExitRendered;
 }

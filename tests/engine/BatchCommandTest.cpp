@@ -3,10 +3,20 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
+#include <sstream>
+#include <string>
 
 #include "TestSupport.h"
 
 namespace {
+
+std::multiset<std::string> Lines(const std::string& text) {
+  std::multiset<std::string> lines;
+  std::istringstream stream(text);
+  for (std::string line; std::getline(stream, line);) lines.insert(line);
+  return lines;
+}
 
 class BatchCommandTest : public ::testing::Test {
  protected:
@@ -64,17 +74,21 @@ TEST_F(BatchCommandTest, EachResultEqualsASingleRunOfItsSource) {
                   c.parameters + Sources()),
               0)
         << output;
-    EXPECT_EQ(output, "") << c.effect;
+    // Nothing but what the single runs say (the count of their wrapped samples), in any order.
+    const std::multiset<std::string> batchLines = Lines(output);
+    std::multiset<std::string> singleLines;
     for (size_t i = 0; i < sources.size(); ++i) {
       const std::string single = folder.Path("single.wav");
       ASSERT_EQ(Run(std::string(c.effect) + " " + ShellQuote(sources[i]) + " " +
                     ShellQuote(single) + " " + c.parameters),
                 0)
           << output;
+      singleLines.merge(Lines(output));
       const std::string name = "source" + std::to_string(i) + ".wav";
       EXPECT_EQ(ReadFileBytes(batchFolder + "/" + name), ReadFileBytes(single))
           << c.effect << " " << name;
     }
+    EXPECT_EQ(batchLines, singleLines) << c.effect;
   }
 }
 

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <map>
 
+#include "RenderRun.h"
 #include "TestSupport.h"
 #include "cli/CommandLine.h"
 #include "cli/EffectTexts.h"
@@ -220,6 +221,54 @@ TEST_F(CommandLineTest, OptionsFollowTheUsualConventions) {
   EXPECT_EQ(Run("--help echo"), 2);
   ASSERT_EQ(Run("--version"), 0);
   EXPECT_EQ(output.rfind("orbelle-render ", 0), 0u) << output;
+}
+
+// A run whose stored values left the sample range still succeeds, and says on standard error
+// how many wrapped and what lowers them; a run without wraps says nothing.
+TEST_F(CommandLineTest, WrappedSamplesAreCountedAfterASuccessfulRun) {
+  CWaveBuffer wave;
+  RecordingReporter reporter;
+  // Three left samples at -32768, which turn positive, one past the range, when negated.
+  std::vector<int32_t> edges(2 * 100, 500);
+  for (int frame : {0, 7, 99}) edges[2 * frame] = -32768;
+  FillWave(wave, 2, 8000, 16, edges);
+  const std::string edgesPath = folder.Path("edges.wav");
+  ASSERT_TRUE(wave.Save(edgesPath, reporter));
+  // Doubled, 20000 wraps in every sample of both channels, echoes or not.
+  FillWave(wave, 2, 8000, 16, std::vector<int32_t>(2 * 800, 20000));
+  const std::string loudPath = folder.Path("loud.wav");
+  ASSERT_TRUE(wave.Save(loudPath, reporter));
+
+  const std::string lowerInput = "入力レベル (--input-level) を下げてください。\n";
+  const std::string lowerSource = "元の音声の音量を下げるか、効果を弱めてください。\n";
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string note;
+  };
+  const Case cases[] = {
+      {{"phase-invert", edgesPath, out},
+       "orbelle-render: 3 個のサンプル値が範囲を超えて折り返しました。" + lowerSource},
+      {{"phase-invert", edgesPath, out, "--side", "right"}, ""},
+      {{"chorus", loudPath, out, "--input-level", "200"},
+       "orbelle-render: 1600 個のサンプル値が範囲を超えて折り返しました。" + lowerInput},
+      {{"surround", loudPath, out, "--input-level", "200", "--left-level", "0", "--right-level",
+        "0", "--left-depth", "0", "--right-depth", "0"},
+       "orbelle-render: 1600 個のサンプル値が範囲を超えて折り返しました。" + lowerInput},
+      {{"chorus", loudPath, out}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments[0] + " " + c.arguments.back());
+    const RunOutcome run = RunRenderer(c.arguments);
+    EXPECT_TRUE(run.exited);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.standardOutput, "");
+    EXPECT_EQ(run.standardError, c.note);
+    EXPECT_GE(ReadFileBytes(out).size(), 44u);
+  }
+  EXPECT_EQ(RunIn("en_US.UTF-8", "phase-invert " + edgesPath + " " + out), 0);
+  EXPECT_EQ(output,
+            "orbelle-render: 3 sample values went past the sample range and wrapped. Lower the "
+            "source's volume or make the effect weaker.\n");
 }
 
 TEST_F(CommandLineTest, ListAndHelpGoToStandardOutput) {

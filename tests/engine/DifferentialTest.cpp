@@ -652,7 +652,17 @@ void CheckOutputFiles(uint64_t firstSeed, int casesPerEffect, bool wide) {
         continue;
       }
       ASSERT_EQ(status, 0) << output;
-      EXPECT_EQ(output, "");
+      // Nothing but the count of the values that the reference, too, stored wrapped.
+      std::string note;
+      if (!expected.wrappedFrames.empty()) {
+        const bool inputLevel = effect == "surround" || effect == "hall-echo" ||
+                                effect == "street-echo" || effect == "chorus";
+        note = "orbelle-render: " + std::to_string(expected.wrappedFrames.size()) +
+               " 個のサンプル値が範囲を超えて折り返しました。" +
+               (inputLevel ? "入力レベル (--input-level) を下げてください。\n"
+                           : "元の音声の音量を下げるか、効果を弱めてください。\n");
+      }
+      EXPECT_EQ(output, note);
       const std::vector<uint8_t> file = ReadFileBytes(out);
       const std::vector<uint8_t> wanted = reference::WavFileBytes(expected);
       ASSERT_EQ(file.size(), wanted.size());

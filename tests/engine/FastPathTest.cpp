@@ -80,6 +80,28 @@ std::string Mismatch(const RefWave& expected, const CWaveBuffer& actual) {
   return {};
 }
 
+// Empty when the engine counted the wrapped stores the reference noted, block by block.
+std::string WrapMismatch(const RefWave& expected, const CWaveBuffer& actual) {
+  std::vector<uint32_t> blocks(actual.Wraps().Blocks().size());
+  for (uint32_t frame : expected.wrappedFrames) {
+    const size_t block = frame / WrapRecord::kBlockFrames;
+    if (block >= blocks.size()) return "a wrap at frame " + std::to_string(frame) + " has no block";
+    ++blocks[block];
+  }
+  if (actual.Wraps().Total() != expected.wrappedFrames.size()) {
+    return std::to_string(actual.Wraps().Total()) + " wraps counted, expected " +
+           std::to_string(expected.wrappedFrames.size());
+  }
+  for (size_t block = 0; block < blocks.size(); ++block) {
+    if (blocks[block] != actual.Wraps().Blocks()[block]) {
+      return "block " + std::to_string(block) + " counts " +
+             std::to_string(actual.Wraps().Blocks()[block]) + ", expected " +
+             std::to_string(blocks[block]);
+    }
+  }
+  return {};
+}
+
 // Controls at a random mix of their ends, start positions and values between.
 RefParams RandomParams(const std::string& effect, std::mt19937& rng) {
   RefParams params;
@@ -139,37 +161,82 @@ INSTANTIATE_TEST_SUITE_P(EveryKernelSet, FastPathTest,
 // Long enough for several ranges on several threads, and no multiple of a range or a tile.
 constexpr uint32_t kLongFrames = 3 * kRenderRangeFrames + 1021;
 
+struct Format {
+  int channels;
+  int bits;
+  uint32_t rate;
+};
+constexpr Format kFormats[] = {{2, 16, 44100}, {1, 8, 22050}, {1, 16, 12345}, {2, 8, 8000}};
+
+// Renders source with params on each thread count; the engine must give the reference's bytes
+// (in expected, rendered when the reference renders) and count the wraps the reference notes.
+void ExpectReferenceResult(const EffectDescriptor& effect, const RefWave& source,
+                           const RefParams& params, std::initializer_list<unsigned> threadCounts,
+                           RefWave& expected, bool& rendered) {
+  expected = reference::PreparedResult(source);
+  rendered = reference::Render(effect.cliName, source, expected, params);
+  CWaveBuffer engineSource;
+  LoadInto(source, engineSource);
+  for (unsigned threads : threadCounts) {
+    SCOPED_TRACE(std::to_string(threads) + " threads");
+    ThreadCount count(threads);
+    CWaveBuffer result;
+    PrepareLike(source, result);
+    RecordingReporter reporter;
+    RenderContext context{reporter};
+    ASSERT_EQ(effect.render(engineSource, result, EngineValues(effect, params), context), rendered);
+    ASSERT_EQ(Mismatch(expected, result), "");
+    EXPECT_EQ(WrapMismatch(expected, result), "");
+  }
+}
+
 TEST_P(FastPathTest, EveryEffectGivesTheSameBytesOnAnyNumberOfThreads) {
-  struct Format {
-    int channels;
-    int bits;
-    uint32_t rate;
-  };
-  const Format formats[] = {{2, 16, 44100}, {1, 8, 22050}, {1, 16, 12345}, {2, 8, 8000}};
   std::mt19937 rng(6);
   for (const EffectDescriptor* effect : AllEffects()) {
-    for (const Format& format : formats) {
+    for (const Format& format : kFormats) {
       SCOPED_TRACE(std::string(effect->cliName) + ", " + std::to_string(format.channels) + " ch, " +
                    std::to_string(format.bits) + " bit, " + std::to_string(format.rate) + " Hz");
       const RefWave source =
           RandomWave(format.channels, format.bits, format.rate, kLongFrames, rng);
-      const RefParams params = RandomParams(effect->cliName, rng);
-      RefWave expected = reference::PreparedResult(source);
-      const bool rendered = reference::Render(effect->cliName, source, expected, params);
-      CWaveBuffer engineSource;
-      LoadInto(source, engineSource);
-      for (unsigned threads : {1u, 2u, 3u, kMaxRenderThreads}) {
-        SCOPED_TRACE(std::to_string(threads) + " threads");
-        ThreadCount count(threads);
-        CWaveBuffer result;
-        PrepareLike(source, result);
-        RecordingReporter reporter;
-        RenderContext context{reporter};
-        ASSERT_EQ(effect->render(engineSource, result, EngineValues(*effect, params), context),
-                  rendered);
-        ASSERT_EQ(Mismatch(expected, result), "");
+      RefWave expected;
+      bool rendered;
+      ExpectReferenceResult(*effect, source, RandomParams(effect->cliName, rng),
+                            {1u, 2u, 3u, kMaxRenderThreads}, expected, rendered);
+    }
+  }
+}
+
+// Full-scale noise with every control at its minimum, then at its maximum, wraps values in every
+// effect: through the per-frame mixes, the block kernels and the echo engine alike, in every
+// format. Rotation and phase inversion wrap only -32768 turned positive, which such noise holds.
+TEST_P(FastPathTest, EveryEffectCountsTheWrapsTheReferenceCounts) {
+  std::mt19937 rng(9);
+  for (const EffectDescriptor* effect : AllEffects()) {
+    size_t wrapped = 0;
+    for (bool farEnds : {false, true}) {
+      RefParams params;
+      for (const reference::RefControl& control : reference::Controls()) {
+        if (std::string(effect->cliName) != control.effect) continue;
+        const int value = farEnds ? control.maximum : control.minimum;
+        if (control.kind == reference::RefControlKind::Chart) {
+          params.charts[control.name].assign(reference::kChartPoints, value);
+        } else {
+          params.positions[control.name] = value;
+        }
+      }
+      for (const Format& format : kFormats) {
+        SCOPED_TRACE(std::string(effect->cliName) + (farEnds ? ", maxima, " : ", minima, ") +
+                     std::to_string(format.channels) + " ch, " + std::to_string(format.bits) +
+                     " bit");
+        const RefWave source =
+            RandomWave(format.channels, format.bits, format.rate, kLongFrames / 2, rng);
+        RefWave expected;
+        bool rendered;
+        ExpectReferenceResult(*effect, source, params, {1u, 3u}, expected, rendered);
+        wrapped += expected.wrappedFrames.size();
       }
     }
+    EXPECT_GT(wrapped, 0u) << effect->cliName << ": the fixture must wrap";
   }
 }
 
@@ -200,6 +267,7 @@ void ExpectEchoesMatch(const EchoCase& c) {
     } progress;
     ASSERT_TRUE(taps.Render(source, result, &progress, c.inputLevel));
     EXPECT_EQ(Mismatch(expected, result), "") << threads << " threads";
+    EXPECT_EQ(WrapMismatch(expected, result), "") << threads << " threads";
     EXPECT_EQ(progress.texts, expectedTexts);
   }
 }
@@ -440,8 +508,6 @@ TEST_P(FastPathTest, RotationOnAnyNumberOfThreadsEqualsThePlainRender) {
   std::mt19937 rng(21);
   for (const auto& f : formats) {
     const RefWave source = RandomWave(f.channels, f.bits, f.rate, f.frames, rng);
-    CWaveBuffer engineSource;
-    LoadInto(source, engineSource);
     for (const auto& setting : settings) {
       SCOPED_TRACE(std::to_string(f.channels) + " ch, " + std::to_string(f.bits) + " bit, " +
                    std::to_string(f.rate) + " Hz, angle " + std::to_string(setting.angle) +
@@ -450,18 +516,11 @@ TEST_P(FastPathTest, RotationOnAnyNumberOfThreadsEqualsThePlainRender) {
       params.positions = {{"direction", setting.direction},
                           {"start-angle", setting.angle},
                           {"speed", setting.speed}};
-      RefWave expected = reference::PreparedResult(source);
-      ASSERT_TRUE(reference::Render("image-rotate", source, expected, params));
-      for (unsigned threads : {1u, 2u, 3u, kMaxRenderThreads}) {
-        SCOPED_TRACE(std::to_string(threads) + " threads");
-        ThreadCount count(threads);
-        CWaveBuffer result;
-        PrepareLike(source, result);
-        RecordingReporter reporter;
-        RenderContext context{reporter};
-        ASSERT_TRUE(rotate.render(engineSource, result, EngineValues(rotate, params), context));
-        ASSERT_EQ(Mismatch(expected, result), "");
-      }
+      RefWave expected;
+      bool rendered;
+      ExpectReferenceResult(rotate, source, params, {1u, 2u, 3u, kMaxRenderThreads}, expected,
+                            rendered);
+      EXPECT_TRUE(rendered);
     }
   }
 }

@@ -253,4 +253,48 @@ TEST(WaveBufferTest, AFreshWaveIsSilenceInEveryByte) {
   }
 }
 
+// A value outside -32768..32767 counts once for each channel it is stored into, in the block of
+// its frame; widths PutSample does not store count nothing; SetFormat and ClearWraps start over.
+TEST(WaveBufferTest, PutSampleCountsTheValuesItStoresWrapped) {
+  struct Case {
+    int channels;
+    int bits;
+    int32_t value;
+    int mask;
+    uint64_t counted;
+  };
+  const Case cases[] = {
+      {2, 16, 32767, 3, 0},  {2, 16, -32768, 3, 0},    {2, 16, 32768, 3, 2},
+      {2, 16, -32769, 1, 1}, {2, 16, INT32_MIN, 2, 1}, {2, 16, 40000, 0, 0},
+      {1, 16, 40000, 3, 1},  {2, 8, 32767, 3, 0},      {2, 8, 40000, 3, 2},
+      {1, 8, -40000, 2, 0},  {2, 24, 40000, 3, 0},     {2, 16, INT32_MAX, 3, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.channels) + " ch, " + std::to_string(c.bits) + " bit, " +
+                 std::to_string(c.value) + ", mask " + std::to_string(c.mask));
+    CWaveBuffer wave;
+    wave.SetFormat(c.channels, 8000, c.bits);
+    ASSERT_TRUE(wave.ResizeFrames(3 * WrapRecord::kBlockFrames));
+    wave.PutSample(WrapRecord::kBlockFrames + 5, c.value, c.mask);
+    wave.PutSample(3 * WrapRecord::kBlockFrames, c.value, c.mask);  // outside: nothing stored
+    EXPECT_EQ(wave.Wraps().Total(), c.counted);
+    ASSERT_EQ(wave.Wraps().Blocks().size(), 3u);
+    EXPECT_EQ(wave.Wraps().Blocks()[1], c.counted);
+  }
+  CWaveBuffer wave;
+  wave.SetFormat(2, 8000, 16);
+  ASSERT_TRUE(wave.ResizeFrames(10));
+  wave.PutSample(2, 70000, 3);
+  ASSERT_TRUE(wave.ResizeFrames(WrapRecord::kBlockFrames + 1));
+  wave.PutSample(WrapRecord::kBlockFrames, -70000, 1);
+  EXPECT_EQ(wave.Wraps().Blocks(), (std::vector<uint32_t>{2, 1}));
+  wave.ClearWraps();
+  EXPECT_EQ(wave.Wraps().Total(), 0u);
+  wave.PutSample(0, 32768, 2);
+  EXPECT_EQ(wave.Wraps().Total(), 1u);
+  wave.SetFormat(2, 8000, 16);
+  EXPECT_EQ(wave.Wraps().Total(), 0u);
+  EXPECT_TRUE(wave.Wraps().Blocks().empty());
+}
+
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <new>
 
 #include "audio/Truncate.h"
 
@@ -31,7 +32,10 @@ void CWaveBuffer::SetFormat(int channels, uint32_t sampleRate, int bitsPerSample
   m_channelMask = 0;
   UpdateSlotCode();
   Release();
+  m_wraps = WrapRecord();
 }
+
+void CWaveBuffer::ClearWraps() { m_wraps.Clear(); }
 
 void CWaveBuffer::MakeExtensible(uint32_t channelMask) {
   m_format.formatTag = kWaveFormatExtensible;
@@ -65,6 +69,11 @@ void CWaveBuffer::UpdateSlotCode() {
 }
 
 bool CWaveBuffer::Resize(uint32_t bytes) {
+  try {
+    m_wraps.Cover(m_format.blockAlign == 0 ? 0 : bytes / m_format.blockAlign);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
   const uint32_t oldLength = m_data ? m_byteLength : 0;
   const int silence = m_format.bitsPerSample == 8 ? 0x80 : 0x00;
   if (!m_data && silence == 0) {
@@ -226,7 +235,17 @@ void CWaveBuffer::PutSample(uint32_t frame, int32_t value, int mask) {
     case SlotCode::kOther:
       return;
   }
+  uint32_t slots = 0;
   for (int i = 0; i < channels && i < kMaskBits; ++i) {
-    if (mask & (1 << i)) std::memcpy(frameBytes + width * i, stored, width);
+    if (mask & (1 << i)) {
+      std::memcpy(frameBytes + width * i, stored, width);
+      ++slots;
+    }
+  }
+  // Integer slots keep the low bits of their scale; a float keeps any value.
+  const bool narrow = m_slotCode == SlotCode::kInt8 || m_slotCode == SlotCode::kInt16;
+  const bool wide = m_slotCode == SlotCode::kInt24 || m_slotCode == SlotCode::kInt32;
+  if ((narrow && WrapsOnStore(value)) || (wide && WrapsOnWideStore(value))) [[unlikely]] {
+    m_wraps.Add(frame, slots);
   }
 }

@@ -10,6 +10,7 @@
 
 #include "audio/WaveFormat.h"
 #include "audio/WaveOut.h"
+#include "audio/WrapRecord.h"
 
 class Reporter;
 
@@ -55,7 +56,14 @@ class CWaveBuffer {
   // Stores value into the channels of mask (1 left, 2 right): wrapped to 8, 16 or 24 bits
   // (32-bit integer holds the low 24 bits shifted left by 8); float holds value / 2^23
   // unwrapped.
+  // A value that an integer slot stores wrapped is counted once for each channel it goes to.
   void PutSample(uint32_t frame, int32_t value, int mask);
+
+  // The wrapped values stored since SetFormat or ClearWraps, by PutSample and by the render
+  // steps' own writers (which add to it from several threads at once).
+  const WrapRecord& Wraps() const { return m_wraps; }
+  WrapRecord& Wraps() { return m_wraps; }
+  void ClearWraps();
 
   // Reads a RIFF WAVE file; on failure tells reporter why (path + reason) and returns false.
   bool Load(const std::string& path, Reporter& reporter);
@@ -105,4 +113,5 @@ class CWaveBuffer {
   uint32_t m_byteLength = 0;
   uint64_t m_playbackCount = 0;
   std::string m_loadedPath;
+  WrapRecord m_wraps;
 };

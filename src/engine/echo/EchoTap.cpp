@@ -62,6 +62,7 @@ bool IsSilent(const TapPlan& plan) {
 // Frames a tile of running sums holds; every tile is computed whole, so its loops have a fixed
 // length, and only its frames inside the result are written back.
 constexpr uint32_t kTile = 1024;
+static_assert(WrapRecord::kBlockFrames % kTile == 0);
 
 // trunc(x × gain): a plain conversion where the product is known to fit 32 bits.
 template <bool kInRange>
@@ -113,33 +114,59 @@ int TermsOf(const TapPlan& tap) {
          (tap.gainS != 0.0 ? kBackTerm : 0);
 }
 
-// Adds one tap to the first `count` running sums of a tile. inPhase[j] and back[j] are the
-// echo input at frame first + j minus the tap's two delays; store(frame, channel, sum) answers
-// the sum as the result holds it once stored.
+// What one tap adds to a frame's left and right sums.
+struct TapAdds {
+  int32_t left;
+  int32_t right;
+};
+
+// The adds of frame j, whose echo input is inPhase[j] and, 10 ms later, back[j].
+template <int kTerms, bool kInRange>
+ORBELLE_INLINE TapAdds AddsAt(const int32_t* inPhase, const int32_t* back, double gainL,
+                              double gainR, double gainS, uint32_t j) {
+  const int32_t anti = kTerms & kBackTerm ? Product<kInRange>(back[j], gainS) : 0;
+  const int32_t toLeft = kTerms & kLeftTerm ? Product<kInRange>(inPhase[j], gainL) : 0;
+  const int32_t toRight = kTerms & kRightTerm ? Product<kInRange>(inPhase[j], gainR) : 0;
+  return {toLeft + anti, toRight - anti};
+}
+
+// The 16 bits a sum keeps in the result: it wrapped when they differ from it.
+ORBELLE_INLINE int32_t Low16(int32_t sum) {
+  return static_cast<int32_t>(static_cast<uint32_t>(sum) << 16) >> 16;
+}
+
+// Adds one tap to the first `count` running sums of a tile and answers how many of the sums of
+// its first `counted` frames wrapped. inPhase[j] and back[j] are the echo input at frame
+// first + j minus the tap's two delays; store(frame, channel, sum) answers the sum as the result
+// holds it once stored.
 template <int kTerms, bool kInRange, class Store>
-ORBELLE_INLINE void AddTap(int32_t* __restrict left, int32_t* __restrict right,
-                           const int32_t* __restrict inPhase, const int32_t* __restrict back,
-                           const TapPlan& tap, uint32_t first, uint32_t count, Store&& store) {
+ORBELLE_INLINE uint32_t AddTap(int32_t* __restrict left, int32_t* __restrict right,
+                               const int32_t* __restrict inPhase, const int32_t* __restrict back,
+                               const TapPlan& tap, uint32_t first, uint32_t count, uint32_t counted,
+                               Store&& store) {
   const double gainL = tap.gainL;
   const double gainR = tap.gainR;
   const double gainS = tap.gainS;
+  uint32_t wrapped = 0;
   for (uint32_t j = 0; j < count; ++j) {
-    const int32_t anti = kTerms & kBackTerm ? Product<kInRange>(back[j], gainS) : 0;
-    const int32_t toLeft = kTerms & kLeftTerm ? Product<kInRange>(inPhase[j], gainL) : 0;
-    const int32_t toRight = kTerms & kRightTerm ? Product<kInRange>(inPhase[j], gainR) : 0;
-    left[j] = store(first + j, 1, left[j] + toLeft + anti);
-    right[j] = store(first + j, 2, right[j] + toRight - anti);
+    const TapAdds adds = AddsAt<kTerms, kInRange>(inPhase, back, gainL, gainR, gainS, j);
+    const int32_t sumL = left[j] + adds.left;
+    const int32_t sumR = right[j] + adds.right;
+    wrapped += (j < counted) * ((Low16(sumL) != sumL) + (Low16(sumR) != sumR));
+    left[j] = store(first + j, 1, sumL);
+    right[j] = store(first + j, 2, sumR);
   }
+  return wrapped;
 }
 
 template <bool kInRange, class Store>
-ORBELLE_INLINE void AddTapTerms(int32_t* left, int32_t* right, const int32_t* inPhase,
-                                const int32_t* back, const TapPlan& tap, uint32_t first,
-                                uint32_t count, Store&& store) {
+ORBELLE_INLINE uint32_t AddTapTerms(int32_t* left, int32_t* right, const int32_t* inPhase,
+                                    const int32_t* back, const TapPlan& tap, uint32_t first,
+                                    uint32_t count, uint32_t counted, Store&& store) {
   switch (TermsOf(tap)) {
 #define ORBELLE_TERMS_CASE(terms) \
   case terms:                     \
-    return AddTap<terms, kInRange>(left, right, inPhase, back, tap, first, count, store);
+    return AddTap<terms, kInRange>(left, right, inPhase, back, tap, first, count, counted, store);
     ORBELLE_TERMS_CASE(0)
     ORBELLE_TERMS_CASE(1)
     ORBELLE_TERMS_CASE(2)
@@ -150,23 +177,36 @@ ORBELLE_INLINE void AddTapTerms(int32_t* left, int32_t* right, const int32_t* in
     ORBELLE_TERMS_CASE(7)
 #undef ORBELLE_TERMS_CASE
   }
+  return 0;
 }
 
-// The tap kernels of the two packed widths.
-ORBELLE_KERNEL(AddTap16,
+// A whole tile of the result's own frames, the common case, counts without a test a frame.
+template <class Store>
+ORBELLE_INLINE uint32_t AddTapToTile(int32_t* left, int32_t* right, const int32_t* inPhase,
+                                     const int32_t* back, const TapPlan& tap, uint32_t counted,
+                                     Store&& store) {
+  if (counted == kTile) {
+    return AddTapTerms<true>(left, right, inPhase, back, tap, 0, kTile, kTile, store);
+  }
+  return AddTapTerms<true>(left, right, inPhase, back, tap, 0, kTile, counted, store);
+}
+
+// The tap kernels of the two packed widths, over whole tiles whose first `counted` frames are
+// the result's.
+ORBELLE_KERNEL(uint32_t, AddTap16,
                (int32_t * left, int32_t* right, const int32_t* inPhase, const int32_t* back,
-                const TapPlan& tap),
-               (left, right, inPhase, back, tap)) {
-  AddTapTerms<true>(left, right, inPhase, back, tap, 0, kTile, [](uint32_t, int, int32_t sum) {
+                const TapPlan& tap, uint32_t counted),
+               (left, right, inPhase, back, tap, counted)) {
+  return AddTapToTile(left, right, inPhase, back, tap, counted, [](uint32_t, int, int32_t sum) {
     return PackedStereoResult<16>::Stored(0, 0, sum);
   });
 }
 
-ORBELLE_KERNEL(AddTap8,
+ORBELLE_KERNEL(uint32_t, AddTap8,
                (int32_t * left, int32_t* right, const int32_t* inPhase, const int32_t* back,
-                const TapPlan& tap),
-               (left, right, inPhase, back, tap)) {
-  AddTapTerms<true>(left, right, inPhase, back, tap, 0, kTile, [](uint32_t, int, int32_t sum) {
+                const TapPlan& tap, uint32_t counted),
+               (left, right, inPhase, back, tap, counted)) {
+  return AddTapToTile(left, right, inPhase, back, tap, counted, [](uint32_t, int, int32_t sum) {
     return PackedStereoResult<8>::Stored(0, 0, sum);
   });
 }
@@ -174,21 +214,29 @@ ORBELLE_KERNEL(AddTap8,
 // Packed results store without touching memory, so their kernels run over whole tiles; any
 // other result stores into its frames and must keep to the tile's own.
 template <class Result>
-void AddTapTo(Result& result, bool inRange, int32_t* left, int32_t* right, const int32_t* inPhase,
-              const int32_t* back, const TapPlan& tap, uint32_t first, uint32_t count) {
+uint32_t AddTapWraps(Result& result, bool inRange, int32_t* left, int32_t* right,
+                     const int32_t* inPhase, const int32_t* back, const TapPlan& tap,
+                     uint32_t first, uint32_t count) {
   if constexpr (std::is_same_v<Result, PackedStereoResult<16>>) {
-    if (inRange) return AddTap16(left, right, inPhase, back, tap);
+    if (inRange) return AddTap16(left, right, inPhase, back, tap, count);
   } else if constexpr (std::is_same_v<Result, PackedStereoResult<8>>) {
-    if (inRange) return AddTap8(left, right, inPhase, back, tap);
+    if (inRange) return AddTap8(left, right, inPhase, back, tap, count);
   }
   auto store = [&](uint32_t frame, int channel, int32_t sum) {
     return result.Stored(frame, channel, sum);
   };
-  if (inRange) {
-    AddTapTerms<true>(left, right, inPhase, back, tap, first, count, store);
-  } else {
-    AddTapTerms<false>(left, right, inPhase, back, tap, first, count, store);
-  }
+  if (inRange)
+    return AddTapTerms<true>(left, right, inPhase, back, tap, first, count, count, store);
+  return AddTapTerms<false>(left, right, inPhase, back, tap, first, count, count, store);
+}
+
+// Adds one tap to a tile's sums and counts the sums that wrapped in the tile's frames, which lie
+// in one block of the wrap record.
+template <class Result>
+void AddTapTo(Result& result, bool inRange, int32_t* left, int32_t* right, const int32_t* inPhase,
+              const int32_t* back, const TapPlan& tap, uint32_t first, uint32_t count) {
+  result.AddWraps(first,
+                  AddTapWraps(result, inRange, left, right, inPhase, back, tap, first, count));
 }
 
 // The widest window of echo input a thread keeps; past it each tap fills its own.
@@ -241,6 +289,7 @@ void StartSums(const Walk& walk, const Source& source, Result& result, uint32_t 
   const uint32_t sourceFrames = source.Frames();
   const uint32_t inSource = sourceFrames > tile ? std::min(count, sourceFrames - tile) : 0;
   const bool inRange = std::fabs(walk.a) <= LargestPlainInputGain(source.FullScale());
+  uint32_t wrapped = 0;
   for (uint32_t j = 0; j < count; ++j) {
     const uint32_t frame = tile + j;
     int32_t dryL = 0;
@@ -254,9 +303,11 @@ void StartSums(const Walk& walk, const Source& source, Result& result, uint32_t 
       dryL = inRange ? Product<true>(sourceL, walk.a) : Product<false>(sourceL, walk.a);
       dryR = inRange ? Product<true>(sourceR, walk.a) : Product<false>(sourceR, walk.a);
     }
+    wrapped += WrapsOnStore(dryL) + WrapsOnStore(dryR);
     left[j] = result.Stored(frame, 1, dryL);
     right[j] = result.Stored(frame, 2, dryR);
   }
+  result.AddWraps(tile, wrapped);
   std::fill(left + count, left + kTile, 0);
   std::fill(right + count, right + kTile, 0);
 }
@@ -280,8 +331,10 @@ void WalkFrames(const Walk& walk, const Source& source, Result& result, uint32_t
       FillEchoInput(source, walk.a, static_cast<uint32_t>(from - farthest),
                     static_cast<uint32_t>(window.size()), window.data());
     }
-    for (uint32_t tile = from; tile < to; tile += kTile) {
-      const uint32_t count = std::min(kTile, to - tile);
+    // Tiles end at multiples of kTile, so that each lies in one block of the wrap record.
+    for (uint32_t tile = from, count = 0; tile < to; tile += count) {
+      count = static_cast<uint32_t>(std::min<uint64_t>(to, (uint64_t{tile} / kTile + 1) * kTile) -
+                                    tile);
       StartSums(walk, source, result, tile, count, left, right);
       for (const TapPlan& tap : walk.taps) {
         const int32_t* x1;

@@ -67,7 +67,7 @@ struct VoiceReads {
 // Each voice's frame and fraction in a block whose positions all lie in [0, 2^31), where the
 // plain conversion equals TruncateToInt32. first is the block's first frame less the delay;
 // every base, first + k, is a whole number far below 2^53, so the sum of doubles is exact.
-ORBELLE_KERNEL(VoicePositions,
+ORBELLE_KERNEL(void, VoicePositions,
                (const double* __restrict sway, int64_t first,
                 int32_t (&__restrict frames)[2][kBlockFrames], VoiceReads& __restrict reads),
                (sway, first, frames, reads)) {
@@ -101,7 +101,7 @@ ORBELLE_INLINE void MixVoicesOf(const VoiceReads& __restrict reads, const Chorus
 }
 
 // A mono source's reads of channel 2 are those of channel 1.
-ORBELLE_KERNEL(MixVoices,
+ORBELLE_KERNEL(void, MixVoices,
                (const VoiceReads& __restrict reads, const ChorusMix& shared, bool stereo,
                 int32_t* __restrict left, int32_t* __restrict right),
                (reads, shared, stereo, left, right)) {
@@ -130,14 +130,12 @@ bool RenderChorus(const CWaveBuffer& source, CWaveBuffer& result, const ChorusPa
       return mix.Voice<true>(left, VoiceSample(in, position, 2), TruncateToInt32);
     };
     const auto plain = [&](uint32_t first, uint32_t last) {
-      for (uint32_t i = first; i < last; ++i) {
+      PutFrames(out, first, last, [&](uint32_t i, int32_t& left, int32_t& right) {
         const double m = std::sin(i * w) * s;
         const double base = static_cast<double>(static_cast<int64_t>(i) - delay);
-        int32_t left, right;
         mix.Frame(in.Get(i, 1), in.Get(i, 2), voice(base + m), voice(base - m), TruncateToInt32,
                   left, right);
-        out.Put(i, left, right);
-      }
+      });
     };
     const bool packed = !std::is_same_v<decltype(in), WaveSource>;
     // Frames whose own samples and both voices' frames lie inside the source: the voices
@@ -168,7 +166,10 @@ bool RenderChorus(const CWaveBuffer& source, CWaveBuffer& result, const ChorusPa
           }
         }
         MixVoices(reads, mix, in.Stereo(), left, right);
-        for (uint32_t k = 0; k < kBlockFrames; ++k) out.Put(start + k, left[k], right[k]);
+        PutFrames(out, start, start + kBlockFrames, [&](uint32_t i, int32_t& l, int32_t& r) {
+          l = left[i - start];
+          r = right[i - start];
+        });
       };
       ForEachBlock(first, last, static_cast<uint32_t>(std::min<int64_t>(low, UINT32_MAX)),
                    static_cast<uint32_t>(std::max<int64_t>(high, 0)), plain, block);

@@ -54,26 +54,25 @@ bool InChartRanges(int32_t lr, int32_t fb) {
 
 // kBlockFrames frames of 16-bit stereo whose delayed frames lie inside the source, points in
 // the charts' ranges. The plain conversion vectorizes and equals TruncateToInt32 there.
-ORBELLE_KERNEL(MoveBlock16,
+ORBELLE_KERNEL(uint32_t, MoveBlock16,
                (const int16_t* __restrict now, const int16_t* __restrict before,
                 int16_t* __restrict out, int32_t lr, int32_t fb),
                (now, before, out, lr, fb)) {
   const auto truncate = [](double v) { return static_cast<int32_t>(v); };
   // Two loops, so that each holds one side of the point's branch.
   const auto block = [&](auto leftward) {
+    uint32_t wrapped = 0;
     for (uint32_t k = 0; k < 2 * kBlockFrames; k += 2) {
       int32_t left, right;
       MoveFrame(MonoMix(now[k], now[k + 1]), MonoMix(before[k], before[k + 1]), lr, fb, leftward,
                 truncate, left, right);
+      wrapped += WrapsOnStore(left) + WrapsOnStore(right);
       out[k] = static_cast<int16_t>(left);
       out[k + 1] = static_cast<int16_t>(right);
     }
+    return wrapped;
   };
-  if (lr < 0) {
-    block(std::true_type{});
-  } else {
-    block(std::false_type{});
-  }
+  return lr < 0 ? block(std::true_type{}) : block(std::false_type{});
 }
 
 }  // namespace
@@ -111,12 +110,10 @@ bool RenderImageMove(const CWaveBuffer& source, CWaveBuffer& result, const Image
         const int32_t lr = PointAt(p.leftRight, k);
         const int32_t fb = PointAt(p.frontBack, k);
         const auto plain = [&](uint32_t from, uint32_t to) {
-          for (uint32_t i = from; i < to; ++i) {
-            int32_t left, right;
+          PutFrames(out, from, to, [&](uint32_t i, int32_t& left, int32_t& right) {
             MoveFrame(MonoAt(in, i), MonoAt(in, i - delay), lr, fb, lr < 0, TruncateToInt32, left,
                       right);
-            out.Put(i, left, right);
-          }
+          });
         };
         if constexpr (std::is_same_v<decltype(in), PackedSource<16, 2>> &&
                       std::is_same_v<decltype(out), PackedStereoResult<16>>) {
@@ -125,7 +122,8 @@ bool RenderImageMove(const CWaveBuffer& source, CWaveBuffer& result, const Image
           // Blocks where the frame and its delayed frame lie inside the source.
           const uint32_t low = InChartRanges(lr, fb) ? delay : runLast;
           ForEachBlock(runFirst, runLast, low, in.Frames(), plain, [&](size_t i) {
-            MoveBlock16(samples + 2 * i, samples + 2 * (i - delay), stored + 2 * i, lr, fb);
+            out.AddWraps(
+                i, MoveBlock16(samples + 2 * i, samples + 2 * (i - delay), stored + 2 * i, lr, fb));
           });
         } else {
           plain(runFirst, runLast);

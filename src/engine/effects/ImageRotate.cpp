@@ -19,31 +19,39 @@ namespace {
 
 // kBlockFrames frames of a run, from its frame k, of an 8-bit mono source into an 8-bit stereo
 // result, with gains of at most 2 in size, where the plain conversion equals TruncateToInt32.
-ORBELLE_KERNEL(RotateBlock8,
+ORBELLE_KERNEL(uint32_t, RotateBlock8,
                (const uint8_t* __restrict samples, uint16_t* __restrict pairs, const GainRun& run,
                 uint32_t k),
                (samples, pairs, run, k)) {
   const GainRun r = run;
+  uint32_t wrapped = 0;
   for (uint32_t j = 0; j < kBlockFrames; ++j) {
     const int32_t x = samples[j] * 256 - 32768;
     const auto left = static_cast<int32_t>(x * RunGainL(r, k + j));
     const auto right = static_cast<int32_t>(x * RunGainR(r, k + j));
+    wrapped += WrapsOnStore(left) + WrapsOnStore(right);
     pairs[j] = static_cast<uint16_t>(static_cast<uint8_t>((left >> 8) + 128) |
                                      static_cast<uint8_t>((right >> 8) + 128) << 8);
   }
+  return wrapped;
 }
 
 // The same for 16-bit stereo into 16-bit stereo.
-ORBELLE_KERNEL(RotateBlock16,
+ORBELLE_KERNEL(uint32_t, RotateBlock16,
                (const int16_t* __restrict frames, int16_t* __restrict stored, const GainRun& run,
                 uint32_t k),
                (frames, stored, run, k)) {
   const GainRun r = run;
+  uint32_t wrapped = 0;
   for (uint32_t j = 0; j < kBlockFrames; ++j) {
     const int32_t x = MonoMix(frames[2 * j], frames[2 * j + 1]);
-    stored[2 * j] = static_cast<int16_t>(static_cast<int32_t>(x * RunGainL(r, k + j)));
-    stored[2 * j + 1] = static_cast<int16_t>(static_cast<int32_t>(x * RunGainR(r, k + j)));
+    const auto left = static_cast<int32_t>(x * RunGainL(r, k + j));
+    const auto right = static_cast<int32_t>(x * RunGainR(r, k + j));
+    wrapped += WrapsOnStore(left) + WrapsOnStore(right);
+    stored[2 * j] = static_cast<int16_t>(left);
+    stored[2 * j + 1] = static_cast<int16_t>(right);
   }
+  return wrapped;
 }
 
 // Frames [from, to) of run, which starts at or before from. With bounded gains the blocks of
@@ -56,20 +64,22 @@ void MixRun(Source in, Result out, const GainRun& run, uint32_t from, uint32_t t
   constexpr bool kPacked16 =
       std::is_same_v<Source, PackedSource<16, 2>> && std::is_same_v<Result, PackedStereoResult<16>>;
   const auto plain = [&](uint32_t first, uint32_t last) {
-    for (uint32_t i = first; i < last; ++i) {
+    PutFrames(out, first, last, [&](uint32_t i, int32_t& left, int32_t& right) {
       const int32_t x = MonoAt(in, i);
-      out.Put(i, TruncateToInt32(x * RunGainL(run, i - run.first)),
-              TruncateToInt32(x * RunGainR(run, i - run.first)));
-    }
+      left = TruncateToInt32(x * RunGainL(run, i - run.first));
+      right = TruncateToInt32(x * RunGainR(run, i - run.first));
+    });
   };
   if (!(kPacked8 || kPacked16) || !bounded) return plain(from, to);
   const auto block = [&](uint32_t start) {
     if constexpr (kPacked8) {
-      RotateBlock8(samples + start, reinterpret_cast<uint16_t*>(stored) + start, run,
-                   start - run.first);
+      out.AddWraps(start, RotateBlock8(samples + start, reinterpret_cast<uint16_t*>(stored) + start,
+                                       run, start - run.first));
     } else {
-      RotateBlock16(reinterpret_cast<const int16_t*>(samples) + 2 * size_t{start},
-                    reinterpret_cast<int16_t*>(stored) + 2 * size_t{start}, run, start - run.first);
+      out.AddWraps(start,
+                   RotateBlock16(reinterpret_cast<const int16_t*>(samples) + 2 * size_t{start},
+                                 reinterpret_cast<int16_t*>(stored) + 2 * size_t{start}, run,
+                                 start - run.first));
     }
   };
   ForEachBlock(from, to, from, to, plain, block);
@@ -115,11 +125,12 @@ bool RenderImageRotate(const CWaveBuffer& source, CWaveBuffer& result, const Ima
   const bool planned = PlanGainRuns(chain, frames, runs);
   WithFrameAccess(source, result, [&](auto in, auto out) {
     if (!planned) {
-      for (uint32_t i = 0; i < frames; ++i) {
+      PutFrames(out, 0, frames, [&](uint32_t i, int32_t& left, int32_t& right) {
         const int32_t x = MonoAt(in, i);
-        out.Put(i, TruncateToInt32(x * chain.gainL), TruncateToInt32(x * chain.gainR));
+        left = TruncateToInt32(x * chain.gainL);
+        right = TruncateToInt32(x * chain.gainR);
         AdvanceRotation(chain);
-      }
+      });
       return;
     }
     ForEachFrameRange(frames, kRenderRangeFrames, [&](uint32_t first, uint32_t last) {

@@ -13,11 +13,15 @@ bool RenderPhaseInvert(const CWaveBuffer& source, CWaveBuffer& result, const Pha
   const bool invertLeft = p.invertedSide == Side::Left;
   WithFrameAccess(source, result, [&](auto in, auto out) {
     ForEachFrameRange(result.FrameCount(), kRenderRangeFrames, [&](uint32_t first, uint32_t last) {
-      for (uint32_t i = first; i < last; ++i) {
-        const int32_t left = in.Get(i, 1);
-        const int32_t right = in.Get(i, 2);
-        out.Put(i, invertLeft ? -left : left, invertLeft ? right : -right);
-      }
+      PutFrames(out, first, last, [&](uint32_t i, int32_t& left, int32_t& right) {
+        left = in.Get(i, 1);
+        right = in.Get(i, 2);
+        if (invertLeft) {
+          left = -left;
+        } else {
+          right = -right;
+        }
+      });
     });
   });
   return true;

@@ -22,7 +22,7 @@ constexpr uint32_t kSpanFrames = kBlockFrames + 32;
 // kBlockFrames frames of 16-bit stereo whose kSpanFrames frames lie inside the source, the
 // first of them the first frame of the first window. Each window's sum is exact in 32 bits, so
 // adding its values in another order gives the same sum as the plain running one.
-ORBELLE_KERNEL(SplitBlock16,
+ORBELLE_KERNEL(uint32_t, SplitBlock16,
                (const int16_t* __restrict window, int16_t* __restrict out, bool highOnLeft),
                (window, out, highOnLeft)) {
   // Half of one 16-bit sample plus half of another stays inside 16 bits.
@@ -36,11 +36,14 @@ ORBELLE_KERNEL(SplitBlock16,
   }
   // The quotient of integers this small is never within rounding of another integer, so the
   // division of doubles truncates to the integer division's value, and vectorizes.
+  // Only the highs can leave 16 bits; the lows are means of 16-bit values.
   int32_t lows[kBlockFrames];
   int32_t highs[kBlockFrames];
+  uint32_t wrapped = 0;
   for (uint32_t k = 0; k < kBlockFrames; ++k) {
     lows[k] = static_cast<int32_t>(sum[k] / double{kWindow});
     highs[k] = x[k + kHalfWindow] - lows[k];
+    wrapped += WrapsOnStore(highs[k]);
   }
   const int32_t* left = highOnLeft ? highs : lows;
   const int32_t* right = highOnLeft ? lows : highs;
@@ -48,6 +51,7 @@ ORBELLE_KERNEL(SplitBlock16,
     out[2 * k] = static_cast<int16_t>(left[k]);
     out[2 * k + 1] = static_cast<int16_t>(right[k]);
   }
+  return wrapped;
 }
 
 }  // namespace
@@ -64,17 +68,15 @@ bool RenderPitchSplit(const CWaveBuffer& source, CWaveBuffer& result, const Pitc
       // from the window's plain sum.
       int32_t sum = 0;
       for (uint32_t k = first - kHalfWindow; k != first + kHalfWindow; ++k) sum += x(k);
-      for (uint32_t j = first; j < last; ++j) {
+      PutFrames(out, first, last, [&](uint32_t j, int32_t& left, int32_t& right) {
         const int32_t low = sum / kWindow;
         const int32_t high = x(j) - low;
-        if (p.lowSide == Side::Right) {
-          out.Put(j, high, low);
-        } else {
-          out.Put(j, low, high);
-        }
+        const bool highOnLeft = p.lowSide == Side::Right;
+        left = highOnLeft ? high : low;
+        right = highOnLeft ? low : high;
         sum -= x(j - kHalfWindow);
         sum += x(j + kHalfWindow);
-      }
+      });
     };
     ForEachFrameRange(result.FrameCount(), kRenderRangeFrames, [&](uint32_t first, uint32_t last) {
       if constexpr (std::is_same_v<decltype(in), PackedSource<16, 2>> &&
@@ -85,7 +87,8 @@ bool RenderPitchSplit(const CWaveBuffer& source, CWaveBuffer& result, const Pitc
         const uint32_t reach = kSpanFrames - kBlockFrames - kHalfWindow;
         const uint32_t high = in.Frames() > reach ? in.Frames() - reach : 0;
         ForEachBlock(first, last, kHalfWindow, high, plain, [&](size_t j) {
-          SplitBlock16(samples + 2 * (j - kHalfWindow), stored + 2 * j, p.lowSide == Side::Right);
+          out.AddWraps(j, SplitBlock16(samples + 2 * (j - kHalfWindow), stored + 2 * j,
+                                       p.lowSide == Side::Right));
         });
       } else {
         plain(first, last);

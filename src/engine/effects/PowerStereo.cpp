@@ -14,11 +14,12 @@ bool RenderPowerStereo(const CWaveBuffer& source, CWaveBuffer& result, const Pow
   const double k = p.volume / 120.0;
   WithFrameAccess(source, result, [&](auto in, auto out) {
     ForEachFrameRange(result.FrameCount(), kRenderRangeFrames, [&](uint32_t first, uint32_t last) {
-      for (uint32_t i = first; i < last; ++i) {
+      PutFrames(out, first, last, [&](uint32_t i, int32_t& outL, int32_t& outR) {
         const int32_t left = in.Get(i, 1);
         const int32_t right = in.Get(i, 2);
-        out.Put(i, left - TruncateToInt32(right * k), right - TruncateToInt32(left * k));
-      }
+        outL = left - TruncateToInt32(right * k);
+        outR = right - TruncateToInt32(left * k);
+      });
     });
   });
   return true;

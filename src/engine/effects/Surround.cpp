@@ -43,19 +43,22 @@ struct SurroundMix {
 
 // kBlockFrames frames of 16-bit stereo whose delayed frames all lie inside the source, factors
 // Bounded(). The plain conversion vectorizes and equals TruncateToInt32 there.
-ORBELLE_KERNEL(MixBlock16,
+ORBELLE_KERNEL(uint32_t, MixBlock16,
                (const int16_t* __restrict dry, const int16_t* __restrict early,
                 const int16_t* __restrict late, int16_t* __restrict out, const SurroundMix& shared),
                (dry, early, late, out, shared)) {
   const SurroundMix mix = shared;
+  uint32_t wrapped = 0;
   for (uint32_t k = 0; k < 2 * kBlockFrames; k += 2) {
     int32_t left, right;
     mix.Frame(
         dry[k], dry[k + 1], early[k], early[k + 1], late[k], late[k + 1],
         [](double v) { return static_cast<int32_t>(v); }, left, right);
+    wrapped += WrapsOnStore(left) + WrapsOnStore(right);
     out[k] = static_cast<int16_t>(left);
     out[k + 1] = static_cast<int16_t>(right);
   }
+  return wrapped;
 }
 
 }  // namespace
@@ -70,14 +73,12 @@ bool RenderSurround(const CWaveBuffer& source, CWaveBuffer& result, const Surrou
   const uint32_t delayR = static_cast<uint32_t>(p.rightDelay) * rate / 1000;
   WithFrameAccess(source, result, [&](auto in, auto out) {
     const auto plain = [&](uint32_t first, uint32_t last) {
-      for (uint32_t i = first; i < last; ++i) {
+      PutFrames(out, first, last, [&](uint32_t i, int32_t& left, int32_t& right) {
         const uint32_t early = i - delayL;
         const uint32_t late = i - delayR;
-        int32_t left, right;
         mix.Frame(in.Get(i, 1), in.Get(i, 2), in.Get(early, 1), in.Get(early, 2), in.Get(late, 1),
                   in.Get(late, 2), TruncateToInt32, left, right);
-        out.Put(i, left, right);
-      }
+      });
     };
     constexpr bool kPacked16 = std::is_same_v<decltype(in), PackedSource<16, 2>> &&
                                std::is_same_v<decltype(out), PackedStereoResult<16>>;
@@ -88,8 +89,8 @@ bool RenderSurround(const CWaveBuffer& source, CWaveBuffer& result, const Surrou
         auto* stored = reinterpret_cast<int16_t*>(result.Data());
         // Blocks where the frame and both delayed frames lie inside the source.
         ForEachBlock(first, last, std::max(delayL, delayR), in.Frames(), plain, [&](size_t i) {
-          MixBlock16(samples + 2 * i, samples + 2 * (i - delayL), samples + 2 * (i - delayR),
-                     stored + 2 * i, mix);
+          out.AddWraps(i, MixBlock16(samples + 2 * i, samples + 2 * (i - delayL),
+                                     samples + 2 * (i - delayR), stored + 2 * i, mix));
         });
       } else {
         plain(first, last);

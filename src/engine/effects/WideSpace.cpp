@@ -25,16 +25,21 @@ ORBELLE_INLINE int32_t MonoSampleAt(const Source& source, double position) {
 
 // kBlockFrames frames of 16-bit stereo at a whole shift, both shifted frames inside the source,
 // |kR| and |kL| at most 1. The plain conversion vectorizes and equals TruncateToInt32 there.
-ORBELLE_KERNEL(WidenBlock16,
+ORBELLE_KERNEL(uint32_t, WidenBlock16,
                (const int16_t* __restrict ahead, const int16_t* __restrict behind,
                 int16_t* __restrict out, double kR, double kL),
                (ahead, behind, out, kR, kL)) {
+  uint32_t wrapped = 0;
   for (uint32_t k = 0; k < 2 * kBlockFrames; k += 2) {
     const int32_t a = MonoMix(ahead[k], ahead[k + 1]);
     const int32_t b = MonoMix(behind[k], behind[k + 1]);
-    out[k] = static_cast<int16_t>(a - static_cast<int32_t>(b * kR));
-    out[k + 1] = static_cast<int16_t>(b - static_cast<int32_t>(a * kL));
+    const int32_t left = a - static_cast<int32_t>(b * kR);
+    const int32_t right = b - static_cast<int32_t>(a * kL);
+    wrapped += WrapsOnStore(left) + WrapsOnStore(right);
+    out[k] = static_cast<int16_t>(left);
+    out[k + 1] = static_cast<int16_t>(right);
   }
+  return wrapped;
 }
 
 }  // namespace
@@ -52,11 +57,12 @@ bool RenderWideSpace(const CWaveBuffer& source, CWaveBuffer& result, const WideS
   const bool whole = wholeShift == d && uint64_t{frames} + wholeShift < (uint64_t{1} << 31);
   WithFrameAccess(source, result, [&](auto in, auto out) {
     const auto plain = [&](uint32_t first, uint32_t last) {
-      for (uint32_t i = first; i < last; ++i) {
+      PutFrames(out, first, last, [&](uint32_t i, int32_t& left, int32_t& right) {
         const int32_t a = whole ? MonoAt(in, i + wholeShift) : MonoSampleAt(in, i + d);
         const int32_t b = whole ? MonoAt(in, i - wholeShift) : MonoSampleAt(in, i - d);
-        out.Put(i, a - TruncateToInt32(b * kR), b - TruncateToInt32(a * kL));
-      }
+        left = a - TruncateToInt32(b * kR);
+        right = b - TruncateToInt32(a * kL);
+      });
     };
     constexpr bool kPacked16 = std::is_same_v<decltype(in), PackedSource<16, 2>> &&
                                std::is_same_v<decltype(out), PackedStereoResult<16>>;
@@ -68,8 +74,8 @@ bool RenderWideSpace(const CWaveBuffer& source, CWaveBuffer& result, const WideS
       auto* stored = reinterpret_cast<int16_t*>(result.Data());
       // Blocks where both shifted frames lie inside the source.
       ForEachBlock(first, last, wholeShift, in.Frames() - wholeShift, plain, [&](size_t i) {
-        WidenBlock16(samples + 2 * (i + wholeShift), samples + 2 * (i - wholeShift), stored + 2 * i,
-                     kR, kL);
+        out.AddWraps(i, WidenBlock16(samples + 2 * (i + wholeShift), samples + 2 * (i - wholeShift),
+                                     stored + 2 * i, kR, kL));
       });
     });
   });

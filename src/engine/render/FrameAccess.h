@@ -7,6 +7,7 @@
 // more than they do.
 #define ORBELLE_INLINE [[gnu::always_inline]] inline
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 
@@ -73,13 +74,14 @@ static_assert(std::endian::native == std::endian::little,
 template <int Bits>
 class PackedStereoResult {
  public:
-  explicit PackedStereoResult(CWaveBuffer& wave) : m_bytes(wave.Data()) {}
+  explicit PackedStereoResult(CWaveBuffer& wave) : m_bytes(wave.Data()), m_wraps(&wave.Wraps()) {}
 
   // Stored only answers what a store would leave; the frame is written by Put.
   static constexpr bool kStoredWrites = false;
 
   // A frame is stored with stores of 16-bit words: a store of a character type may alias any
   // variable of the render loop and would have the compiler reload them all after it.
+  // The wraps are PutFrames' to count.
   ORBELLE_INLINE void Put(uint32_t frame, int32_t left, int32_t right) const {
     if constexpr (Bits == 8) {
       const auto pair = static_cast<uint16_t>(static_cast<uint8_t>((left >> 8) + 128) |
@@ -101,7 +103,11 @@ class PackedStereoResult {
     }
   }
 
-  // What GetSample reads back after PutSample has stored value.
+  // Counts wrapped values that a kernel or Stored stored into the frames from frame on, which
+  // lie in one block of the wrap record.
+  void AddWraps(uint32_t frame, uint32_t count) const { m_wraps->Add(frame, count); }
+
+  // What GetSample reads back after PutSample has stored value; a wrap is not counted.
   ORBELLE_INLINE static int32_t Stored(uint32_t, int, int32_t value) {
     // The low 16 bits, sign-extended (shifts of signed values are defined since C++20). Put
     // as shifts, the vectorized echo kernels keep to 32-bit lanes instead of packing words.
@@ -111,9 +117,10 @@ class PackedStereoResult {
 
  private:
   uint8_t* m_bytes;
+  WrapRecord* m_wraps;
 };
 
-// Any other result, written through PutSample.
+// Any other result, written through PutSample, which counts the wraps itself.
 class WaveResult {
  public:
   explicit WaveResult(CWaveBuffer& wave) : m_wave(wave) {}
@@ -136,9 +143,34 @@ class WaveResult {
     return m_wave.GetSample(frame, channel);
   }
 
+  // PutSample has counted them.
+  void AddWraps(uint32_t, uint32_t) const {}
+
  private:
   CWaveBuffer& m_wave;
 };
+
+// Stores frames [first, last) in order, frame(i, left, right) giving each, and counts their
+// wrapped values a block of the wrap record at a time; a frame that does not wrap costs one
+// well-predicted test.
+template <class Result, class Frame>
+ORBELLE_INLINE void PutFrames(Result& out, uint32_t first, uint32_t last, Frame&& frame) {
+  for (uint32_t from = first; from < last;) {
+    const auto to = static_cast<uint32_t>(std::min<uint64_t>(
+        last, (uint64_t{from} / WrapRecord::kBlockFrames + 1) * WrapRecord::kBlockFrames));
+    uint32_t wrapped = 0;
+    for (uint32_t i = from; i < to; ++i) {
+      int32_t left, right;
+      frame(i, left, right);
+      if (WrapsOnStore(left) || WrapsOnStore(right)) [[unlikely]] {
+        wrapped += WrapsOnStore(left) + WrapsOnStore(right);
+      }
+      out.Put(i, left, right);
+    }
+    out.AddWraps(from, wrapped);
+    from = to;
+  }
+}
 
 // A stereo frame as one signal: each half truncated toward zero before the two are added.
 template <class Source>

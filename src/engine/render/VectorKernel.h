@@ -7,6 +7,8 @@
 #include <optional>
 #include <string_view>
 
+#include "audio/WrapRecord.h"
+
 // Every set performs the same IEEE operations on each element (the build never contracts or
 // reorders them), so every set gives the same bytes; only the width of the vectors differs.
 enum class KernelSet { kBaseline, kAvx2, kAvx512 };
@@ -26,9 +28,10 @@ bool KernelSetSupported(KernelSet set);
 bool UseKernelSet(KernelSet set);
 KernelSet ActiveKernelSet();
 
-// Defines the kernel name(parameters) as a function whose body follows the macro:
+// Defines the kernel name(parameters), returning type, as a function whose body follows:
 //
-//   ORBELLE_KERNEL(Scale, (const int16_t* __restrict in, int16_t* __restrict out), (in, out)) {
+//   ORBELLE_KERNEL(void, Halve, (const int16_t* __restrict in, int16_t* __restrict out),
+//                  (in, out)) {
 //     for (uint32_t k = 0; k < kBlockFrames; ++k) out[k] = in[k] / 2;
 //   }
 //
@@ -38,39 +41,45 @@ KernelSet ActiveKernelSet();
 // copy's one precondition: AVX-512F for avx512, AVX2 for avx2, and for the baseline nothing
 // beyond the SSE2 of every x86-64 processor.
 #if defined(__x86_64__)
-#define ORBELLE_KERNEL(name, parameters, arguments)                                             \
-  [[gnu::always_inline]] inline void name##Body parameters;                                     \
-  [[gnu::noinline]] void name##InBaseline parameters { name##Body arguments; }                  \
-  [[gnu::noinline, gnu::target("avx2")]] void name##InAvx2 parameters { name##Body arguments; } \
-  [[gnu::noinline, gnu::target("avx512f")]] void name##InAvx512 parameters {                    \
-    name##Body arguments;                                                                       \
-  }                                                                                             \
-  inline void name parameters {                                                                 \
-    switch (ActiveKernelSet()) {                                                                \
-      case KernelSet::kAvx512:                                                                  \
-        return name##InAvx512 arguments;                                                        \
-      case KernelSet::kAvx2:                                                                    \
-        return name##InAvx2 arguments;                                                          \
-      case KernelSet::kBaseline:                                                                \
-        break;                                                                                  \
-    }                                                                                           \
-    name##InBaseline arguments;                                                                 \
-  }                                                                                             \
-  [[gnu::always_inline]] inline void name##Body parameters
+#define ORBELLE_KERNEL(type, name, parameters, arguments)                             \
+  [[gnu::always_inline]] inline type name##Body parameters;                           \
+  [[gnu::noinline]] type name##InBaseline parameters { return name##Body arguments; } \
+  [[gnu::noinline, gnu::target("avx2")]] type name##InAvx2 parameters {               \
+    return name##Body arguments;                                                      \
+  }                                                                                   \
+  [[gnu::noinline, gnu::target("avx512f")]] type name##InAvx512 parameters {          \
+    return name##Body arguments;                                                      \
+  }                                                                                   \
+  inline type name parameters {                                                       \
+    switch (ActiveKernelSet()) {                                                      \
+      case KernelSet::kAvx512:                                                        \
+        return name##InAvx512 arguments;                                              \
+      case KernelSet::kAvx2:                                                          \
+        return name##InAvx2 arguments;                                                \
+      case KernelSet::kBaseline:                                                      \
+        break;                                                                        \
+    }                                                                                 \
+    return name##InBaseline arguments;                                                \
+  }                                                                                   \
+  [[gnu::always_inline]] inline type name##Body parameters
 #else
-#define ORBELLE_KERNEL(name, parameters, arguments) \
-  [[gnu::always_inline]] inline void name parameters
+#define ORBELLE_KERNEL(type, name, parameters, arguments) \
+  [[gnu::always_inline]] inline type name parameters
 #endif
 
 // Frames a block kernel covers: a fixed count lets the compiler vectorize without a tail.
 inline constexpr uint32_t kBlockFrames = 64;
+static_assert(WrapRecord::kBlockFrames % kBlockFrames == 0);
 
 // Covers [first, last): block(frame) for consecutive whole blocks inside [low, high), each
-// named by its first frame, and plain(from, to) for the frames before and after them.
+// named by its first frame, a multiple of kBlockFrames (so that no block straddles a block of
+// the wrap record), and plain(from, to) for the frames before and after them.
 template <class Plain, class Block>
 void ForEachBlock(uint32_t first, uint32_t last, uint32_t low, uint32_t high, Plain&& plain,
                   Block&& block) {
-  const uint32_t start = std::clamp(low, first, last);
+  const uint64_t from = std::max(low, first);
+  const auto start = static_cast<uint32_t>(
+      std::min<uint64_t>(last, (from + kBlockFrames - 1) / kBlockFrames * kBlockFrames));
   const uint32_t end = std::max(start, std::min(last, high));
   const uint32_t blocks = (end - start) / kBlockFrames;
   plain(first, start);

@@ -450,8 +450,12 @@ void RefWave::Put(uint32_t frame, int32_t value, int mask) {
   } else {
     stored = static_cast<uint32_t>(value);
   }
+  const int64_t limit = bits == 8 || bits == 16 ? 32768 : 8388608;
+  const bool wraps = !isFloat && (bits == 8 || bits == 16 || bits == 24 || bits == 32) &&
+                     (value < -limit || value >= limit);
   for (int i = 0; i < channels; ++i) {
     if ((mask & (1 << i)) == 0) continue;
+    if (wraps) wrappedFrames.push_back(frame);
     for (int k = 0; k < size; ++k) {
       bytes[offset + static_cast<size_t>(i * size + k)] = static_cast<uint8_t>(stored >> (8 * k));
     }

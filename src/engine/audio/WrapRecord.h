@@ -1,0 +1,37 @@
+// Where the values a wave was given lay outside the 16-bit range, so that its samples hold them
+// wrapped: a count for each block of frames, kept cheaply while a render writes.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+// A value that a sample stores wrapped (in 16 bits its low 16 bits, in 8 bits its high byte
+// of them), because it lies outside -32768..32767.
+inline bool WrapsOnStore(int32_t value) { return static_cast<uint32_t>(value) + 32768u > 65535u; }
+
+// The same for the 24-bit scale of the wider integer slots.
+inline bool WrapsOnWideStore(int32_t value) {
+  return static_cast<uint32_t>(value) + 0x800000u > 0xFFFFFFu;
+}
+
+class WrapRecord {
+ public:
+  // Positions are kept to this many frames: fine enough to mark a wave's view, and a long wave
+  // needs only a few kilobytes for them.
+  static constexpr uint32_t kBlockFrames = 4096;
+
+  // Every count back to 0.
+  void Clear();
+  // Makes room for frames [0, frames), keeping the counts there are. Throws std::bad_alloc
+  // when the memory cannot be obtained.
+  void Cover(uint32_t frames);
+  // Counts wrapped values stored into frame; safe from several threads at once.
+  void Add(uint32_t frame, uint32_t count);
+
+  uint64_t Total() const;
+  // The count of each block, block b holding frames [b × kBlockFrames, (b + 1) × kBlockFrames).
+  const std::vector<uint32_t>& Blocks() const { return m_blocks; }
+
+ private:
+  std::vector<uint32_t> m_blocks;
+};
