@@ -90,7 +90,7 @@ class HostileInputTest : public ::testing::Test {
     const RunOutcome run = RunRenderer({effect, input, output});
     EXPECT_TRUE(run.exited);
     EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.standardError, "");
+    EXPECT_TRUE(SaysAtMostTheWraps(run.standardError)) << run.standardError;
     const std::vector<uint8_t> result = ReadFileBytes(output);
     ASSERT_EQ(result.size(), 44 + frames * 2 * bytesPerSample);
     EXPECT_EQ(std::vector<uint8_t>(result.begin() + 22, result.begin() + 28),

@@ -44,7 +44,8 @@ TEST(MemoryLimitTest, RunningOutOfMemoryAnywhereEndsInTheMessage) {
     SCOPED_TRACE(effect.front());
     std::vector<std::string> arguments = effect;
     arguments.insert(arguments.begin() + 1, {input, output});
-    ASSERT_EQ(RunRenderer(arguments).status, 0);
+    const RunOutcome unlimited = RunRenderer(arguments);
+    ASSERT_EQ(unlimited.status, 0);
     const std::vector<uint8_t> expected = ReadFileBytes(output);
     int refused = 0;
     for (uint64_t limit = 16 << 20; limit <= uint64_t{600} << 20; limit = limit * 3 / 2) {
@@ -54,7 +55,8 @@ TEST(MemoryLimitTest, RunningOutOfMemoryAnywhereEndsInTheMessage) {
       const RunOutcome run = RunRenderer(arguments, AddressSpaceLimited(limit));
       ASSERT_TRUE(run.exited) << "ended by signal " << run.status << "\n" << run.standardError;
       if (run.status == 0) {
-        EXPECT_EQ(run.standardError, "");
+        // At most the count of wrapped samples, as without a limit.
+        EXPECT_EQ(run.standardError, unlimited.standardError);
         EXPECT_EQ(ReadFileBytes(output), expected);
         continue;
       }

@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <regex>
 #include <thread>
 
 namespace {
@@ -58,6 +59,14 @@ bool WaitFor(pid_t child, int seconds, int& status, rusage& usage, bool& hung) {
 }
 
 }  // namespace
+
+bool SaysAtMostTheWraps(const std::string& standardError) {
+  if (standardError.empty()) return true;
+  static const std::regex kNote(
+      "orbelle-render: [0-9]+ (個のサンプル値が範囲を超えて折り返しました。|sample values went "
+      "past the sample range and wrapped\\. )[^\n]+\n");
+  return std::regex_match(standardError, kNote);
+}
 
 RunOutcome RunRenderer(const std::vector<std::string>& arguments, const RunLimits& limits) {
   std::vector<char*> argv;

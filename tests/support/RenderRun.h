@@ -53,5 +53,9 @@ struct RunOutcome {
 
 RunOutcome RunRenderer(const std::vector<std::string>& arguments, const RunLimits& limits = {});
 
+// Whether a successful run's standard error says nothing but, perhaps, how many of its samples
+// wrapped.
+bool SaysAtMostTheWraps(const std::string& standardError);
+
 // Whether this process can run a child with obeyPermissions.
 bool CanObeyPermissions();
