@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <vector>
 
 #include "TestSupport.h"
@@ -295,6 +296,79 @@ TEST(WaveBufferTest, PutSampleCountsTheValuesItStoresWrapped) {
   wave.SetFormat(2, 8000, 16);
   EXPECT_EQ(wave.Wraps().Total(), 0u);
   EXPECT_TRUE(wave.Wraps().Blocks().empty());
+}
+
+}  // namespace
+
+namespace {
+
+// Takes what a playing wave hands the device and keeps a copy of it.
+class RecordingWaveOut : public WaveOut {
+ public:
+  static inline WaveFormat format{};
+  static inline std::vector<uint8_t> bytes;
+
+  bool Open(const WaveFormat& opened, PlaybackListener&, uint64_t, std::string&) override {
+    format = opened;
+    return true;
+  }
+  void Write(const uint8_t* data, uint32_t size) override { bytes.assign(data, data + size); }
+  void Reset() override {}
+  int64_t HeardFrames() const override { return 0; }
+  void Close() override {}
+};
+
+class NoListener : public PlaybackListener {
+ public:
+  void PostPlaybackDone(uint64_t) override {}
+};
+
+TEST(WaveBufferTest, WideWavesPlayInAFormatTheSinksTakeAndStayAsTheyAre) {
+  SetWaveOutFactory([] { return std::make_unique<RecordingWaveOut>(); });
+  const struct {
+    const char* name;
+    int bits;
+    SampleKind kind;
+    bool extensible;
+    uint16_t playedTag;
+    uint16_t playedBits;
+  } cases[] = {
+      {"24-bit", 24, SampleKind::kInteger, false, kWaveFormatFloat, 32},
+      {"24-bit extensible", 24, SampleKind::kInteger, true, kWaveFormatFloat, 32},
+      {"32-bit extensible", 32, SampleKind::kInteger, true, kWaveFormatPcm, 32},
+      {"float extensible", 32, SampleKind::kFloat, true, kWaveFormatFloat, 32},
+      {"16-bit", 16, SampleKind::kInteger, false, kWaveFormatPcm, 16},
+  };
+  const int32_t values[] = {-8388608, 8388607, 1, -1, 0, 4194304};
+  for (const auto& c : cases) {
+    CWaveBuffer wave;
+    wave.SetFormat(2, 48000, c.bits, c.kind);
+    if (c.extensible) wave.MakeExtensible(0x3);
+    wave.ResizeFrames(3);
+    for (uint32_t k = 0; k < 6; ++k) wave.PutSample(k / 2, values[k], k % 2 == 0 ? 1 : 2);
+    const std::vector<uint8_t> before(wave.Data(), wave.Data() + wave.ByteLength());
+    NoListener listener;
+    RecordingReporter reporter;
+    ASSERT_TRUE(wave.Play(listener, reporter)) << c.name;
+    const WaveFormat& played = RecordingWaveOut::format;
+    EXPECT_EQ(played.formatTag, c.playedTag) << c.name;
+    EXPECT_EQ(played.bitsPerSample, c.playedBits) << c.name;
+    EXPECT_EQ(played.blockAlign, 2 * c.playedBits / 8) << c.name;
+    EXPECT_EQ(played.avgBytesPerSec, 48000u * played.blockAlign) << c.name;
+    ASSERT_EQ(RecordingWaveOut::bytes.size(), 3u * played.blockAlign) << c.name;
+    if (c.bits == 24) {
+      for (size_t k = 0; k < 6; ++k) {
+        float x;
+        std::memcpy(&x, RecordingWaveOut::bytes.data() + 4 * k, 4);
+        EXPECT_EQ(x, values[k] / 8388608.0f) << c.name << " sample " << k;
+      }
+    } else {
+      EXPECT_EQ(RecordingWaveOut::bytes, before) << c.name;
+    }
+    wave.Stop();
+    EXPECT_EQ(std::vector<uint8_t>(wave.Data(), wave.Data() + wave.ByteLength()), before) << c.name;
+  }
+  SetWaveOutFactory(nullptr);
 }
 
 }  // namespace

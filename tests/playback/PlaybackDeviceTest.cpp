@@ -57,7 +57,7 @@ class PlaybackDeviceTest : public QObject {
     // Qt's sink would divide by zero below 50 Hz; the server takes at most 384000 Hz.
     QTest::newRow("40 Hz") << 16 << 40u;
     QTest::newRow("400000 Hz") << 16 << 400000u;
-    QTest::newRow("24-bit") << 24 << 44100u;
+    QTest::newRow("20-bit") << 20 << 44100u;
   }
 
   void refusedFormatIsReported() {

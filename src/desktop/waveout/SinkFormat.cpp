@@ -28,11 +28,16 @@ std::string FormatRefusal(const WaveFormat& format) {
 
 bool ToSinkFormat(const WaveFormat& format, QAudioFormat& sinkFormat, std::string& reason) {
   QAudioFormat::SampleFormat sampleFormat = QAudioFormat::Unknown;
-  if (format.bitsPerSample == 8) sampleFormat = QAudioFormat::UInt8;
-  if (format.bitsPerSample == 16) sampleFormat = QAudioFormat::Int16;
+  if (format.formatTag == kWaveFormatPcm) {
+    if (format.bitsPerSample == 8) sampleFormat = QAudioFormat::UInt8;
+    if (format.bitsPerSample == 16) sampleFormat = QAudioFormat::Int16;
+    if (format.bitsPerSample == 32) sampleFormat = QAudioFormat::Int32;
+  } else if (format.formatTag == kWaveFormatFloat && format.bitsPerSample == 32) {
+    sampleFormat = QAudioFormat::Float;
+  }
   const bool framesMatch =
       format.channels > 0 && format.blockAlign == format.channels * (format.bitsPerSample / 8);
-  if (format.formatTag != kWaveFormatPcm || sampleFormat == QAudioFormat::Unknown || !framesMatch ||
+  if (sampleFormat == QAudioFormat::Unknown || !framesMatch ||
       format.samplesPerSec < kLowestSinkRate) {
     reason = FormatRefusal(format);
     return false;

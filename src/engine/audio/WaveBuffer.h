@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "audio/WaveFormat.h"
 #include "audio/WaveOut.h"
@@ -112,6 +113,8 @@ class CWaveBuffer {
   std::unique_ptr<uint8_t, FreeDeleter> m_data;
   uint32_t m_byteLength = 0;
   uint64_t m_playbackCount = 0;
+  // What a playing 24-bit wave is heard from: its samples as floats, which the sinks take.
+  std::vector<float> m_playbackSamples;
   std::string m_loadedPath;
   WrapRecord m_wraps;
 };
