@@ -12,6 +12,7 @@
 #include "audio/GlobalWaves.h"
 #include "audio/ResultPreparation.h"
 #include "dialogs/EffectDlg.h"
+#include "effects/Surround.h"
 #include "effects/WideSpace.h"
 #include "platform/MessageBox.h"
 #include "soundview/CorrelationMeter.h"
@@ -187,6 +188,35 @@ class SoundViewTest : public QObject {
     const QPoint inTail(wave->ColumnOf(kFrames * 7 / 4), plot.top() + 3);
     QCOMPARE(picture.pixelColor(inSource), base);
     QVERIFY(picture.pixelColor(inTail) != base);
+  }
+
+  // A Build's wrap record reaches the view: its total, and a mark for each block that wrapped.
+  void aBuildShowsWhereItWrapped() {
+    WrapRecord record;
+    record.Cover(5 * WrapRecord::kBlockFrames);
+    record.Add(WrapRecord::kBlockFrames + 7, 3);
+    record.Add(3 * WrapRecord::kBlockFrames, 1);
+    const WrapMarks marks = WrapMarksOf(record);
+    QCOMPARE(marks.count, uint64_t{4});
+    QCOMPARE(marks.frames,
+             (std::vector<uint32_t>{WrapRecord::kBlockFrames, 3 * WrapRecord::kBlockFrames}));
+
+    QTemporaryDir folder;
+    const QString path = folder.filePath("loud.wav");
+    WriteTestWave(path, 2, 8000, 16, 8000);
+    RecordedMessages messages;
+    MessageBoxReporter reporter;
+    QVERIFY(g_sourceWave.Load(path.toStdString(), reporter));
+    QVERIFY(PrepareResult(g_sourceWave, g_resultWave, reporter));
+    CEffectDlg dialog(kSurroundEffect);
+    RunModal(dialog, [&] {
+      dialog.DlgItem<QSlider>(1049)->setValue(200);
+      Click(dialog, kBuildButton);
+      const uint64_t wrapped = g_resultWave.Wraps().Total();
+      QVERIFY(wrapped > 0);
+      QVERIFY2(dialog.SoundViewNow().WrapText().contains(QString::number(wrapped)),
+               qPrintable(dialog.SoundViewNow().WrapText()));
+    });
   }
 
   // Every range against a plain scan, across the levels of a wave long enough for three.

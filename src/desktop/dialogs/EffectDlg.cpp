@@ -71,7 +71,7 @@ SoundViewWindow& CEffectDlg::SoundViewNow() {
     m_soundView = new SoundViewWindow(this);
     m_soundView->ShowSource(g_sourceWave);
     if (g_resultWave.ByteLength() > 0 && m_built)
-      m_soundView->ShowResult(g_resultWave, std::nullopt);
+      m_soundView->ShowResult(g_resultWave, WrapMarksOf(g_resultWave.Wraps()));
   }
   return *m_soundView;
 }
@@ -165,7 +165,7 @@ void CEffectDlg::OnBuild() {
   // with the first result it can show, so that a new user sees it without looking for it.
   m_built = true;
   SoundViewWindow& view = SoundViewNow();
-  view.ShowResult(g_resultWave, std::nullopt);
+  view.ShowResult(g_resultWave, WrapMarksOf(g_resultWave.Wraps()));
   if (!view.isVisible()) view.Present(this);
   if (rendered) {
     Enable(kPlayButton, true);

@@ -51,6 +51,16 @@ QString NameOf(const std::string& path) {
 
 }  // namespace
 
+WrapMarks WrapMarksOf(const WrapRecord& record) {
+  WrapMarks marks{record.Total(), {}};
+  const std::vector<uint32_t>& blocks = record.Blocks();
+  for (size_t block = 0; block < blocks.size(); ++block) {
+    if (blocks[block] > 0)
+      marks.frames.push_back(static_cast<uint32_t>(block) * WrapRecord::kBlockFrames);
+  }
+  return marks;
+}
+
 SoundViewWindow::SoundViewWindow(QWidget* owner) : QWidget(owner, Qt::Tool) {
   setObjectName("soundView");
   setWindowTitle(tr("サウンドビュー"));

@@ -11,6 +11,7 @@
 #include <optional>
 #include <vector>
 
+#include "audio/WrapRecord.h"
 #include "soundview/StereoImage.h"
 #include "soundview/WaveSummary.h"
 
@@ -27,6 +28,10 @@ struct WrapMarks {
   uint64_t count = 0;
   std::vector<uint32_t> frames;
 };
+
+// The marks of a render's wrap record: its total, and the first frame of every block of frames
+// that holds a wrapped sample (a block is narrower than a column of any long wave's view).
+WrapMarks WrapMarksOf(const WrapRecord& record);
 
 class SoundViewWindow : public QWidget {
   Q_OBJECT
