@@ -3,6 +3,8 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -82,14 +84,41 @@ void NoteWraps(const EffectDescriptor& effect, uint64_t wrapped, Reporter& repor
                   remedy);
 }
 
+// The message is made before the guard is needed: a signal handler may only write it.
+char g_sourceChangedMessage[4352];
+size_t g_sourceChangedLength = 0;
+
+void EndOnChangedSource(int) {
+  [[maybe_unused]] const ssize_t written =
+      write(STDERR_FILENO, g_sourceChangedMessage, g_sourceChangedLength);
+  _exit(kExitRefused);
+}
+
 }  // namespace
+
+ChangedSourceGuard::ChangedSourceGuard(const std::string& path) {
+  const std::string text =
+      "orbelle-render: " + path +
+      InProgramLanguage(" は読み込み中に変更されました", " changed while it was being read") + "\n";
+  g_sourceChangedLength = std::min(text.size(), sizeof g_sourceChangedMessage);
+  std::memcpy(g_sourceChangedMessage, text.data(), g_sourceChangedLength);
+  struct sigaction action {};
+  action.sa_handler = EndOnChangedSource;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGBUS, &action, &m_previous);
+}
+
+ChangedSourceGuard::~ChangedSourceGuard() { sigaction(SIGBUS, &m_previous, nullptr); }
 
 int RunRender(const RenderRequest& request, std::FILE* errors, bool showProgress) {
   StreamReporter reporter(errors);
   SetRenderThreads(request.threads);
-  const bool loaded = request.inputPath == kStandardStream
-                          ? LoadStandardInput(g_sourceWave, reporter)
-                          : g_sourceWave.Load(request.inputPath, reporter);
+  // A file's source is read from the file's own pages, sparing a copy of it in fresh memory.
+  const ChangedSourceGuard guard(request.inputPath);
+  const bool loaded =
+      request.inputPath == kStandardStream
+          ? LoadStandardInput(g_sourceWave, reporter)
+          : g_sourceWave.Load(request.inputPath, reporter, CWaveBuffer::LoadInto::FileMap);
   if (!loaded) {
     // The desktop program refuses an empty data chunk without a word; here it gets one.
     if (reporter.Reports() == 0) {

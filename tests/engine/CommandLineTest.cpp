@@ -1,5 +1,6 @@
 // orbelle-render as a user runs it: exit statuses, messages, and no output on failure.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -10,6 +11,7 @@
 #include "TestSupport.h"
 #include "cli/CommandLine.h"
 #include "cli/EffectTexts.h"
+#include "cli/RenderCommand.h"
 #include "cli/SystemReasons.h"
 #include "effects/EffectRegistry.h"
 
@@ -335,6 +337,27 @@ TEST(ChartArgumentTest, PointsAreJoinedAsStrokes) {
       EXPECT_EQ(request.values[chart].points[index], value) << c.argument << " index " << index;
     }
   }
+}
+
+// orbelle-render reads its source from the file's pages: a file cut short under it ends the run
+// with a message and status 1, not with a crash.
+TEST(ChangedSourceTest, ASourceCutShortWhileItIsReadEndsTheRunWithAMessage) {
+  ScratchFolder folder;
+  const std::string path = folder.Path("source.wav");
+  CWaveBuffer wave;
+  FillWave(wave, 2, 8000, 16, std::vector<int32_t>(2 * 8000, 1200));
+  RecordingReporter reporter;
+  ASSERT_TRUE(wave.Save(path, reporter));
+  EXPECT_EXIT(
+      {
+        const ChangedSourceGuard guard(path);
+        CWaveBuffer source;
+        if (!source.Load(path, reporter, CWaveBuffer::LoadInto::FileMap)) std::_Exit(3);
+        if (truncate(path.c_str(), 0) != 0) std::_Exit(4);
+        std::_Exit(source.GetSample(source.FrameCount() - 1, 1) == 1200 ? 5 : 6);
+      },
+      testing::ExitedWithCode(1),
+      "source.wav (は読み込み中に変更されました|changed while it was being read)");
 }
 
 }  // namespace

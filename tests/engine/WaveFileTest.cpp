@@ -101,6 +101,47 @@ TEST_F(WaveFileTest, AcceptedLayoutsLoadHeaderAndSamples) {
   }
 }
 
+// Samples left in the file's pages read as a copy of them does, wherever the data chunk lies;
+// growing such a wave moves its bytes to memory of its own, which can then be written.
+TEST_F(WaveFileTest, SamplesMappedFromTheFileEqualACopyAndMoveOutToGrow) {
+  const auto pcm = PcmFormatBody(2, 8000, 16);
+  std::vector<uint8_t> long16(3 << 20);
+  for (size_t k = 0; k < long16.size(); ++k) long16[k] = static_cast<uint8_t>(k * 7 + k / 4096);
+  const struct {
+    const char* name;
+    std::vector<uint8_t> file;
+  } cases[] = {
+      {"canonical, pages long", RiffWave(Concat({Chunk("fmt ", pcm), Chunk("data", long16)}))},
+      {"data at an offset of 2 mod 4",
+       RiffWave(Concat({Chunk("fmt ", pcm), Chunk("junk", {1, 2}), Chunk("data", kFourFrames)}))},
+      {"odd chunk with pad", RiffWave(Concat({Chunk("fmt ", pcm), Chunk("junk", {1, 2, 3}),
+                                              Chunk("data", kFourFrames)}))},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = Write(c.file);
+    CWaveBuffer copied;
+    ASSERT_TRUE(copied.Load(path, reporter));
+    CWaveBuffer mapped;
+    ASSERT_TRUE(mapped.Load(path, reporter, CWaveBuffer::LoadInto::FileMap));
+    EXPECT_TRUE(reporter.messages.empty());
+    ASSERT_EQ(mapped.ByteLength(), copied.ByteLength());
+    EXPECT_EQ(mapped.FrameCount(), copied.FrameCount());
+    EXPECT_EQ(std::memcmp(mapped.Data(), copied.Data(), copied.ByteLength()), 0);
+    EXPECT_EQ(mapped.LoadedPath(), path);
+    const uint32_t frames = mapped.FrameCount();
+    ASSERT_TRUE(mapped.ResizeFrames(frames + 2));
+    EXPECT_EQ(mapped.LoadedPath(), path);
+    EXPECT_EQ(std::memcmp(mapped.Data(), copied.Data(), copied.ByteLength()), 0);
+    EXPECT_EQ(FrameOf(mapped, frames + 1), (std::vector<int32_t>{0, 0}));
+    mapped.PutSample(0, -2, 3);
+    EXPECT_EQ(FrameOf(mapped, 0), (std::vector<int32_t>{-2, -2}));
+    ASSERT_TRUE(mapped.Load(path, reporter, CWaveBuffer::LoadInto::FileMap));
+    ASSERT_TRUE(mapped.Load(path, reporter));
+    EXPECT_EQ(std::memcmp(mapped.Data(), copied.Data(), copied.ByteLength()), 0);
+  }
+}
+
 TEST_F(WaveFileTest, RefusedFilesGiveThePathAndTheirReason) {
   const auto pcm = PcmFormatBody(1, 8000, 16);
   const std::string kNotWave = " はWAVファイルではありません";

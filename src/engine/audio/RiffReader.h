@@ -30,6 +30,7 @@ class RiffReader {
   // Opens a regular file for reading.
   bool Open(const std::string& path);
   uint64_t FileSize() const { return m_fileSize; }
+  int Descriptor() const { return m_file != nullptr ? fileno(m_file) : -1; }
 
   // Searches the top level from the start of the file for a RIFF chunk of this form type.
   // On success form is the RIFF chunk, its body starting after the form type.

@@ -5,14 +5,24 @@
 #include <cstring>
 #include <new>
 
+#include "audio/FileMap.h"
 #include "audio/Truncate.h"
 
 CWaveBuffer::CWaveBuffer() = default;
 
 CWaveBuffer::~CWaveBuffer() { Stop(); }
 
+void WaveBlockDeleter::operator()(uint8_t* p) const {
+  if (mapped) {
+    UnmapFileBytes(p, fileOffset, length);
+  } else {
+    std::free(p);
+  }
+}
+
 void CWaveBuffer::Release() {
   m_data.reset();
+  m_data.get_deleter() = {};
   m_byteLength = 0;
   m_loadedPath.clear();
 }
@@ -74,11 +84,18 @@ bool CWaveBuffer::Resize(uint32_t bytes) {
   } catch (const std::bad_alloc&) {
     return false;
   }
+  if (m_data.get_deleter().mapped) {
+    // A mapped block is read-only and cannot grow: its bytes move to the heap first.
+    auto* copy = static_cast<uint8_t*>(std::malloc(m_byteLength));
+    if (copy == nullptr) return false;
+    std::memcpy(copy, m_data.get(), m_byteLength);
+    m_data = std::unique_ptr<uint8_t, WaveBlockDeleter>(copy);
+  }
   const uint32_t oldLength = m_data ? m_byteLength : 0;
   const int silence = m_format.bitsPerSample == 8 ? 0x80 : 0x00;
   if (!m_data && silence == 0) {
-    // Fresh memory from the system is zero, which is 16-bit silence: a fill would only touch
-    // every page before the render does.
+    // Fresh memory from the system is zero, the silence of every width but 8 bits: a fill would
+    // only touch every page before the render does.
     m_data.reset(static_cast<uint8_t*>(std::calloc(bytes == 0 ? 1 : bytes, 1)));
     if (!m_data) return false;
     m_byteLength = bytes;

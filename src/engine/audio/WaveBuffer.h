@@ -20,6 +20,14 @@ enum class SampleKind : uint8_t { kInteger, kFloat };
 // Full scale of the common scale of waves wider than 16 bits.
 inline constexpr int32_t kWideFullScale = 8'388'608;
 
+// A wave's samples: a block from the heap, or one mapped from a file at an offset.
+struct WaveBlockDeleter {
+  bool mapped = false;
+  uint64_t fileOffset = 0;
+  size_t length = 0;
+  void operator()(uint8_t* p) const;
+};
+
 class CWaveBuffer {
  public:
   CWaveBuffer();
@@ -66,8 +74,13 @@ class CWaveBuffer {
   WrapRecord& Wraps() { return m_wraps; }
   void ClearWraps();
 
+  // Where Load puts the samples: a copy in memory, or the file's own pages mapped read-only,
+  // which spares the copy but leaves the wave read-only (until it is resized or loaded again)
+  // and bound to the file: a file cut short meanwhile raises SIGBUS where its samples are read.
+  enum class LoadInto { Memory, FileMap };
+
   // Reads a RIFF WAVE file; on failure tells reporter why (path + reason) and returns false.
-  bool Load(const std::string& path, Reporter& reporter);
+  bool Load(const std::string& path, Reporter& reporter, LoadInto into = LoadInto::Memory);
   // The file the samples came from; empty unless the last Load succeeded.
   const std::string& LoadedPath() const { return m_loadedPath; }
   // Writes a canonical 44-byte-header WAV file: a regular file is replaced whole through a
@@ -95,10 +108,6 @@ class CWaveBuffer {
   uint32_t ByteLength() const { return m_byteLength; }
 
  private:
-  struct FreeDeleter {
-    void operator()(uint8_t* p) const { std::free(p); }
-  };
-
   // How GetSample and PutSample read and store a slot.
   enum class SlotCode : uint8_t { kOther, kInt8, kInt16, kInt24, kInt32, kFloat32, kFloat64 };
 
@@ -110,7 +119,7 @@ class CWaveBuffer {
   SlotCode m_slotCode = SlotCode::kOther;
   uint32_t m_channelMask = 0;
   std::unique_ptr<WaveOut> m_device;
-  std::unique_ptr<uint8_t, FreeDeleter> m_data;
+  std::unique_ptr<uint8_t, WaveBlockDeleter> m_data;
   uint32_t m_byteLength = 0;
   uint64_t m_playbackCount = 0;
   // What a playing 24-bit wave is heard from: its samples as floats, which the sinks take.

@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include "audio/FileMap.h"
 #include "audio/Reporter.h"
 #include "audio/ResultPreparation.h"
 #include "audio/RiffReader.h"
@@ -92,7 +93,7 @@ std::string CannotWriteText(const std::string& path) {
 
 }  // namespace
 
-bool CWaveBuffer::Load(const std::string& path, Reporter& reporter) {
+bool CWaveBuffer::Load(const std::string& path, Reporter& reporter, LoadInto into) {
   RiffReader reader;
   if (!reader.Open(path)) {
     reporter.Report(path + kCannotOpen);
@@ -143,6 +144,16 @@ bool CWaveBuffer::Load(const std::string& path, Reporter& reporter) {
   if (data.dataOffset + data.size > reader.FileSize()) {
     reporter.Report(path + kBadStructure);
     return false;
+  }
+  if (into == LoadInto::FileMap) {
+    const uint8_t* mapped = MapFileBytes(reader.Descriptor(), data.dataOffset, data.size);
+    if (mapped != nullptr) {
+      // Never written through: the map is read-only, and Resize moves the bytes out first.
+      m_data = {const_cast<uint8_t*>(mapped), {true, data.dataOffset, data.size}};
+      m_byteLength = data.size;
+      m_loadedPath = path;
+      return true;
+    }
   }
   // Every byte is read from the file, so the block needs no silence written into it first.
   m_data.reset(static_cast<uint8_t*>(std::malloc(data.size)));
