@@ -1,9 +1,13 @@
-// RIFF chunk search over a file read with the standard library.
+// RIFF chunk search over a file read through a window, or over a block of memory.
 #include "audio/RiffReader.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 namespace {
 
@@ -13,11 +17,19 @@ uint32_t LittleEndian32(const uint8_t* p) {
 }
 
 constexpr uint32_t kChunkHeaderSize = 8;
+constexpr size_t kWindowSize = size_t{64} << 10;
+constexpr size_t kZeroStride = 8 * kChunkHeaderSize;
+
+bool IsZero(const uint8_t* bytes, size_t size) {
+  uint8_t any = 0;
+  for (size_t i = 0; i < size; ++i) any |= bytes[i];
+  return any == 0;
+}
 
 }  // namespace
 
 RiffReader::~RiffReader() {
-  if (m_file != nullptr) std::fclose(m_file);
+  if (m_fd >= 0) ::close(m_fd);
 }
 
 bool RiffReader::Open(const std::string& path) {
@@ -27,29 +39,104 @@ bool RiffReader::Open(const std::string& path) {
   if (fd < 0) return false;
   struct stat info {};
   // A folder opens for reading on Linux but holds no bytes; only a regular file is a file here.
-  std::FILE* file = nullptr;
-  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || (file = fdopen(fd, "rb")) == nullptr) {
+  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
     ::close(fd);
     return false;
   }
-  m_file = file;
-  m_fileSize = static_cast<uint64_t>(info.st_size);
+  m_fd = fd;
+  m_size = static_cast<uint64_t>(info.st_size);
   return true;
 }
 
+void RiffReader::OpenMemory(const uint8_t* bytes, uint64_t size) {
+  m_memory = bytes;
+  m_size = size;
+}
+
+size_t RiffReader::ReadFile(uint64_t offset, uint8_t* buffer, size_t size) {
+  size_t done = 0;
+  while (done < size) {
+    const ssize_t got =
+        ::pread(m_fd, buffer + done, size - done, static_cast<off_t>(offset + done));
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;
+    done += static_cast<size_t>(got);
+  }
+  return done;
+}
+
+const uint8_t* RiffReader::Window(uint64_t offset, size_t wanted, size_t& available) {
+  available = 0;
+  if (offset >= m_size) return nullptr;
+  if (m_memory != nullptr) {
+    available = static_cast<size_t>(std::min<uint64_t>(m_size - offset, SIZE_MAX));
+    return m_memory + offset;
+  }
+  const bool inside = offset >= m_windowOffset && offset - m_windowOffset < m_windowLength;
+  if (!inside || m_windowLength - (offset - m_windowOffset) < wanted) {
+    m_window.resize(static_cast<size_t>(std::min<uint64_t>(kWindowSize, m_size)));
+    m_windowOffset = offset;
+    m_windowLength = ReadFile(offset, m_window.data(), m_window.size());
+  }
+  const size_t skip = static_cast<size_t>(offset - m_windowOffset);
+  if (skip >= m_windowLength) return nullptr;
+  available = m_windowLength - skip;
+  return m_window.data() + skip;
+}
+
 size_t RiffReader::ReadAt(uint64_t offset, void* buffer, size_t size) {
-  if (offset >= m_fileSize) return 0;
-  if (fseeko(m_file, static_cast<off_t>(offset), SEEK_SET) != 0) return 0;
-  return std::fread(buffer, 1, size, m_file);
+  if (offset >= m_size) return 0;
+  auto* out = static_cast<uint8_t*>(buffer);
+  if (m_memory == nullptr && size > kWindowSize) return ReadFile(offset, out, size);
+  size_t available = 0;
+  const uint8_t* bytes = Window(offset, size, available);
+  const size_t count = std::min(size, available);
+  if (count > 0) std::memcpy(out, bytes, count);
+  return count;
+}
+
+uint64_t RiffReader::NextHeader(uint64_t offset, const RiffChunk& chunk) {
+  return chunk.id == 0 && chunk.size == 0 ? PastZeroHeaders(offset) : chunk.End();
 }
 
 bool RiffReader::ReadHeader(uint64_t offset, RiffChunk& chunk) {
-  uint8_t header[kChunkHeaderSize];
-  if (ReadAt(offset, header, sizeof header) != sizeof header) return false;
+  size_t available = 0;
+  const uint8_t* header = Window(offset, kChunkHeaderSize, available);
+  if (available < kChunkHeaderSize) return false;
   chunk.id = LittleEndian32(header);
   chunk.size = LittleEndian32(header + 4);
   chunk.dataOffset = offset + kChunkHeaderSize;
   return true;
+}
+
+uint64_t RiffReader::PastHole(uint64_t offset) const {
+  if (m_fd < 0) return offset;
+  const off_t data = lseek(m_fd, static_cast<off_t>(offset), SEEK_DATA);
+  uint64_t next = offset;
+  if (data >= 0) {
+    next = static_cast<uint64_t>(data);
+  } else if (errno == ENXIO) {
+    next = m_size;  // a hole runs to the end
+  }
+  return next <= offset ? offset : offset + (next - offset) / kChunkHeaderSize * kChunkHeaderSize;
+}
+
+uint64_t RiffReader::PastZeroHeaders(uint64_t offset) {
+  for (;;) {
+    offset = PastHole(offset);
+    size_t available = 0;
+    const uint8_t* bytes = Window(offset, kChunkHeaderSize, available);
+    size_t zeros = 0;
+    // Eight headers at a time while they are all zero, then one at a time.
+    while (zeros + kZeroStride <= available && IsZero(bytes + zeros, kZeroStride)) {
+      zeros += kZeroStride;
+    }
+    while (zeros + kChunkHeaderSize <= available && IsZero(bytes + zeros, kChunkHeaderSize)) {
+      zeros += kChunkHeaderSize;
+    }
+    offset += zeros;
+    if (available < kChunkHeaderSize || zeros + kChunkHeaderSize <= available) return offset;
+  }
 }
 
 bool RiffReader::FindRiff(uint32_t formType, RiffChunk& form) {
@@ -64,7 +151,7 @@ bool RiffReader::FindRiff(uint32_t formType, RiffChunk& form) {
         return true;
       }
     }
-    offset = chunk.End();
+    offset = NextHeader(offset, chunk);
   }
   return false;
 }
@@ -78,7 +165,7 @@ bool RiffReader::FindChunk(const RiffChunk& parent, uint64_t from, uint32_t id, 
       found = chunk;
       return true;
     }
-    offset = chunk.End();
+    offset = NextHeader(offset, chunk);
   }
   return false;
 }

@@ -1,10 +1,11 @@
-// A RIFF chunk reader over a file: finds the top-level RIFF form and chunks inside it with
-// the search rules of the platform's multimedia reader, never trusting a size past the file.
+// A RIFF chunk reader over a file or a block of memory: finds the top-level RIFF form and
+// chunks inside it with the search rules of the platform's multimedia reader, never trusting
+// a size past the end of the bytes.
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
 #include <string>
+#include <vector>
 
 struct RiffChunk {
   uint32_t id = 0;
@@ -29,8 +30,11 @@ class RiffReader {
 
   // Opens a regular file for reading.
   bool Open(const std::string& path);
-  uint64_t FileSize() const { return m_fileSize; }
-  int Descriptor() const { return m_file != nullptr ? fileno(m_file) : -1; }
+  // Reads bytes that the caller keeps alive for the reader's lifetime.
+  void OpenMemory(const uint8_t* bytes, uint64_t size);
+  uint64_t FileSize() const { return m_size; }
+  // The open file, or -1 when the reader reads memory.
+  int Descriptor() const { return m_fd; }
 
   // Searches the top level from the start of the file for a RIFF chunk of this form type.
   // On success form is the RIFF chunk, its body starting after the form type.
@@ -42,7 +46,24 @@ class RiffReader {
 
  private:
   bool ReadHeader(uint64_t offset, RiffChunk& chunk);
+  // The bytes from offset on that are at hand without another read: at least `wanted` of
+  // them unless the file ends sooner. Small reads go through a window of the file, so that
+  // walking many small chunks costs one system call per window, not one per chunk.
+  const uint8_t* Window(uint64_t offset, size_t wanted, size_t& available);
+  size_t ReadFile(uint64_t offset, uint8_t* buffer, size_t size);
+  // Where the search goes on after the chunk at offset. A header of all zero bytes (ID 0,
+  // size 0) leads only to the next 8 bytes and no search looks for ID 0, so a run of them is
+  // crossed at once: a big empty or zeroed file is refused in about the time of reading it,
+  // and the holes of a sparse file are not read at all.
+  uint64_t NextHeader(uint64_t offset, const RiffChunk& chunk);
+  uint64_t PastZeroHeaders(uint64_t offset);
+  // The first 8-byte step from offset that may hold data; offset itself outside a hole.
+  uint64_t PastHole(uint64_t offset) const;
 
-  std::FILE* m_file = nullptr;
-  uint64_t m_fileSize = 0;
+  int m_fd = -1;
+  const uint8_t* m_memory = nullptr;
+  uint64_t m_size = 0;
+  std::vector<uint8_t> m_window;
+  uint64_t m_windowOffset = 0;
+  size_t m_windowLength = 0;
 };
