@@ -211,7 +211,7 @@ void BenchFiles(const Options& options, const CWaveBuffer& source) {
   if (Wanted(options, "load")) {
     if (!std::filesystem::exists(saved)) source.Save(saved, reporter);
     CWaveBuffer loaded;
-    const double load = BestSeconds([] {}, [&] { return loaded.Load(saved, reporter); });
+    const double load = BestSeconds([] {}, [&] { return loaded.Load(saved).Loaded(); });
     const double read = BestSeconds([] {}, [&] { return ReadFile(saved); });
     PrintRow("Load 16-bit stereo", 1, load, source.FrameCount(), "read", read);
   }

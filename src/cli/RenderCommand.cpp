@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "audio/GlobalWaves.h"
+#include "audio/LoadMessages.h"
 #include "audio/Reporter.h"
 #include "audio/ResultPreparation.h"
 #include "cli/StandardInput.h"
@@ -34,16 +35,13 @@ class StreamReporter : public Reporter {
       std::fprintf(m_stream, "orbelle-render: %s\n", text.substr(begin, end - begin).c_str());
       begin = end == std::string::npos ? end : end + 1;
     } while (begin != std::string::npos && begin < text.size());
-    ++m_reports;
   }
   void ReportWithReason(const std::string& text, int systemError) override {
     Report(text + ": " + SystemReason(systemError));
   }
-  int Reports() const { return m_reports; }
 
  private:
   std::FILE* m_stream;
-  int m_reports = 0;
 };
 
 // "[k/n]" rewritten in place on a terminal, and wiped when the engine clears it.
@@ -115,17 +113,19 @@ int RunRender(const RenderRequest& request, std::FILE* errors, bool showProgress
   SetRenderThreads(request.threads);
   // A file's source is read from the file's own pages, sparing a copy of it in fresh memory.
   const ChangedSourceGuard guard(request.inputPath);
-  const bool loaded =
+  const LoadResult loaded =
       request.inputPath == kStandardStream
-          ? LoadStandardInput(g_sourceWave, reporter)
-          : g_sourceWave.Load(request.inputPath, reporter, CWaveBuffer::LoadInto::FileMap);
-  if (!loaded) {
-    // The desktop program refuses an empty data chunk without a word; here it gets one.
-    if (reporter.Reports() == 0) {
-      reporter.Report(request.inputPath +
-                      InProgramLanguage(" には音声データがありません", " has no sound data"));
-    }
+          ? LoadStandardInput(g_sourceWave)
+          : g_sourceWave.Load(request.inputPath, CWaveBuffer::LoadInto::FileMap);
+  if (!loaded.Loaded()) {
+    // Unlike the desktop program, an empty data chunk gets its message here too.
+    reporter.Report(LoadFailureText(loaded, request.inputPath));
+    const std::string hint = ConversionHint(loaded, request.inputPath);
+    if (!hint.empty()) reporter.Report(hint);
     return kExitRefused;
+  }
+  if (loaded.endedBeforeDeclaredSize) {
+    reporter.Report(EndedBeforeDeclaredSizeText(request.inputPath));
   }
   if (!PrepareResult(g_sourceWave, g_resultWave, reporter)) return kExitRefused;
   TerminalProgress progress(errors);

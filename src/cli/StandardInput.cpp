@@ -7,29 +7,9 @@
 #include <cerrno>
 #include <vector>
 
-#include "audio/Reporter.h"
 #include "audio/WaveBuffer.h"
 
 namespace {
-
-const char kStandardInputName[] = "-";
-
-// Passes messages on with the memory file's path replaced by the name the user gave.
-class RenamingReporter : public Reporter {
- public:
-  RenamingReporter(Reporter& inner, std::string path) : m_inner(inner), m_path(std::move(path)) {}
-  void Report(const std::string& text) override {
-    if (text.rfind(m_path, 0) == 0) {
-      m_inner.Report(kStandardInputName + text.substr(m_path.size()));
-    } else {
-      m_inner.Report(text);
-    }
-  }
-
- private:
-  Reporter& m_inner;
-  std::string m_path;
-};
 
 constexpr size_t kBlock = size_t{1} << 20;
 
@@ -52,14 +32,13 @@ bool CopyAll(int from, int to) {
 
 }  // namespace
 
-bool LoadStandardInput(CWaveBuffer& wave, Reporter& reporter) {
+LoadResult LoadStandardInput(CWaveBuffer& wave) {
   // Whatever cannot be copied leaves standard input itself to be opened, which only a
   // redirected regular file can be; anything else then cannot be opened.
   const int memory = memfd_create("standard input", MFD_CLOEXEC);
   const bool copied = memory >= 0 && CopyAll(STDIN_FILENO, memory);
   const std::string path = "/proc/self/fd/" + std::to_string(copied ? memory : STDIN_FILENO);
-  RenamingReporter renaming(reporter, path);
-  const bool loaded = wave.Load(path, renaming);
+  const LoadResult loaded = wave.Load(path);
   if (memory >= 0) close(memory);
   return loaded;
 }

@@ -1,11 +1,10 @@
 // "-" as INPUT: standard input read whole into memory first, then loaded as a file would be.
 #pragma once
 
-#include <string>
+#include "audio/LoadResult.h"
 
 class CWaveBuffer;
-class Reporter;
 
-// Loads every byte of standard input into wave by the rules of a file, with "-" naming the
-// source in every message.
-bool LoadStandardInput(CWaveBuffer& wave, Reporter& reporter);
+// Loads every byte of standard input into wave by the rules of a file; the caller names the
+// source "-" in its messages.
+LoadResult LoadStandardInput(CWaveBuffer& wave);

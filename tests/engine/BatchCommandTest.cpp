@@ -100,7 +100,7 @@ TEST_F(BatchCommandTest, AFailingSourceFailsTheBatchAndTheOthersAreStillDone) {
   EXPECT_EQ(Run("power-stereo --output-dir " + ShellQuote(out) + " -j2 " + ShellQuote(notWave) +
                 Sources()),
             1);
-  EXPECT_NE(output.find(notWave + " はWAVファイルではありません"), std::string::npos) << output;
+  EXPECT_NE(output.find(notWave + " is not a WAV file"), std::string::npos) << output;
   EXPECT_NE(output.find("files failed"), std::string::npos) << output;
   EXPECT_FALSE(std::filesystem::exists(out + "/notes.wav"));
   for (int i = 0; i < 10; ++i) {

@@ -352,7 +352,7 @@ TEST(ChangedSourceTest, ASourceCutShortWhileItIsReadEndsTheRunWithAMessage) {
       {
         const ChangedSourceGuard guard(path);
         CWaveBuffer source;
-        if (!source.Load(path, reporter, CWaveBuffer::LoadInto::FileMap)) std::_Exit(3);
+        if (!source.Load(path, CWaveBuffer::LoadInto::FileMap).Loaded()) std::_Exit(3);
         if (truncate(path.c_str(), 0) != 0) std::_Exit(4);
         std::_Exit(source.GetSample(source.FrameCount() - 1, 1) == 1200 ? 5 : 6);
       },

@@ -2,11 +2,14 @@
 // writes they read with the expected format and samples.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
+#include <filesystem>
 #include <random>
 
 #include "TestSupport.h"
+#include "audio/LoadMessages.h"
 
 namespace {
 
@@ -103,7 +106,7 @@ TEST_F(PeerFilesTest, PeerWrittenFilesLoadWithTheirHeaderAndSamples) {
     command.replace(command.find("%2"), 2, ShellQuote(wavPath));
     Peer(command);
     CWaveBuffer wave;
-    ASSERT_TRUE(wave.Load(wavPath, reporter)) << c.name;
+    ASSERT_TRUE(wave.Load(wavPath).Loaded()) << c.name;
     EXPECT_EQ(wave.Channels(), c.channels) << c.name;
     EXPECT_EQ(wave.SampleRate(), c.rate) << c.name;
     EXPECT_EQ(wave.BitsPerSample(), c.bits) << c.name;
@@ -177,6 +180,120 @@ TEST_F(PeerFilesTest, PeersReadWhatOrbelleWrites) {
                          probe),
               0);
     EXPECT_EQ(probe, std::string(c.codec) + "," + std::to_string(c.rate) + ",2\n");
+  }
+}
+
+// Writers to a pipe cannot go back to fill in the data size: the file declares a placeholder
+// or the size the writer expected, and holds fewer bytes. A recording cut short does the same.
+TEST_F(PeerFilesTest, FilesWrittenThroughAPipeOrCutShortLoadTheirSamples) {
+  CWaveBuffer source;
+  source.SetFormat(2, 8000, 16);
+  source.ResizeFrames(1500);
+  const auto samples = RandomBytes(source.ByteLength(), 7);
+  std::copy(samples.begin(), samples.end(), source.Data());
+  const std::string sourcePath = folder.Path("source.wav");
+  ASSERT_TRUE(source.Save(sourcePath, reporter));
+  const std::string endedEarlyNote =
+      " はデータの宣言された長さより前で終わっています（ファイルにある分を使いました）\n";
+  const struct {
+    const char* name;
+    const char* tool;  // %1 source, %2 the file it writes
+    uint32_t declared;
+    size_t bytes;
+    bool endedEarly;
+  } cases[] = {
+      {"sox to a pipe", "sox %1 -t wav - | cat > %2", 6000, 6000, false},
+      {"sox to a pipe from a raw stream",
+       "sox -V1 %1 -t raw - | sox -V1 -t raw -r 8000 -e signed -b 16 -c 2 - -t wav - | cat > %2",
+       0x7FFFF000, 6000, false},
+      {"ffmpeg to a pipe", "ffmpeg -loglevel error -i %1 -f wav - | cat > %2", 0xFFFFFFFF, 6000,
+       false},
+      {"cut inside a frame", "head -c 6041 %1 > %2", 6000, 5996, true},
+  };
+  for (const auto& c : cases) {
+    const std::string path = folder.Path("piped.wav");
+    std::string command = c.tool;
+    command.replace(command.find("%1"), 2, ShellQuote(sourcePath));
+    command.replace(command.find("%2"), 2, ShellQuote(path));
+    Peer(command);
+    const std::vector<uint8_t> file = ReadFileBytes(path);
+    const std::vector<uint8_t> dataId = {'d', 'a', 't', 'a'};
+    const auto data = std::search(file.begin(), file.end(), dataId.begin(), dataId.end());
+    ASSERT_LE(data + 8, file.end()) << c.name;
+    std::vector<uint8_t> declared;
+    AppendLe32(declared, c.declared);
+    EXPECT_EQ(std::vector<uint8_t>(data + 4, data + 8), declared) << c.name;
+
+    CWaveBuffer wave;
+    const LoadResult result = wave.Load(path);
+    ASSERT_EQ(result.status, LoadStatus::Loaded) << c.name;
+    EXPECT_EQ(result.endedBeforeDeclaredSize, c.endedEarly) << c.name;
+    EXPECT_EQ(std::vector<uint8_t>(wave.Data(), wave.Data() + wave.ByteLength()),
+              std::vector<uint8_t>(samples.begin(), samples.begin() + c.bytes))
+        << c.name;
+
+    std::string output;
+    EXPECT_EQ(RunCommand(std::string(ORBELLE_RENDER_PATH) + " phase-invert " + ShellQuote(path) +
+                             " " + ShellQuote(folder.Path("out.wav")),
+                         output),
+              0)
+        << c.name;
+    EXPECT_EQ(output, c.endedEarly ? "orbelle-render: " + path + endedEarlyNote : "") << c.name;
+  }
+}
+
+// A refused format names what the file holds, and on the command line how to convert it; the
+// commands given do turn it into a file that loads.
+TEST_F(PeerFilesTest, UnsupportedFormatsSayWhatTheyHoldAndHowToConvertThem) {
+  const std::string sourcePath = folder.Path("source.wav");
+  Peer("sox -n -r 8000 -b 16 -c 2 " + ShellQuote(sourcePath) + " synth 0.05 sine 440");
+  const struct {
+    const char* soxOptions;
+    const char* found;
+  } cases[] = {
+      {"-e a-law", "A-law"},
+      {"-e u-law", "µ-law"},
+      {"-e ms-adpcm", "ADPCM"},
+      {"-e ima-adpcm", "IMA ADPCM"},
+      {"-e a-law -c 6", "6 チャンネル・A-law"},
+  };
+  const std::string path = folder.Path("peer's file.wav");
+  const std::string converted = folder.Path("peer's file-16bit.wav");
+  const std::string hintStart =
+      "orbelle-render: sox か ffmpeg で 16 ビット PCM に変換すると使えます: ";
+  for (const auto& c : cases) {
+    Peer("sox " + ShellQuote(sourcePath) + " " + c.soxOptions + " " + ShellQuote(path));
+    CWaveBuffer wave;
+    const LoadResult result = wave.Load(path);
+    EXPECT_EQ(result.status, LoadStatus::UnsupportedFormat) << c.soxOptions;
+    EXPECT_EQ(LoadFailureText(result, path),
+              path + " は対応していない形式です\nこのファイルの形式: " + c.found)
+        << c.soxOptions;
+
+    std::string output;
+    EXPECT_EQ(RunCommand(std::string(ORBELLE_RENDER_PATH) + " phase-invert " + ShellQuote(path) +
+                             " " + ShellQuote(folder.Path("out.wav")),
+                         output),
+              1);
+    const size_t hint = output.find(hintStart);
+    ASSERT_NE(hint, std::string::npos) << output;
+    EXPECT_EQ(output.substr(0, hint), "orbelle-render: " + path +
+                                          " は対応していない形式です\norbelle-render: "
+                                          "このファイルの形式: " +
+                                          c.found + "\n");
+    ASSERT_EQ(output.back(), '\n');
+    const std::string commands =
+        output.substr(hint + hintStart.size(), output.size() - 1 - hint - hintStart.size());
+    const std::string separator = " または ";
+    const size_t either = commands.find(separator);
+    ASSERT_NE(either, std::string::npos) << commands;
+    for (const std::string& command :
+         {commands.substr(0, either), commands.substr(either + separator.size())}) {
+      std::filesystem::remove(converted);
+      Peer(command);
+      EXPECT_EQ(wave.Load(converted).status, LoadStatus::Loaded) << command;
+      EXPECT_EQ(wave.BitsPerSample(), 16) << command;
+    }
   }
 }
 

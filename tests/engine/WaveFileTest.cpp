@@ -9,11 +9,14 @@
 #include <csignal>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <thread>
 
 #include "TestSupport.h"
+#include "audio/LoadMessages.h"
 #include "audio/ResultPreparation.h"
 #include "audio/WaveBuffer.h"
+#include "language/Language.h"
 
 namespace {
 
@@ -69,6 +72,18 @@ class WaveFileTest : public ::testing::Test {
   CWaveBuffer wave;
 };
 
+// The read system calls this process has made, as the kernel counts them.
+uint64_t ReadCallsSoFar() {
+  std::ifstream io("/proc/self/io");
+  std::string name;
+  uint64_t value = 0;
+  while (io >> name >> value) {
+    if (name == "syscr:") return value;
+  }
+  ADD_FAILURE() << "no read count in /proc/self/io";
+  return 0;
+}
+
 TEST_F(WaveFileTest, AcceptedLayoutsLoadHeaderAndSamples) {
   const auto pcm = PcmFormatBody(1, 8000, 16);
   std::vector<uint8_t> eighteen = pcm;
@@ -89,11 +104,19 @@ TEST_F(WaveFileTest, AcceptedLayoutsLoadHeaderAndSamples) {
       {"chunk before RIFF",
        Concat({Chunk("JUNK", {9, 9}),
                RiffWave(Concat({Chunk("fmt ", pcm), Chunk("data", kFourFrames)}))})},
+      {"zero bytes before RIFF",
+       Concat({std::vector<uint8_t>(4096, 0),
+               RiffWave(Concat({Chunk("fmt ", pcm), Chunk("data", kFourFrames)}))})},
+      {"zero bytes inside WAVE before the format",
+       RiffWave(Concat(
+           {std::vector<uint8_t>(4096, 0), Chunk("fmt ", pcm), Chunk("data", kFourFrames)}))},
   };
   for (const auto& c : cases) {
     CWaveBuffer loaded;
-    ASSERT_TRUE(loaded.Load(Write(c.file), reporter)) << c.name;
-    EXPECT_TRUE(reporter.messages.empty()) << c.name;
+    const std::string path = Write(c.file);
+    ASSERT_EQ(loaded.Load(path).status, LoadStatus::Loaded) << c.name;
+    const std::vector<uint8_t> file = ReadFileBytes(path);
+    ASSERT_EQ(loaded.LoadFromMemory(file.data(), file.size()).status, LoadStatus::Loaded) << c.name;
     EXPECT_EQ(loaded.Channels(), 1) << c.name;
     EXPECT_EQ(loaded.SampleRate(), 8000u) << c.name;
     EXPECT_EQ(loaded.FrameCount(), 4u) << c.name;
@@ -121,9 +144,9 @@ TEST_F(WaveFileTest, SamplesMappedFromTheFileEqualACopyAndMoveOutToGrow) {
     SCOPED_TRACE(c.name);
     const std::string path = Write(c.file);
     CWaveBuffer copied;
-    ASSERT_TRUE(copied.Load(path, reporter));
+    ASSERT_TRUE(copied.Load(path).Loaded());
     CWaveBuffer mapped;
-    ASSERT_TRUE(mapped.Load(path, reporter, CWaveBuffer::LoadInto::FileMap));
+    ASSERT_TRUE(mapped.Load(path, CWaveBuffer::LoadInto::FileMap).Loaded());
     EXPECT_TRUE(reporter.messages.empty());
     ASSERT_EQ(mapped.ByteLength(), copied.ByteLength());
     EXPECT_EQ(mapped.FrameCount(), copied.FrameCount());
@@ -136,8 +159,8 @@ TEST_F(WaveFileTest, SamplesMappedFromTheFileEqualACopyAndMoveOutToGrow) {
     EXPECT_EQ(FrameOf(mapped, frames + 1), (std::vector<int32_t>{0, 0}));
     mapped.PutSample(0, -2, 3);
     EXPECT_EQ(FrameOf(mapped, 0), (std::vector<int32_t>{-2, -2}));
-    ASSERT_TRUE(mapped.Load(path, reporter, CWaveBuffer::LoadInto::FileMap));
-    ASSERT_TRUE(mapped.Load(path, reporter));
+    ASSERT_TRUE(mapped.Load(path, CWaveBuffer::LoadInto::FileMap).Loaded());
+    ASSERT_TRUE(mapped.Load(path).Loaded());
     EXPECT_EQ(std::memcmp(mapped.Data(), copied.Data(), copied.ByteLength()), 0);
   }
 }
@@ -146,107 +169,234 @@ TEST_F(WaveFileTest, RefusedFilesGiveThePathAndTheirReason) {
   const auto pcm = PcmFormatBody(1, 8000, 16);
   const std::string kNotWave = " はWAVファイルではありません";
   const std::string kStructure = " のファイルの構造が異常です";
-  const std::string kUnsupported = " は対応していない形式です";
+  const std::string kUnsupported = " は対応していない形式です\nこのファイルの形式: ";
   auto withFormat = [&](const std::vector<uint8_t>& body) {
     return RiffWave(Concat({Chunk("fmt ", body), Chunk("data", kFourFrames)}));
   };
-  std::vector<uint8_t> overlong =
-      RiffWave(Concat({Chunk("fmt ", pcm), Chunk("data", kFourFrames)}));
-  overlong[40] = 0xF0;  // data size claims far more than the file holds
-  overlong[43] = 0x7F;
+  std::vector<uint8_t> otherGuid = ExtensibleBody(1, 8000, 16, 1);
+  otherGuid.back() ^= 1;
   const struct {
     const char* name;
     std::vector<uint8_t> file;
+    LoadStatus status;
     std::string suffix;
   } cases[] = {
-      {"text file", {'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd', '\n'}, kNotWave},
-      {"empty file", {}, kNotWave},
-      {"RIFF of another form", Concat({{'R', 'I', 'F', 'F', 4, 0, 0, 0, 'A', 'V', 'I', ' '}}),
+      {"text file",
+       {'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd', '\n'},
+       LoadStatus::NotWave,
        kNotWave},
-      {"no format chunk", RiffWave(Chunk("data", kFourFrames)), kStructure},
-      {"format after data", RiffWave(Concat({Chunk("data", kFourFrames), Chunk("fmt ", pcm)})),
+      {"empty file", {}, LoadStatus::NotWave, kNotWave},
+      {"RIFF of another form", Concat({{'R', 'I', 'F', 'F', 4, 0, 0, 0, 'A', 'V', 'I', ' '}}),
+       LoadStatus::NotWave, kNotWave},
+      {"RIFF behind zero bytes off the chunk steps",
+       Concat({std::vector<uint8_t>(4100, 0),
+               RiffWave(Concat({Chunk("fmt ", pcm), Chunk("data", kFourFrames)}))}),
+       LoadStatus::NotWave, kNotWave},
+      {"no format chunk", RiffWave(Chunk("data", kFourFrames)), LoadStatus::BadStructure,
        kStructure},
-      {"no data chunk", RiffWave(Chunk("fmt ", pcm)), kStructure},
+      {"format after data", RiffWave(Concat({Chunk("data", kFourFrames), Chunk("fmt ", pcm)})),
+       LoadStatus::BadStructure, kStructure},
+      {"no data chunk", RiffWave(Chunk("fmt ", pcm)), LoadStatus::BadStructure, kStructure},
       {"file ends inside format", Concat({{'R', 'I', 'F', 'F', 20,  0,  0, 0, 'W', 'A', 'V',
                                            'E', 'f', 'm', 't', ' ', 16, 0, 0, 0,   1,   0}}),
-       kStructure},
-      {"data past the end", overlong, kStructure},
-      {"block align 0", withFormat(FormatBody16(1, 1, 8000, 0, 16)), kUnsupported},
-      {"20 bits", withFormat(FormatBody16(1, 1, 8000, 3, 20)), kUnsupported},
-      {"64-bit integers", withFormat(FormatBody16(1, 1, 8000, 8, 64)), kUnsupported},
-      {"4 bits", withFormat(FormatBody16(1, 1, 8000, 1, 4)), kUnsupported},
-      {"0 channels", withFormat(FormatBody16(1, 0, 8000, 0, 16)), kUnsupported},
-      {"block align mismatch", withFormat(FormatBody16(1, 2, 8000, 2, 16)), kUnsupported},
-      {"float tag", withFormat(FormatBody16(3, 1, 8000, 2, 16)), kUnsupported},
-      {"extensible float", withFormat(ExtensibleBody(1, 8000, 16, 3)), kUnsupported},
-      {"rate 0", withFormat(FormatBody16(1, 1, 0, 2, 16)), kUnsupported},
-      {"rate too high", withFormat(FormatBody16(1, 1, kMaxSampleRate + 1, 2, 16)), kUnsupported},
+       LoadStatus::BadStructure, kStructure},
+      {"block align 0", withFormat(FormatBody16(1, 1, 8000, 0, 16)), LoadStatus::UnsupportedFormat,
+       kUnsupported + "1 チャンネル 16 ビット PCM でブロック長 0 バイト（2 バイトのはず）"},
+      {"20 bits", withFormat(FormatBody16(1, 1, 8000, 3, 20)), LoadStatus::UnsupportedFormat,
+       kUnsupported + "20 ビット PCM"},
+      {"64-bit integers", withFormat(FormatBody16(1, 1, 8000, 8, 64)),
+       LoadStatus::UnsupportedFormat, kUnsupported + "64 ビット PCM"},
+      {"6 channels of A-law", withFormat(FormatBody16(6, 6, 8000, 6, 8)),
+       LoadStatus::UnsupportedFormat, kUnsupported + "6 チャンネル・A-law"},
+      {"4 bits", withFormat(FormatBody16(1, 1, 8000, 1, 4)), LoadStatus::UnsupportedFormat,
+       kUnsupported + "4 ビット PCM"},
+      {"0 channels", withFormat(FormatBody16(1, 0, 8000, 0, 16)), LoadStatus::UnsupportedFormat,
+       kUnsupported + "0 チャンネル"},
+      {"block align mismatch", withFormat(FormatBody16(1, 2, 8000, 2, 16)),
+       LoadStatus::UnsupportedFormat,
+       kUnsupported + "2 チャンネル 16 ビット PCM でブロック長 2 バイト（4 バイトのはず）"},
+      {"float tag", withFormat(FormatBody16(3, 1, 8000, 2, 16)), LoadStatus::UnsupportedFormat,
+       kUnsupported + "16 ビット浮動小数点"},
+      {"24-bit float", withFormat(FormatBody16(3, 1, 8000, 3, 24)), LoadStatus::UnsupportedFormat,
+       kUnsupported + "24 ビット浮動小数点"},
+      {"extensible float", withFormat(ExtensibleBody(1, 8000, 16, 3)),
+       LoadStatus::UnsupportedFormat, kUnsupported + "16 ビット浮動小数点"},
+      {"extensible of an unknown sub-format", withFormat(otherGuid), LoadStatus::UnsupportedFormat,
+       kUnsupported + "形式タグ 0xFFFE"},
+      {"A-law", withFormat(FormatBody16(6, 1, 8000, 1, 8)), LoadStatus::UnsupportedFormat,
+       kUnsupported + "A-law"},
+      {"µ-law", withFormat(FormatBody16(7, 1, 8000, 1, 8)), LoadStatus::UnsupportedFormat,
+       kUnsupported + "µ-law"},
+      {"ADPCM", withFormat(FormatBody16(2, 1, 8000, 256, 4)), LoadStatus::UnsupportedFormat,
+       kUnsupported + "ADPCM"},
+      {"another tag", withFormat(FormatBody16(0x1234, 1, 8000, 2, 16)),
+       LoadStatus::UnsupportedFormat, kUnsupported + "形式タグ 0x1234"},
+      {"rate 0", withFormat(FormatBody16(1, 1, 0, 2, 16)), LoadStatus::UnsupportedFormat,
+       kUnsupported + "サンプリング周波数 0 Hz"},
+      {"rate too high", withFormat(FormatBody16(1, 1, kMaxSampleRate + 1, 2, 16)),
+       LoadStatus::UnsupportedFormat, kUnsupported + "サンプリング周波数 42949673 Hz"},
       {"short format chunk", withFormat(std::vector<uint8_t>(pcm.begin(), pcm.begin() + 14)),
-       kUnsupported},
+       LoadStatus::UnsupportedFormat, kUnsupported + "14 バイトしかない形式チャンク"},
   };
   for (const auto& c : cases) {
-    reporter.messages.clear();
     const std::string path = Write(c.file);
-    EXPECT_FALSE(wave.Load(path, reporter)) << c.name;
-    EXPECT_EQ(reporter.messages, std::vector<std::string>{path + c.suffix}) << c.name;
+    const LoadResult result = wave.Load(path);
+    EXPECT_EQ(result.status, c.status) << c.name;
+    EXPECT_EQ(LoadFailureText(result, path), path + c.suffix) << c.name;
+    EXPECT_EQ(wave.LoadFromMemory(c.file.data(), c.file.size()).status, c.status) << c.name;
   }
+}
+
+TEST_F(WaveFileTest, TheTextsSpeakEnglishUnderAnEnglishLocale) {
+  SetProgramLanguage(Language::English);
+  const std::string path = "/music/song.wav";
+  WaveFormat sixChannels20{.formatTag = 1,
+                           .channels = 6,
+                           .samplesPerSec = 48000,
+                           .avgBytesPerSec = 0,
+                           .blockAlign = 18,
+                           .bitsPerSample = 20};
+  const struct {
+    LoadResult result;
+    std::string text;
+  } cases[] = {
+      {{.status = LoadStatus::NotWave}, "/music/song.wav is not a WAV file"},
+      {{.status = LoadStatus::NoData}, "/music/song.wav has no sound data"},
+      {{.status = LoadStatus::OutOfMemory}, "There is not enough memory to read /music/song.wav"},
+      {{.status = LoadStatus::UnsupportedFormat,
+        .problem = FormatProblem::SampleWidth,
+        .encoding = 1,
+        .format = sixChannels20},
+       "/music/song.wav is in a format that is not supported\n"
+       "The file holds 6 channels of 20-bit PCM"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(LoadFailureText(c.result, path), c.text);
+  EXPECT_EQ(ConversionHint(cases[3].result, path),
+            "Converted to 16-bit PCM by sox or ffmpeg it can be used: sox '/music/song.wav' -b 16 "
+            "'/music/song-16bit.wav' or ffmpeg -i '/music/song.wav' -c:a pcm_s16le "
+            "'/music/song-16bit.wav'");
+  SetProgramLanguage(Language::Japanese);
 }
 
 TEST_F(WaveFileTest, MissingFileAndFolderCannotBeOpened) {
   for (const std::string& path : {folder.Path("missing.wav"), folder.Root().string()}) {
-    reporter.messages.clear();
-    EXPECT_FALSE(wave.Load(path, reporter));
-    EXPECT_EQ(reporter.messages, std::vector<std::string>{path + " を開くことができません"});
+    const LoadResult result = wave.Load(path);
+    EXPECT_EQ(result.status, LoadStatus::CannotOpen);
+    EXPECT_EQ(LoadFailureText(result, path), path + " を開くことができません");
   }
 }
 
-TEST_F(WaveFileTest, EmptyDataChunkFailsSilentlyAndLeavesNoSamples) {
+TEST_F(WaveFileTest, EmptyDataChunkIsNoDataAndLeavesNoSamples) {
   FillWave(wave, 1, 8000, 16, {1, 2, 3});
   const auto file =
       RiffWave(Concat({Chunk("fmt ", PcmFormatBody(2, 22050, 8)), Chunk("data", {})}));
-  EXPECT_FALSE(wave.Load(Write(file), reporter));
-  EXPECT_TRUE(reporter.messages.empty());
+  const std::string path = Write(file);
+  const LoadResult result = wave.Load(path);
+  EXPECT_EQ(result.status, LoadStatus::NoData);
+  EXPECT_EQ(LoadFailureText(result, path), path + " には音声データがありません");
   EXPECT_EQ(wave.ByteLength(), 0u);
   EXPECT_EQ(wave.SampleRate(), 22050u);
 }
 
-TEST_F(WaveFileTest, DataPastTheEndLeavesTheSourceWithoutSamples) {
-  FillWave(wave, 1, 8000, 16, {1, 2, 3});
-  auto file =
-      RiffWave(Concat({Chunk("fmt ", PcmFormatBody(1, 8000, 16)), Chunk("data", kFourFrames)}));
-  file.resize(file.size() - 2);
-  EXPECT_FALSE(wave.Load(Write(file), reporter));
-  EXPECT_EQ(wave.ByteLength(), 0u);
-}
-
-TEST_F(WaveFileTest, HugeDeclaredDataIsRefusedWithoutAllocatingIt) {
-  // The claim of ~2 GiB would be taken at face value by a naive reader; keep the address space
-  // small so that such an allocation would fail loudly.
-  auto file =
-      RiffWave(Concat({Chunk("fmt ", PcmFormatBody(2, 44100, 16)), Chunk("data", kFourFrames)}));
-  AppendLe32(file, 0);
-  file[40] = 0x00;
-  file[41] = 0x00;
-  file[42] = 0x00;
-  file[43] = 0x70;
-  EXPECT_FALSE(wave.Load(Write(file), reporter));
-  EXPECT_EQ(reporter.messages.size(), 1u);
-  EXPECT_EQ(wave.ByteLength(), 0u);
+// A declared data size past the end of the file: a writer to a pipe that could not go back,
+// or a recording cut short. What the file holds loads, in whole frames.
+TEST_F(WaveFileTest, DataRunningPastTheEndLoadsWhatTheFileHolds) {
+  const std::vector<uint8_t> sixFrames = {1, 0, 2, 0, 3, 0, 4, 0, 5, 0, 6, 0};
+  auto declaring = [](uint32_t channels, uint32_t size, const std::vector<uint8_t>& held) {
+    std::vector<uint8_t> data = {'d', 'a', 't', 'a'};
+    AppendLe32(data, size);
+    data.insert(data.end(), held.begin(), held.end());
+    return RiffWave(
+        Concat({Chunk("fmt ", PcmFormatBody(static_cast<int>(channels), 8000, 16)), data}));
+  };
+  const struct {
+    const char* name;
+    std::vector<uint8_t> file;
+    LoadStatus status;
+    size_t bytes;  // the leading bytes of sixFrames that load
+    bool endedEarly;
+  } cases[] = {
+      {"cut inside the last frame", declaring(1, 12, {1, 0, 2, 0, 3}), LoadStatus::Loaded, 4, true},
+      {"cut after a whole frame", declaring(2, 12, {1, 0, 2, 0, 3, 0, 4, 0}), LoadStatus::Loaded, 8,
+       true},
+      {"the placeholder of FFmpeg", declaring(2, 0xFFFFFFFF, sixFrames), LoadStatus::Loaded, 12,
+       false},
+      {"the placeholder of SoX", declaring(2, 0x7FFFF000, sixFrames), LoadStatus::Loaded, 12,
+       false},
+      {"a claim of 1.75 GiB", declaring(2, 0x70000000, sixFrames), LoadStatus::Loaded, 12, true},
+      // The result of 3 GiB of mono could not be saved; twelve bytes can.
+      {"a claim too long to process", declaring(1, 0xC0000000, sixFrames), LoadStatus::Loaded, 12,
+       true},
+      {"nothing after the header", declaring(2, 8, {}), LoadStatus::NoData, 0, false},
+      {"less than one frame", declaring(2, 8, {1, 0, 2}), LoadStatus::NoData, 0, false},
+  };
+  for (const auto& c : cases) {
+    FillWave(wave, 1, 8000, 16, {7, 8, 9});
+    const LoadResult result = wave.Load(Write(c.file));
+    EXPECT_EQ(result.status, c.status) << c.name;
+    EXPECT_EQ(result.endedBeforeDeclaredSize, c.endedEarly) << c.name;
+    ASSERT_EQ(wave.ByteLength(), c.bytes) << c.name;
+    EXPECT_EQ(std::vector<uint8_t>(wave.Data(), wave.Data() + c.bytes),
+              std::vector<uint8_t>(sixFrames.begin(), sixFrames.begin() + c.bytes))
+        << c.name;
+  }
 }
 
 TEST_F(WaveFileTest, SourceWhoseResultWouldPassFourGibIsRefused) {
   // Mono 16-bit: the stereo result doubles the data; 3 GiB of data cannot give a 32-bit RIFF.
+  // The file holds them (sparse), so its size is no excuse.
   std::vector<uint8_t> dataHeader = {'d', 'a', 't', 'a'};
   AppendLe32(dataHeader, 0xC0000000u);
   const std::string path =
       Write(RiffWave(Concat({Chunk("fmt ", PcmFormatBody(1, 44100, 16)), dataHeader})));
-  EXPECT_FALSE(wave.Load(path, reporter));
-  EXPECT_EQ(reporter.messages, std::vector<std::string>{path + " は長すぎるため処理できません"});
+  ASSERT_EQ(truncate(path.c_str(), 44 + off_t{0xC0000000u}), 0);
+  const LoadResult result = wave.Load(path);
+  EXPECT_EQ(result.status, LoadStatus::TooLong);
+  EXPECT_EQ(LoadFailureText(result, path), path + " は長すぎるため処理できません");
   WaveFormat format = wave.Format();
   format.samplesPerSec = 44100;
   format.bitsPerSample = 16;
   EXPECT_TRUE(ResultFitsFor(format, 1'000'000'000u));
   EXPECT_FALSE(ResultFitsFor(format, 1'073'741'815u));
+}
+
+// The chunk search reads through a window: walking zero bytes, which read as chunks of
+// size 0 eight bytes apart, takes a read per window, not one per chunk.
+TEST_F(WaveFileTest, ZeroFilledFilesAreSearchedWithFewReads) {
+  const auto canonical =
+      RiffWave(Concat({Chunk("fmt ", PcmFormatBody(1, 8000, 16)), Chunk("data", kFourFrames)}));
+  constexpr off_t kZeroBytes = off_t{1} << 23;
+  auto atOffset = [&](off_t offset, bool sparse) {
+    const std::string path = folder.Path(std::to_string(offset) + (sparse ? "-hole.wav" : ".wav"));
+    WriteFileBytes(path, {});
+    if (sparse) {
+      EXPECT_EQ(truncate(path.c_str(), offset), 0);
+    } else {
+      WriteFileBytes(path, std::vector<uint8_t>(static_cast<size_t>(offset), 0));
+    }
+    std::FILE* file = std::fopen(path.c_str(), "r+b");
+    std::fseek(file, offset, SEEK_SET);
+    std::fwrite(canonical.data(), 1, canonical.size(), file);
+    std::fclose(file);
+    return path;
+  };
+  const struct {
+    const char* name;
+    std::string path;
+    LoadStatus status;
+  } cases[] = {
+      {"8 MiB of zero bytes, then the file", atOffset(kZeroBytes, false), LoadStatus::Loaded},
+      {"the same off the chunk steps", atOffset(kZeroBytes + 4, false), LoadStatus::NotWave},
+      {"an 8 MiB hole, then the file", atOffset(kZeroBytes, true), LoadStatus::Loaded},
+      {"the same off the chunk steps", atOffset(kZeroBytes + 2, true), LoadStatus::NotWave},
+      {"a 4 GiB hole, then the file", atOffset(off_t{1} << 32, true), LoadStatus::Loaded},
+  };
+  for (const auto& c : cases) {
+    const uint64_t readsBefore = ReadCallsSoFar();
+    EXPECT_EQ(wave.Load(c.path).status, c.status) << c.name;
+    EXPECT_LT(ReadCallsSoFar() - readsBefore, 1000u) << c.name;
+    std::filesystem::remove(c.path);
+  }
 }
 
 TEST_F(WaveFileTest, SavedFileHasTheCanonicalHeaderAndLoadsBack) {
@@ -271,7 +421,7 @@ TEST_F(WaveFileTest, SavedFileHasTheCanonicalHeaderAndLoadsBack) {
   EXPECT_EQ(bytes, expected);
 
   CWaveBuffer loaded;
-  ASSERT_TRUE(loaded.Load(path, reporter));
+  ASSERT_EQ(loaded.Load(path).status, LoadStatus::Loaded);
   EXPECT_EQ(std::memcmp(&loaded.Format(), &result.Format(), sizeof(WaveFormat)), 0);
   EXPECT_EQ(std::memcmp(loaded.Data(), result.Data(), 4000), 0);
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Root()), {}), 1);
@@ -323,7 +473,7 @@ TEST_F(WaveFileTest, LongAndJapanesePathsWork) {
   FillWave(result, 2, 8000, 16, {5, 6, 7, 8});
   ASSERT_TRUE(result.Save(path, reporter));
   CWaveBuffer loaded;
-  ASSERT_TRUE(loaded.Load(path, reporter));
+  ASSERT_EQ(loaded.Load(path).status, LoadStatus::Loaded);
   EXPECT_EQ(FrameOf(loaded, 1), (std::vector<int32_t>{7, 8}));
 }
 

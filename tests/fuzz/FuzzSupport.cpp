@@ -50,13 +50,10 @@ void Violated(const std::string& what) {
 
 bool IsFileMessage(const std::string& message, const std::string& path) {
   static const char* const kSuffixes[] = {
-      " を開くことができません",
-      " はWAVファイルではありません",
-      " のファイルの構造が異常です",
-      " は対応していない形式です",
-      " は長すぎるため処理できません",
-      " に書き込むことができません",
-      " を読み込むためのメモリが足りません",
+      " を開くことができません",       " はWAVファイルではありません",
+      " のファイルの構造が異常です",   " は対応していない形式です",
+      " は長すぎるため処理できません", " には音声データがありません",
+      " に書き込むことができません",   " を読み込むためのメモリが足りません",
   };
   if (message.compare(0, path.size(), path) != 0) return false;
   const std::string suffix = message.substr(path.size());

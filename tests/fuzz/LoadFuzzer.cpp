@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "FuzzSupport.h"
+#include "audio/LoadMessages.h"
 #include "audio/ResultPreparation.h"
 #include "audio/WaveBuffer.h"
 
@@ -30,18 +31,19 @@ void CheckAccepted(const CWaveBuffer& wave, size_t fileSize) {
 
 // Loads path into wave and checks what Load promises; true when it accepted the file.
 bool LoadAndCheck(CWaveBuffer& wave, const std::string& path, size_t fileSize) {
-  RecordingReporter reporter;
-  const bool loaded = wave.Load(path, reporter);
-  if (loaded) {
-    if (!reporter.messages.empty()) Violated("a message beside success");
+  const LoadResult result = wave.Load(path);
+  if (result.Loaded()) {
     CheckAccepted(wave, fileSize);
-  } else if (reporter.messages.empty()) {
-    // Only an empty data chunk is refused without a word, and it leaves no samples.
-    if (wave.ByteLength() != 0) Violated("a silent refusal that kept samples");
-  } else if (reporter.messages.size() != 1 || !IsFileMessage(reporter.messages[0], path)) {
-    Violated("unexpected messages: " + reporter.messages[0]);
+    return true;
   }
-  return loaded;
+  // An empty data chunk leaves no samples.
+  if (result.status == LoadStatus::NoData && wave.ByteLength() != 0) {
+    Violated("an empty data chunk that kept samples");
+  }
+  const std::string text = LoadFailureText(result, path);
+  if (!IsFileMessage(text.substr(0, text.find('\n')), path))
+    Violated("unexpected message: " + text);
+  return false;
 }
 
 std::vector<uint8_t> SamplesOf(const CWaveBuffer& wave) {
@@ -59,6 +61,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Loading again into a buffer that holds the file must give the same wave.
   const bool second = LoadAndCheck(wave, path, size);
   if (first != second) Violated("a second Load decided otherwise");
+  CWaveBuffer fromMemory;
+  if (fromMemory.LoadFromMemory(data, size).Loaded() != first ||
+      (first && SamplesOf(fromMemory) != firstSamples)) {
+    Violated("the same bytes in memory loaded otherwise");
+  }
   const bool sameFormat = std::memcmp(&firstFormat, &wave.Format(), sizeof(WaveFormat)) == 0;
   if (first && (!sameFormat || firstSamples != SamplesOf(wave))) {
     Violated("a second Load gave another wave");

@@ -128,9 +128,8 @@ size_t RenderOne(const EffectDescriptor& effect, const CWaveBuffer& source,
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string path = StartRun(data, size);
-  RecordingReporter reporter;
   CWaveBuffer source;
-  if (!source.Load(path, reporter)) return 0;
+  if (!source.Load(path).Loaded()) return 0;
 
   FuzzedDataProvider choices(data, size);
   const double longestEcho = (kLongestEchoMs / 1000.0) * source.SampleRate();

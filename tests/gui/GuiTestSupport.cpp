@@ -178,8 +178,7 @@ QTextBrowser* HelpWindow() {
 
 bool LoadTestSource(const QString& path, int channels, unsigned rate, int bits, unsigned frames) {
   WriteTestWave(path, channels, rate, bits, frames);
-  MessageBoxReporter reporter;
-  return g_sourceWave.Load(QFile::encodeName(path).toStdString(), reporter);
+  return g_sourceWave.Load(QFile::encodeName(path).toStdString()).Loaded();
 }
 
 bool PrepareFreshResult() {

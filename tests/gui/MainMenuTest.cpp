@@ -60,6 +60,18 @@ class MainMenuTest : public QObject {
     QFile text(m_notWave);
     QVERIFY(text.open(QIODevice::WriteOnly));
     text.write("not a RIFF file at all\n");
+    m_emptyData = m_folder.filePath("empty data.wav");
+    WriteTestWave(m_emptyData, 2, 22050, 16, 0);
+    // 20-bit stereo: the bits per sample at byte 34, the block align at 32.
+    m_20Bits = m_folder.filePath("20 bits.wav");
+    WriteTestWave(m_20Bits, 2, 22050, 16, 1500);
+    QFile wide(m_20Bits);
+    QVERIFY(wide.open(QIODevice::ReadWrite));
+    QVERIFY(wide.seek(32));
+    wide.write(QByteArray("\x06\x00\x14\x00", 4));
+    m_cutShort = m_folder.filePath("cut short.wav");
+    WriteTestWave(m_cutShort, 2, 22050, 16, 1500);
+    QVERIFY(QFile::resize(m_cutShort, 44 + 1000 * 4 + 3));
   }
 
   void cancellingTheOpenDialogChangesNothing() {
@@ -110,6 +122,44 @@ class MainMenuTest : public QObject {
     QCOMPARE(dialogsOpened, 1);
     QCOMPARE(messages.Texts(), QStringList{m_notWave + " はWAVファイルではありません"});
     QCOMPARE(messages.All().front().caption, QCoreApplication::applicationName());
+  }
+
+  void oddFilesAreTreatedByWhatLoadFound_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QStringList>("messages");
+    QTest::addColumn<bool>("opens");
+    QTest::newRow("empty data chunk: refused without a word")
+        << m_emptyData << QStringList() << false;
+    QTest::newRow("20 bits: what the file holds, without the command line's hint")
+        << m_20Bits
+        << QStringList{m_20Bits + " は対応していない形式です\nこのファイルの形式: 20 ビット PCM"}
+        << false;
+    QTest::newRow("cut short: loads silently") << m_cutShort << QStringList() << true;
+  }
+
+  void oddFilesAreTreatedByWhatLoadFound() {
+    QFETCH(QString, file);
+    QFETCH(QStringList, messages);
+    QFETCH(bool, opens);
+    ScriptedFileDialog files;
+    files.Answer(file);
+    RecordedMessages shown;
+    CMainMenuDlg menu;
+    bool opened = false;
+    RunModal(menu, [&] {
+      if (opens) {
+        WhenNextDialogOpens([&](CDialog&) {
+          opened = true;
+          QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        });
+      }
+      Click(menu, 1000);
+      QCoreApplication::processEvents();
+      QCOMPARE(CDialog::Innermost(), &menu);
+    });
+    QCOMPARE(opened, opens);
+    QCOMPARE(shown.Texts(), messages);
+    if (opens) QCOMPARE(g_sourceWave.FrameCount(), 1000u);
   }
 
   void everyEffectOpensItsDialogAtStartValuesEachTime_data() {
@@ -350,6 +400,9 @@ class MainMenuTest : public QObject {
   QString m_stereo;
   QString m_mono8;
   QString m_notWave;
+  QString m_emptyData;
+  QString m_20Bits;
+  QString m_cutShort;
 };
 
 QTEST_MAIN(MainMenuTest)

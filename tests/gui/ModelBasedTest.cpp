@@ -277,7 +277,7 @@ class RestlessUser {
     Log(QString("open the dialog on the %1 source").arg(m_source->name));
     InstallFakeWaveOut();
     MessageBoxReporter reporter;
-    if (!g_sourceWave.Load(SourcePath(source).toStdString(), reporter) ||
+    if (!g_sourceWave.Load(SourcePath(source).toStdString()).Loaded() ||
         !PrepareResult(g_sourceWave, g_resultWave, reporter)) {
       Fail("the source did not load");
       return;

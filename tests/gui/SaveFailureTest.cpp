@@ -92,8 +92,7 @@ class SaveFailureTest : public QObject {
     QVERIFY(m_sourceFolder.isValid());
     const QString source = m_sourceFolder.filePath("source.wav");
     WriteTestWave(source, 2, 8000, 16, 3000);
-    MessageBoxReporter reporter;
-    QVERIFY(g_sourceWave.Load(source.toStdString(), reporter));
+    QVERIFY(g_sourceWave.Load(source.toStdString()).Loaded());
   }
 
   void init() {

@@ -36,8 +36,7 @@ class SliderValuesTest : public QObject {
     const QString source = m_folder.filePath("stereo.wav");
     WriteTestWave(source, 2, 8000, 16, 800);
     RecordedMessages messages;
-    MessageBoxReporter reporter;
-    QVERIFY(g_sourceWave.Load(source.toStdString(), reporter));
+    QVERIFY(g_sourceWave.Load(source.toStdString()).Loaded());
   }
 
   void theUnitsGiveTheTexts_data() {

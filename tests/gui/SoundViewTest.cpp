@@ -206,7 +206,7 @@ class SoundViewTest : public QObject {
     WriteTestWave(path, 2, 8000, 16, 8000);
     RecordedMessages messages;
     MessageBoxReporter reporter;
-    QVERIFY(g_sourceWave.Load(path.toStdString(), reporter));
+    QVERIFY(g_sourceWave.Load(path.toStdString()).Loaded());
     QVERIFY(PrepareResult(g_sourceWave, g_resultWave, reporter));
     CEffectDlg dialog(kSurroundEffect);
     RunModal(dialog, [&] {
@@ -309,7 +309,7 @@ class SoundViewTest : public QObject {
     WriteTestWave(path, 1, 8000, 8, 800);
     RecordedMessages messages;
     MessageBoxReporter reporter;
-    QVERIFY(g_sourceWave.Load(path.toStdString(), reporter));
+    QVERIFY(g_sourceWave.Load(path.toStdString()).Loaded());
     QVERIFY(PrepareResult(g_sourceWave, g_resultWave, reporter));
     QRect placed;
     {
@@ -343,7 +343,7 @@ class SoundViewTest : public QObject {
     WriteTestWave(path, 2, 11025, 16, 11025);
     RecordedMessages messages;
     MessageBoxReporter reporter;
-    QVERIFY(g_sourceWave.Load(path.toStdString(), reporter));
+    QVERIFY(g_sourceWave.Load(path.toStdString()).Loaded());
     QVERIFY(PrepareResult(g_sourceWave, g_resultWave, reporter));
     InstallFakeWaveOut();
     CEffectDlg dialog(kWideSpaceEffect);

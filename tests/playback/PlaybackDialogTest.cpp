@@ -33,7 +33,7 @@ class PlaybackDialogTest : public QObject {
     BuildTestSound(sourceWave, 16, 22050, 100, 500);
     MessageBoxReporter reporter;
     QVERIFY(sourceWave.Save(source, reporter));
-    QVERIFY(g_sourceWave.Load(source, reporter));
+    QVERIFY(g_sourceWave.Load(source).Loaded());
   }
 
   void init() {

@@ -16,7 +16,8 @@ const std::string kCannotOpen = " を開くことができません";
 const std::string kNotWave = " はWAVファイルではありません";
 const std::string kStructure = " のファイルの構造が異常です";
 const std::string kUnsupported = " は対応していない形式です";
-const std::string kTooLong = " は長すぎるため処理できません";
+const std::string kEndedEarly =
+    " はデータの宣言された長さより前で終わっています（ファイルにある分を使いました）";
 const std::string kNoSamples = " には音声データがありません";
 const std::string kMonoOrStereoOnly = "この効果はモノラルまたはステレオの音声にだけ使えます";
 
@@ -55,6 +56,30 @@ std::string LongFolder(const ScratchFolder& scratch, int levels) {
   return path;
 }
 
+// The three lines of an unsupported format: the refusal, what the file holds, and, where a
+// converter helps, how to convert it.
+std::string Unsupported(const std::string& input, const std::string& found, bool convertible) {
+  std::string text = input + kUnsupported + "\nこのファイルの形式: " + found;
+  if (convertible) {
+    const std::string converted = "'" + input.substr(0, input.rfind('.')) + "-16bit.wav'";
+    text += "\nsox か ffmpeg で 16 ビット PCM に変換すると使えます: sox '" + input + "' -b 16 " +
+            converted + " または ffmpeg -i '" + input + "' -c:a pcm_s16le " + converted;
+  }
+  return text;
+}
+
+// A message as orbelle-render prints it: each line after the program's name.
+std::string AsStandardError(const std::string& message) {
+  std::string lines;
+  size_t begin = 0;
+  while (begin < message.size()) {
+    const size_t end = std::min(message.find('\n', begin), message.size());
+    lines += "orbelle-render: " + message.substr(begin, end - begin) + "\n";
+    begin = end + 1;
+  }
+  return lines;
+}
+
 size_t CharacterCount(const std::string& utf8) {
   size_t count = 0;
   for (unsigned char c : utf8) count += (c & 0xC0) != 0x80;
@@ -75,22 +100,27 @@ class HostileInputTest : public ::testing::Test {
       EXPECT_FALSE(run.hung);
       EXPECT_TRUE(run.exited);
       EXPECT_EQ(run.status, 1);
-      EXPECT_EQ(run.standardError, "orbelle-render: " + message + "\n");
+      EXPECT_EQ(run.standardError, AsStandardError(message));
       EXPECT_EQ(run.standardOutput, "");
       EXPECT_EQ(SnapshotOf(scratch.Root()), before) << "output existed: " << outputExists;
     }
     std::filesystem::remove(output);
   }
 
-  // Runs effect and expects a stereo result of frames frames at rate, and nothing else new.
+  // Runs effect and expects a stereo result of frames frames at rate, the notes of error on
+  // stderr, and nothing else new.
   void ExpectRendered(const std::string& effect, const std::string& input,
                       const std::string& output, uint32_t rate, uint32_t frames,
-                      uint32_t bytesPerSample = 2) {
+                      uint32_t bytesPerSample = 2, const std::string& error = "") {
     FolderSnapshot expected = SnapshotOf(scratch.Root());
     const RunOutcome run = RunRenderer({effect, input, output});
     EXPECT_TRUE(run.exited);
     EXPECT_EQ(run.status, 0);
-    EXPECT_TRUE(SaysAtMostTheWraps(run.standardError)) << run.standardError;
+    const std::string notes = AsStandardError(error);
+    EXPECT_EQ(run.standardError.substr(0, notes.size()), notes);
+    EXPECT_TRUE(SaysAtMostTheWraps(
+        run.standardError.substr(std::min(notes.size(), run.standardError.size()))))
+        << run.standardError;
     const std::vector<uint8_t> result = ReadFileBytes(output);
     ASSERT_EQ(result.size(), 44 + frames * 2 * bytesPerSample);
     EXPECT_EQ(std::vector<uint8_t>(result.begin() + 22, result.begin() + 28),
@@ -108,47 +138,48 @@ TEST_F(HostileInputTest, RefusedSourcesSayWhyAndChangeNothing) {
   const Fields withList = RiffWave({FormatChunk(kStereo16), OpaqueChunk("LIST", Text("INFOISFT")),
                                     DataChunk(kStereo16, kFrames)});
   auto withFormat = [](const FormatSpec& layout) { return Join(Canonical(layout)); };
+  const std::string input = scratch.Path("source.wav");
   const struct {
     const char* name;
     std::vector<uint8_t> file;
-    std::string suffix;
+    std::string message;
   } cases[] = {
-      {"empty file", {}, kNotWave},
-      {"RIFF size 0", Join(WithField(canonical, "RIFF size", Le32(0))), kNotWave},
+      {"empty file", {}, input + kNotWave},
+      {"RIFF size 0", Join(WithField(canonical, "RIFF size", Le32(0))), input + kNotWave},
       {"form type other than WAVE", Join(WithField(canonical, "form type", Text("AVI "))),
-       kNotWave},
+       input + kNotWave},
       {"RIFF size ends before the data chunk",
-       Join(WithField(canonical, "RIFF size", Le32(4 + 24))), kStructure},
+       Join(WithField(canonical, "RIFF size", Le32(4 + 24))), input + kStructure},
       {"RIFF size holds only the form type", Join(WithField(canonical, "RIFF size", Le32(4))),
-       kStructure},
+       input + kStructure},
       {"format chunk size 2^32 - 1", Join(WithField(canonical, "fmt size", Le32(0xFFFFFFFF))),
-       kStructure},
+       input + kStructure},
       {"LIST chunk size 2^32 - 2 before the data",
-       Join(WithField(withList, "LIST size", Le32(0xFFFFFFFE))), kStructure},
-      {"data size 2^31 - 1 in a small file",
-       Join(WithField(canonical, "data size", Le32(0x7FFFFFFF))), kStructure},
-      {"data size 2^32 - 1: the result would pass 4 GiB",
-       Join(WithField(canonical, "data size", Le32(0xFFFFFFFF))), kTooLong},
+       Join(WithField(withList, "LIST size", Le32(0xFFFFFFFE))), input + kStructure},
       {"format chunk after the data chunk",
-       Join(RiffWave({DataChunk(kStereo16, kFrames), FormatChunk(kStereo16)})), kStructure},
-      {"no format chunk", Join(RiffWave({DataChunk(kStereo16, kFrames)})), kStructure},
-      {"format tag 3 (float)", withFormat({.tag = 3}), kUnsupported},
-      {"format tag 2 (ADPCM)", withFormat({.tag = 2, .bits = 4, .blockAlign = 2}), kUnsupported},
+       Join(RiffWave({DataChunk(kStereo16, kFrames), FormatChunk(kStereo16)})), input + kStructure},
+      {"no format chunk", Join(RiffWave({DataChunk(kStereo16, kFrames)})), input + kStructure},
+      {"format tag 3 (float)", withFormat({.tag = 3}),
+       Unsupported(input, "16 ビット浮動小数点", true)},
+      {"format tag 2 (ADPCM)", withFormat({.tag = 2, .bits = 4, .blockAlign = 2}),
+       Unsupported(input, "ADPCM", true)},
       {"extensible with a float sub-format",
        Join(RiffWave({OpaqueChunk("fmt ", ExtensibleBody(3)), DataChunk(kStereo16, kFrames)})),
-       kUnsupported},
-      {"20 bits", withFormat({.bits = 20}), kUnsupported},
-      {"64-bit integers", withFormat({.bits = 64}), kUnsupported},
-      {"0 channels", withFormat({.channels = 0}), kUnsupported},
-      {"block align 0", withFormat({.blockAlign = 0}), kUnsupported},
-      {"sample rate 0", withFormat({.rate = 0}), kUnsupported},
-      {"empty data chunk", Join(Canonical(kStereo16, 0)), kNoSamples},
+       Unsupported(input, "16 ビット浮動小数点", true)},
+      {"20 bits", withFormat({.bits = 20}), Unsupported(input, "20 ビット PCM", true)},
+      {"64-bit integers", withFormat({.bits = 64}), Unsupported(input, "64 ビット PCM", true)},
+      {"0 channels", withFormat({.channels = 0}), Unsupported(input, "0 チャンネル", false)},
+      {"block align 0", withFormat({.blockAlign = 0}),
+       Unsupported(input, "2 チャンネル 16 ビット PCM でブロック長 0 バイト（4 バイトのはず）",
+                   false)},
+      {"sample rate 0", withFormat({.rate = 0}),
+       Unsupported(input, "サンプリング周波数 0 Hz", false)},
+      {"empty data chunk", Join(Canonical(kStereo16, 0)), input + kNoSamples},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::string input = scratch.Path("source.wav");
     WriteFileBytes(input, c.file);
-    ExpectRefused("phase-invert", input, input + c.suffix);
+    ExpectRefused("phase-invert", input, c.message);
     std::filesystem::remove(input);
   }
 }
@@ -178,12 +209,15 @@ TEST_F(HostileInputTest, OddButSoundLayoutsRender) {
   Fields oddDataAtTheEnd = Canonical(mono8, 3);
   oddDataAtTheEnd.pop_back();
   oddDataAtTheEnd = WithField(oddDataAtTheEnd, "RIFF size", Le32(4 + 24 + 8 + 3));
+  const Fields canonical = Canonical();
+  const std::string input = scratch.Path("source.wav");
   const struct {
     const char* name;
     std::vector<uint8_t> file;
     uint32_t rate;
     uint32_t frames;
     uint32_t bytesPerSample;
+    std::string error = "";
   } cases[] = {
       {"RIFF size 2^32 - 1, larger than the file",
        Join(WithField(Canonical(), "RIFF size", Le32(0xFFFFFFFF))), 8000, kFrames, 2},
@@ -197,29 +231,49 @@ TEST_F(HostileInputTest, OddButSoundLayoutsRender) {
       {"two format chunks: the first counts",
        Join(RiffWave({FormatChunk(mono8), FormatChunk(mono8Other), DataChunk(mono8, 5)})), 11025, 5,
        1},
+      // A data size past the end of the file: what the file holds is used, with a note unless
+      // the size is the placeholder that a writer to a pipe leaves.
+      {"data size 2^31 - 1 in a small file",
+       Join(WithField(canonical, "data size", Le32(0x7FFFFFFF))), 8000, kFrames, 2,
+       input + kEndedEarly},
+      {"data size 2^32 - 1, the placeholder of FFmpeg",
+       Join(WithField(canonical, "data size", Le32(0xFFFFFFFF))), 8000, kFrames, 2},
+      {"data size 2^31 - 4096, the placeholder of SoX",
+       Join(WithField(canonical, "data size", Le32(0x7FFFF000))), 8000, kFrames, 2},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::string input = scratch.Path("source.wav");
     WriteFileBytes(input, c.file);
     ExpectRendered("phase-invert", input, scratch.Path("out.wav"), c.rate, c.frames,
-                   c.bytesPerSample);
+                   c.bytesPerSample, c.error);
     std::filesystem::remove(input);
   }
 }
 
-TEST_F(HostileInputTest, FileCutInsideAnyFieldIsRefused) {
+// A cut inside the headers is refused; a cut inside the samples keeps the whole frames before
+// it, with a note, and a cut before the first whole frame leaves no data.
+TEST_F(HostileInputTest, FileCutInsideAnyFieldIsRefusedOrKeepsItsWholeFrames) {
   const Fields whole = RiffWave(
       {FormatChunk(kStereo16), OpaqueChunk("LIST", Text("INFOI")), DataChunk(kStereo16, kFrames)});
   const std::vector<uint8_t> bytes = Join(whole);
+  const size_t samplesStart = bytes.size() - kFrames * 4;
   const std::string input = scratch.Path("cut.wav");
   for (size_t length = 0; length < bytes.size(); ++length) {
     const std::string field = FieldAt(whole, length);
     SCOPED_TRACE("cut at " + std::to_string(length) + ", inside " + field);
     WriteFileBytes(input, std::vector<uint8_t>(bytes.begin(), bytes.begin() + length));
+    const uint32_t wholeFrames = length < samplesStart ? 0 : (length - samplesStart) / 4;
+    if (field == "data body" && wholeFrames > 0) {
+      ExpectRendered("phase-invert", input, scratch.Path("out.wav"), 8000, wholeFrames, 2,
+                     input + kEndedEarly);
+      continue;
+    }
     const bool insideRiffHeader =
         field == "RIFF id" || field == "RIFF size" || field == "form type";
-    ExpectRefused("phase-invert", input, input + (insideRiffHeader ? kNotWave : kStructure));
+    const std::string& suffix = field == "data body" ? kNoSamples
+                                : insideRiffHeader   ? kNotWave
+                                                     : kStructure;
+    ExpectRefused("phase-invert", input, input + suffix);
   }
 }
 
@@ -261,7 +315,7 @@ TEST_F(HostileInputTest, JapaneseNamesSpacesAndLongPathsWork) {
     WriteFileBytes(input, Join(Canonical()));
     ExpectRendered("wide-space", input, output, 8000, kFrames);
     WriteFileBytes(input, Join(Canonical({.bits = 20})));
-    ExpectRefused("wide-space", input, input + kUnsupported);
+    ExpectRefused("wide-space", input, Unsupported(input, "20 ビット PCM", true));
   }
   EXPECT_GT(CharacterCount(longFolder), 259u);
   EXPECT_GT(CharacterCount(longerFolder), 1000u);

@@ -10,6 +10,7 @@
 
 #include "app/AboutDlg.h"
 #include "audio/GlobalWaves.h"
+#include "audio/LoadMessages.h"
 #include "audio/ResultPreparation.h"
 #include "dialogs/EffectDialogs.h"
 #include "dialogs/WaveFileDialogs.h"
@@ -114,6 +115,11 @@ bool CMainMenuDlg::OpenSourceFile() {
 
 bool CMainMenuDlg::LoadSourceFile(const std::string& path) {
   MessageBoxReporter reporter;
-  if (!g_sourceWave.Load(path, reporter)) return false;
+  const LoadResult loaded = g_sourceWave.Load(path);
+  if (!loaded.Loaded()) {
+    // An empty data chunk is refused without a word, as the program always has.
+    if (loaded.status != LoadStatus::NoData) reporter.Report(LoadFailureText(loaded, path));
+    return false;
+  }
   return PrepareResult(g_sourceWave, g_resultWave, reporter);
 }

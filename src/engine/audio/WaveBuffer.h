@@ -9,11 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "audio/LoadResult.h"
 #include "audio/WaveFormat.h"
 #include "audio/WaveOut.h"
 #include "audio/WrapRecord.h"
 
 class Reporter;
+class RiffReader;
 
 enum class SampleKind : uint8_t { kInteger, kFloat };
 
@@ -79,9 +81,11 @@ class CWaveBuffer {
   // and bound to the file: a file cut short meanwhile raises SIGBUS where its samples are read.
   enum class LoadInto { Memory, FileMap };
 
-  // Reads a RIFF WAVE file; on failure tells reporter why (path + reason) and returns false.
-  bool Load(const std::string& path, Reporter& reporter, LoadInto into = LoadInto::Memory);
-  // The file the samples came from; empty unless the last Load succeeded.
+  // Reads a RIFF WAVE file, or the bytes of one held in memory; on failure says why, for
+  // LoadMessages.h to word for the user.
+  LoadResult Load(const std::string& path, LoadInto into = LoadInto::Memory);
+  LoadResult LoadFromMemory(const uint8_t* bytes, uint64_t size);
+  // The file the samples came from; empty unless the last Load of a file succeeded.
   const std::string& LoadedPath() const { return m_loadedPath; }
   // Writes a canonical 44-byte-header WAV file: a regular file is replaced whole through a
   // temporary file in its folder, a device or pipe written straight through. On failure tells
@@ -113,6 +117,7 @@ class CWaveBuffer {
 
   void Release();
   void UpdateSlotCode();
+  LoadResult LoadFrom(RiffReader& reader, LoadInto into);
 
   WaveFormat m_format{};
   SampleKind m_kind = SampleKind::kInteger;

@@ -3,10 +3,10 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
-#include <optional>
 #include <vector>
 
 #include "audio/FileMap.h"
+#include "audio/LoadResult.h"
 #include "audio/Reporter.h"
 #include "audio/ResultPreparation.h"
 #include "audio/RiffReader.h"
@@ -15,13 +15,6 @@
 #include "language/Language.h"
 
 namespace {
-
-const char kCannotOpen[] = " を開くことができません";
-const char kNotWave[] = " はWAVファイルではありません";
-const char kBadStructure[] = " のファイルの構造が異常です";
-const char kUnsupportedFormat[] = " は対応していない形式です";
-const char kTooLong[] = " は長すぎるため処理できません";
-const char kOutOfMemory[] = " を読み込むためのメモリが足りません";
 
 // The extensible format record: the 16 plain bytes, cbSize, valid bits, channel mask and the
 // sub-format GUID, whose first two bytes carry the plain format tag.
@@ -36,6 +29,10 @@ uint32_t LittleEndian32(const uint8_t* p) {
   return static_cast<uint32_t>(p[0] | p[1] << 8 | p[2] << 16) | static_cast<uint32_t>(p[3]) << 24;
 }
 
+// The data sizes that writers to a pipe leave in place of the size they cannot know.
+constexpr uint32_t kPipePlaceholderFfmpeg = 0xFFFFFFFF;
+constexpr uint32_t kPipePlaceholderSox = 0x7FFFF000;
+
 // What the record says about its samples beyond the 16 plain bytes.
 struct Encoding {
   SampleKind kind = SampleKind::kInteger;
@@ -43,14 +40,14 @@ struct Encoding {
   uint32_t channelMask = 0;
 };
 
-// The plain tag of the record: its own, or an extensible record's sub-format; 0 for an
-// extensible record that is cut short or names a sub-format of some other family.
+// The tag that says how the samples are coded: an extensible record's sub-format, as far as
+// the record holds it and names one of the standard family, else the plain tag.
 uint16_t EffectiveTag(const uint8_t* record, size_t size) {
   const uint16_t tag = LittleEndian16(record);
-  if (tag != kWaveFormatExtensible) return tag;
-  if (size < kExtensibleSize || LittleEndian16(record + 16) < kExtensibleCbSize) return 0;
+  if (tag != kWaveFormatExtensible || size < kExtensibleSize) return tag;
+  if (LittleEndian16(record + 16) < kExtensibleCbSize) return tag;
   const uint8_t* guid = record + 24;
-  if (std::memcmp(guid + 2, kGuidTail.data(), kGuidTail.size()) != 0) return 0;
+  if (std::memcmp(guid + 2, kGuidTail.data(), kGuidTail.size()) != 0) return tag;
   return LittleEndian16(guid);
 }
 
@@ -62,24 +59,37 @@ bool IsRenderableWidth(SampleKind kind, uint16_t bits) {
 // Only formats that every render step handles exactly: integer PCM of 8 to 32 bits or IEEE
 // float of 32 or 64, with a frame size that matches, and a rate whose delay arithmetic stays
 // in range.
-std::optional<Encoding> RenderableEncoding(const WaveFormat& format, const uint8_t* record,
-                                           size_t size) {
-  Encoding encoding;
+FormatProblem FieldProblemOf(const WaveFormat& format, const uint8_t* record, size_t size,
+                             Encoding& encoding) {
   const uint16_t tag = EffectiveTag(record, size);
   if (tag == kWaveFormatFloat) {
     encoding.kind = SampleKind::kFloat;
   } else if (tag != kWaveFormatPcm) {
-    return std::nullopt;
+    return FormatProblem::Encoding;
   }
   if (format.formatTag == kWaveFormatExtensible) {
     encoding.extensible = true;
     encoding.channelMask = LittleEndian32(record + 20);
   }
-  if (format.channels == 0) return std::nullopt;
-  if (!IsRenderableWidth(encoding.kind, format.bitsPerSample)) return std::nullopt;
-  if (format.blockAlign != format.channels * (format.bitsPerSample / 8)) return std::nullopt;
-  if (format.samplesPerSec < 1 || format.samplesPerSec > kMaxSampleRate) return std::nullopt;
-  return encoding;
+  if (format.channels == 0) return FormatProblem::NoChannels;
+  if (!IsRenderableWidth(encoding.kind, format.bitsPerSample)) return FormatProblem::SampleWidth;
+  if (format.blockAlign != format.channels * (format.bitsPerSample / 8)) {
+    return FormatProblem::BlockAlign;
+  }
+  if (format.samplesPerSec < 1 || format.samplesPerSec > kMaxSampleRate) {
+    return FormatProblem::SampleRate;
+  }
+  return FormatProblem::None;
+}
+
+// A record cut short leaves the fields behind it zero; that, not their value, is the fault.
+FormatProblem ProblemOf(const WaveFormat& format, const uint8_t* record, size_t size,
+                        Encoding& encoding) {
+  const FormatProblem problem = FieldProblemOf(format, record, size, encoding);
+  if (problem != FormatProblem::None && size < sizeof(WaveFormat)) {
+    return FormatProblem::ShortRecord;
+  }
+  return problem;
 }
 
 void PutLittleEndian32(uint8_t* p, uint32_t v) {
@@ -93,82 +103,85 @@ std::string CannotWriteText(const std::string& path) {
 
 }  // namespace
 
-bool CWaveBuffer::Load(const std::string& path, Reporter& reporter, LoadInto into) {
+LoadResult CWaveBuffer::Load(const std::string& path, LoadInto into) {
   RiffReader reader;
-  if (!reader.Open(path)) {
-    reporter.Report(path + kCannotOpen);
-    return false;
-  }
+  if (!reader.Open(path)) return {.status = LoadStatus::CannotOpen};
+  const LoadResult result = LoadFrom(reader, into);
+  if (result.Loaded()) m_loadedPath = path;
+  return result;
+}
+
+LoadResult CWaveBuffer::LoadFromMemory(const uint8_t* bytes, uint64_t size) {
+  RiffReader reader;
+  reader.OpenMemory(bytes, size);
+  return LoadFrom(reader, LoadInto::Memory);
+}
+
+LoadResult CWaveBuffer::LoadFrom(RiffReader& reader, LoadInto into) {
   RiffChunk wave;
-  if (!reader.FindRiff(FourCC("WAVE"), wave)) {
-    reporter.Report(path + kNotWave);
-    return false;
-  }
+  if (!reader.FindRiff(FourCC("WAVE"), wave)) return {.status = LoadStatus::NotWave};
   const uint64_t firstChild = wave.dataOffset + 4;
   RiffChunk fmt;
   if (!reader.FindChunk(wave, firstChild, FourCC("fmt "), fmt)) {
-    reporter.Report(path + kBadStructure);
-    return false;
+    return {.status = LoadStatus::BadStructure};
   }
   uint8_t record[kExtensibleSize] = {};
   const size_t wanted = std::min<size_t>(fmt.size, sizeof record);
   const size_t headerBytes = std::min<size_t>(fmt.size, sizeof(WaveFormat));
   if (reader.ReadAt(fmt.dataOffset, record, wanted) < headerBytes) {
-    reporter.Report(path + kBadStructure);
-    return false;
+    return {.status = LoadStatus::BadStructure};
   }
   WaveFormat format{};
   std::memcpy(&format, record, headerBytes);
-  const std::optional<Encoding> encoding = RenderableEncoding(format, record, wanted);
-  if (!encoding) {
-    reporter.Report(path + kUnsupportedFormat);
-    return false;
+  Encoding encoding;
+  const FormatProblem problem = ProblemOf(format, record, wanted, encoding);
+  if (problem != FormatProblem::None) {
+    return {.status = LoadStatus::UnsupportedFormat,
+            .problem = problem,
+            .encoding = EffectiveTag(record, wanted),
+            .recordSize = fmt.size,
+            .format = format};
   }
   RiffChunk data;
   if (!reader.FindChunk(wave, fmt.End(), FourCC("data"), data)) {
-    reporter.Report(path + kBadStructure);
-    return false;
+    return {.status = LoadStatus::BadStructure};
   }
-  if (!ResultFitsFor(format, data.size / format.blockAlign)) {
-    reporter.Report(path + kTooLong);
-    return false;
+  // A size that runs past the end of the file is a claim the file cannot back: a writer to a
+  // pipe could not go back to fill it in, or the recording was cut short. What the file holds
+  // is taken, in whole frames, so no more memory is asked for than the file can fill.
+  const uint64_t held = reader.FileSize() - std::min(reader.FileSize(), data.dataOffset);
+  uint32_t bytes = data.size;
+  bool endedEarly = false;
+  if (data.size > held) {
+    bytes = static_cast<uint32_t>(held - held % format.blockAlign);
+    endedEarly = data.size != kPipePlaceholderFfmpeg && data.size != kPipePlaceholderSox;
   }
+  if (!ResultFitsFor(format, bytes / format.blockAlign)) return {.status = LoadStatus::TooLong};
 
   m_format = format;
-  m_kind = encoding->kind;
-  m_channelMask = encoding->channelMask;
+  m_kind = encoding.kind;
+  m_channelMask = encoding.channelMask;
   UpdateSlotCode();
   Release();
-  if (data.size == 0) return false;
-  // The declared size is only a claim: never take more memory than the file can fill.
-  if (data.dataOffset + data.size > reader.FileSize()) {
-    reporter.Report(path + kBadStructure);
-    return false;
-  }
+  if (bytes == 0) return {.status = LoadStatus::NoData};
   if (into == LoadInto::FileMap) {
-    const uint8_t* mapped = MapFileBytes(reader.Descriptor(), data.dataOffset, data.size);
+    const uint8_t* mapped = MapFileBytes(reader.Descriptor(), data.dataOffset, bytes);
     if (mapped != nullptr) {
       // Never written through: the map is read-only, and Resize moves the bytes out first.
-      m_data = {const_cast<uint8_t*>(mapped), {true, data.dataOffset, data.size}};
-      m_byteLength = data.size;
-      m_loadedPath = path;
-      return true;
+      m_data = {const_cast<uint8_t*>(mapped), {true, data.dataOffset, bytes}};
+      m_byteLength = bytes;
+      return {.status = LoadStatus::Loaded, .endedBeforeDeclaredSize = endedEarly};
     }
   }
   // Every byte is read from the file, so the block needs no silence written into it first.
-  m_data.reset(static_cast<uint8_t*>(std::malloc(data.size)));
-  if (!m_data) {
-    reporter.Report(path + kOutOfMemory);
-    return false;
-  }
-  m_byteLength = data.size;
-  if (reader.ReadAt(data.dataOffset, m_data.get(), data.size) != data.size) {
+  m_data.reset(static_cast<uint8_t*>(std::malloc(bytes)));
+  if (!m_data) return {.status = LoadStatus::OutOfMemory};
+  m_byteLength = bytes;
+  if (reader.ReadAt(data.dataOffset, m_data.get(), bytes) != bytes) {
     Release();
-    reporter.Report(path + kBadStructure);
-    return false;
+    return {.status = LoadStatus::BadStructure};
   }
-  m_loadedPath = path;
-  return true;
+  return {.status = LoadStatus::Loaded, .endedBeforeDeclaredSize = endedEarly};
 }
 
 namespace {

@@ -1,0 +1,46 @@
+// What came of reading a WAV file: loaded, or the reason it was not, with what the file
+// held where a front end names it to the user.
+#pragma once
+
+#include <cstdint>
+
+#include "audio/WaveFormat.h"
+
+enum class LoadStatus {
+  Loaded,
+  CannotOpen,
+  NotWave,
+  BadStructure,
+  UnsupportedFormat,
+  TooLong,
+  NoData,
+  OutOfMemory,
+};
+
+// The first property of an unsupported format record that no render step can take.
+enum class FormatProblem {
+  None,
+  ShortRecord,  // fewer than the 16 bytes of the plain record
+  Encoding,     // not PCM
+  NoChannels,
+  SampleWidth,  // PCM, but neither 8 nor 16 bits
+  BlockAlign,   // the frame size does not match the channels and the width
+  SampleRate,
+};
+
+struct LoadResult {
+  LoadStatus status = LoadStatus::Loaded;
+
+  // Loaded: the data chunk declared more bytes than the file holds, and the size is not a
+  // placeholder that a writer to a pipe leaves; what the file holds was taken.
+  bool endedBeforeDeclaredSize = false;
+
+  // UnsupportedFormat: what was found. encoding is the format tag, or the sub-format's tag
+  // of an extensible record.
+  FormatProblem problem = FormatProblem::None;
+  uint16_t encoding = 0;
+  uint32_t recordSize = 0;
+  WaveFormat format{};
+
+  bool Loaded() const { return status == LoadStatus::Loaded; }
+};
