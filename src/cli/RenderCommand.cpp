@@ -119,7 +119,12 @@ int RunRender(const RenderRequest& request, std::FILE* errors, bool showProgress
           : g_sourceWave.Load(request.inputPath, CWaveBuffer::LoadInto::FileMap);
   if (!loaded.Loaded()) {
     // Unlike the desktop program, an empty data chunk gets its message here too.
-    reporter.Report(LoadFailureText(loaded, request.inputPath));
+    const std::string text = LoadFailureText(loaded, request.inputPath);
+    if (loaded.systemError != 0) {
+      reporter.ReportWithReason(text, loaded.systemError);
+    } else {
+      reporter.Report(text);
+    }
     const std::string hint = ConversionHint(loaded, request.inputPath);
     if (!hint.empty()) reporter.Report(hint);
     return kExitRefused;

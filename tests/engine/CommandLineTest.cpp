@@ -107,7 +107,7 @@ TEST_F(CommandLineTest, RefusedSourcesExitOneAndLeaveTheTargetAlone) {
   } cases[] = {
       {"wide-space " + text + " " + out, text + " はWAVファイルではありません"},
       {"wide-space " + folder.Path("none.wav") + " " + out,
-       folder.Path("none.wav") + " を開くことができません"},
+       folder.Path("none.wav") + " を開くことができません: " + SystemReason(ENOENT)},
       {"power-stereo " + mono + " " + out, "モノラル音声には効果がありません"},
       {"surround " + mono + " " + out, "モノラル音声には効果がありません"},
       {"chorus " + empty + " " + out, empty + " には音声データがありません"},
@@ -183,6 +183,16 @@ TEST_F(CommandLineTest, FailuresSpeakTheLocalesLanguage) {
       output.find("に書き込むことができません: そのようなファイルやディレクトリはありません\n"),
       std::string::npos)
       << output << "(without the locale ja_JP.UTF-8: scripts/make-test-locales.sh)";
+  const std::string cannotOpen = "chorus " + folder.Path("none.wav") + " " + out;
+  EXPECT_EQ(RunIn("ja_JP.UTF-8", cannotOpen), 1);
+  EXPECT_NE(output.find(
+                "none.wav を開くことができません: そのようなファイルやディレクトリはありません\n"),
+            std::string::npos)
+      << output;
+  EXPECT_EQ(RunIn("en_US.UTF-8", cannotOpen), 1);
+  EXPECT_NE(output.find("none.wav cannot be opened: No such file or directory\n"),
+            std::string::npos)
+      << output;
   for (const char* locale : {"en_US.UTF-8", "de_DE.UTF-8"}) {
     EXPECT_EQ(RunIn(locale, cannotWrite), 1);
     EXPECT_NE(output.find("folder.wav cannot be written: No such file or directory\n"),

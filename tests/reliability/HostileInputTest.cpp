@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <functional>
 
 #include "FolderSnapshot.h"
 #include "RenderRun.h"
 #include "RiffBuilder.h"
 #include "TestSupport.h"
+#include "cli/SystemReasons.h"
 
 namespace {
 
@@ -184,12 +186,16 @@ TEST_F(HostileInputTest, RefusedSourcesSayWhyAndChangeNothing) {
   }
 }
 
+// Where the system gave a reason, the message ends with it, worded as orbelle-render words it
+// under the tests' locale; a pipe opens, so nothing but the refusal is said of it.
 TEST_F(HostileInputTest, SourcesThatAreNotReadableFilesCannotBeOpened) {
+  SpeakProgramLanguageInSystemReasons();
+  const auto because = [](int error) { return ": " + SystemReason(error); };
   const std::string folder = scratch.Path("a folder.wav");
   std::filesystem::create_directory(folder);
-  ExpectRefused("wide-space", folder, folder + kCannotOpen);
+  ExpectRefused("wide-space", folder, folder + kCannotOpen + because(EISDIR));
   const std::string missing = scratch.Path("missing.wav");
-  ExpectRefused("wide-space", missing, missing + kCannotOpen);
+  ExpectRefused("wide-space", missing, missing + kCannotOpen + because(ENOENT));
   // Opening a named pipe for reading would wait for a writer that never comes.
   const std::string pipe = scratch.Path("pipe.wav");
   ASSERT_EQ(mkfifo(pipe.c_str(), 0644), 0);
@@ -200,7 +206,7 @@ TEST_F(HostileInputTest, SourcesThatAreNotReadableFilesCannotBeOpened) {
   const std::string locked = scratch.Path("locked.wav");
   WriteFileBytes(locked, Join(Canonical()));
   chmod(locked.c_str(), 0);
-  ExpectRefused("wide-space", locked, locked + kCannotOpen, ObeyingPermissions());
+  ExpectRefused("wide-space", locked, locked + kCannotOpen + because(EACCES), ObeyingPermissions());
 }
 
 TEST_F(HostileInputTest, OddButSoundLayoutsRender) {

@@ -42,5 +42,8 @@ struct LoadResult {
   uint32_t recordSize = 0;
   WaveFormat format{};
 
+  // CannotOpen: the system's reason (errno), 0 when there is none.
+  int systemError = 0;
+
   bool Loaded() const { return status == LoadStatus::Loaded; }
 };

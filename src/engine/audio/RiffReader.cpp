@@ -36,10 +36,15 @@ bool RiffReader::Open(const std::string& path) {
   // Without O_NONBLOCK, opening a named pipe waits for a writer forever; a regular file reads
   // the same either way.
   const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return false;
+  if (fd < 0) {
+    m_openError = errno;
+    return false;
+  }
   struct stat info {};
+  const bool known = fstat(fd, &info) == 0;
   // A folder opens for reading on Linux but holds no bytes; only a regular file is a file here.
-  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+  if (!known || !S_ISREG(info.st_mode)) {
+    m_openError = !known ? errno : S_ISDIR(info.st_mode) ? EISDIR : 0;
     ::close(fd);
     return false;
   }

@@ -30,6 +30,9 @@ class RiffReader {
 
   // Opens a regular file for reading.
   bool Open(const std::string& path);
+  // Why the last Open failed: errno's value, or 0 for a path that opened but is not a regular
+  // file (a pipe, a device).
+  int OpenError() const { return m_openError; }
   // Reads bytes that the caller keeps alive for the reader's lifetime.
   void OpenMemory(const uint8_t* bytes, uint64_t size);
   uint64_t FileSize() const { return m_size; }
@@ -61,6 +64,7 @@ class RiffReader {
   uint64_t PastHole(uint64_t offset) const;
 
   int m_fd = -1;
+  int m_openError = 0;
   const uint8_t* m_memory = nullptr;
   uint64_t m_size = 0;
   std::vector<uint8_t> m_window;

@@ -105,7 +105,9 @@ std::string CannotWriteText(const std::string& path) {
 
 LoadResult CWaveBuffer::Load(const std::string& path, LoadInto into) {
   RiffReader reader;
-  if (!reader.Open(path)) return {.status = LoadStatus::CannotOpen};
+  if (!reader.Open(path)) {
+    return {.status = LoadStatus::CannotOpen, .systemError = reader.OpenError()};
+  }
   const LoadResult result = LoadFrom(reader, into);
   if (result.Loaded()) m_loadedPath = path;
   return result;
