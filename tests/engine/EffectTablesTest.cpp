@@ -40,7 +40,7 @@ TEST(EffectTablesTest, EveryRowHasItsTextsAndItsOwnNameAndControls) {
 }
 
 TEST(EffectTablesTest, EachRowFillsItsOwnField) {
-  ParameterValues values(kStreetEchoParameters.specs.size());
+  ParameterValues values(kStreetEchoParameters.parameters.size());
   for (size_t i = 0; i < values.size(); ++i) values[i].position = 1000 + static_cast<int>(i);
   const StreetEchoParams street = ParamsFrom<kStreetEchoParameters>(values);
   for (int row = 0; row < 5; ++row) {

@@ -45,17 +45,17 @@ QString SliderValueText(const ParameterSpec& slider, int position) {
   return UnitText(unit, position);
 }
 
-void ShowSliderValues(QSlider* slider, const ParameterSpec& spec) {
+void ShowSliderValues(QSlider* slider, const ParameterSpec& parameter) {
   // Qt's accessible slider reads out only the number, and Qt's own interface comes before any
   // we could install; the description carries the words.
-  const auto update = [slider, spec](int position) {
-    const QString text = SliderValueText(spec, position);
+  const auto update = [slider, parameter](int position) {
+    const QString text = SliderValueText(parameter, position);
     slider->setAccessibleDescription(text);
     if (slider->isSliderDown() || slider->hasFocus()) {
       QToolTip::showText(AboveThumb(slider), text, slider);
     }
   };
-  slider->setAccessibleDescription(SliderValueText(spec, slider->value()));
+  slider->setAccessibleDescription(SliderValueText(parameter, slider->value()));
   QObject::connect(slider, &QSlider::valueChanged, slider, update);
   QObject::connect(slider, &QSlider::sliderMoved, slider, update);
 }

@@ -12,4 +12,4 @@ class QSlider;
 QString SliderValueText(const ParameterSpec& slider, int position);
 
 // From now on the slider shows its value while the user drags it or moves it by keys.
-void ShowSliderValues(QSlider* slider, const ParameterSpec& spec);
+void ShowSliderValues(QSlider* slider, const ParameterSpec& parameter);

@@ -183,5 +183,5 @@ const EffectDescriptor kChorusEffect = {.cliName = "chorus",
                                         .templateId = 141,
                                         .caption = "コーラス",
                                         .dialog = DialogKind::Plain,
-                                        .parameters = kChorusParameters.specs,
+                                        .parameters = kChorusParameters.parameters,
                                         .render = RenderWith<kChorusParameters, RenderChorus>};

@@ -73,7 +73,7 @@ struct ParameterBinding {
 
 template <class P>
 struct ParameterRow {
-  ParameterSpec spec;
+  ParameterSpec parameter;
   ParameterBinding<P> binding;
 };
 
@@ -138,14 +138,14 @@ template <class P, size_t N>
 struct ParameterTable {
   using Params = P;
   static constexpr size_t kRows = N;
-  std::array<ParameterSpec, N> specs;
+  std::array<ParameterSpec, N> parameters;
   std::array<ParameterBinding<P>, N> bindings;
 };
 
 template <class P, class... Rows>
 requires(std::is_same_v<Rows, ParameterRow<P>>&&...) constexpr ParameterTable<
     P, 1 + sizeof...(Rows)> Parameters(const ParameterRow<P>& first, const Rows&... rest) {
-  return {{first.spec, rest.spec...}, {first.binding, rest.binding...}};
+  return {{first.parameter, rest.parameter...}, {first.binding, rest.binding...}};
 }
 
 // Each row's binding is chosen at compile time, so a struct only meets its own kinds of member.
@@ -182,7 +182,7 @@ ParameterValues StartValues(std::span<const ParameterSpec> parameters);
 // The effect's parameters with every control at its start position.
 template <const auto& kTable>
 auto StartParams() {
-  return ParamsFrom<kTable>(StartValues(kTable.specs));
+  return ParamsFrom<kTable>(StartValues(kTable.parameters));
 }
 
 // Renders source into result with values ordered as the effect's parameter table. Returns

@@ -35,5 +35,5 @@ const EffectDescriptor kHallEchoEffect = {
     .templateId = 138,
     .caption = "ホールエコー",
     .dialog = DialogKind::Echo,
-    .parameters = kHallEchoParameters.specs,
+    .parameters = kHallEchoParameters.parameters,
     .render = RenderWith<kHallEchoParameters, RenderHallEcho>};

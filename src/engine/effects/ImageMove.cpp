@@ -141,5 +141,5 @@ const EffectDescriptor kImageMoveEffect = {
     .templateId = 134,
     .caption = "3D音像移動",
     .dialog = DialogKind::TimeChart,
-    .parameters = kImageMoveParameters.specs,
+    .parameters = kImageMoveParameters.parameters,
     .render = RenderWith<kImageMoveParameters, RenderImageMove>};

@@ -152,5 +152,5 @@ const EffectDescriptor kImageRotateEffect = {
     .templateId = 135,
     .caption = "音像回転",
     .dialog = DialogKind::Plain,
-    .parameters = kImageRotateParameters.specs,
+    .parameters = kImageRotateParameters.parameters,
     .render = RenderWith<kImageRotateParameters, RenderImageRotate>};

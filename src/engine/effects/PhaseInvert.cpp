@@ -33,5 +33,5 @@ const EffectDescriptor kPhaseInvertEffect = {
     .templateId = 140,
     .caption = "片側位相反転",
     .dialog = DialogKind::Plain,
-    .parameters = kPhaseInvertParameters.specs,
+    .parameters = kPhaseInvertParameters.parameters,
     .render = RenderWith<kPhaseInvertParameters, RenderPhaseInvert>};

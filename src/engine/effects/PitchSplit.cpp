@@ -104,5 +104,5 @@ const EffectDescriptor kPitchSplitEffect = {
     .templateId = 133,
     .caption = "音程分離",
     .dialog = DialogKind::Plain,
-    .parameters = kPitchSplitParameters.specs,
+    .parameters = kPitchSplitParameters.parameters,
     .render = RenderWith<kPitchSplitParameters, RenderPitchSplit>};

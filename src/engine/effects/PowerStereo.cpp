@@ -31,5 +31,5 @@ const EffectDescriptor kPowerStereoEffect = {
     .templateId = 136,
     .caption = "パワーアップ ステレオ",
     .dialog = DialogKind::Plain,
-    .parameters = kPowerStereoParameters.specs,
+    .parameters = kPowerStereoParameters.parameters,
     .render = RenderWith<kPowerStereoParameters, RenderPowerStereo>};

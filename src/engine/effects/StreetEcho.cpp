@@ -31,5 +31,5 @@ const EffectDescriptor kStreetEchoEffect = {
     .templateId = 139,
     .caption = "街路エコー",
     .dialog = DialogKind::Echo,
-    .parameters = kStreetEchoParameters.specs,
+    .parameters = kStreetEchoParameters.parameters,
     .render = RenderWith<kStreetEchoParameters, RenderStreetEcho>};

@@ -106,5 +106,5 @@ const EffectDescriptor kSurroundEffect = {
     .templateId = 137,
     .caption = "サラウンド",
     .dialog = DialogKind::Plain,
-    .parameters = kSurroundParameters.specs,
+    .parameters = kSurroundParameters.parameters,
     .render = RenderWith<kSurroundParameters, RenderSurround>};

@@ -88,5 +88,5 @@ const EffectDescriptor kWideSpaceEffect = {
     .templateId = 132,
     .caption = "ワイドスペース",
     .dialog = DialogKind::Plain,
-    .parameters = kWideSpaceParameters.specs,
+    .parameters = kWideSpaceParameters.parameters,
     .render = RenderWith<kWideSpaceParameters, RenderWideSpace>};
