@@ -16,7 +16,12 @@ constexpr size_t kBookkeepingBytes = 64 * 1024;
 void CheckAccepted(const CWaveBuffer& wave, size_t fileSize) {
   const WaveFormat& format = wave.Format();
   if (format.channels == 0) Violated("accepted 0 channels");
-  if (format.bitsPerSample != 8 && format.bitsPerSample != 16) Violated("accepted the width");
+  const int bits = format.bitsPerSample;
+  const bool integerWidth = bits == 8 || bits == 16 || bits == 24 || bits == 32;
+  const bool floatWidth = bits == 32 || bits == 64;
+  if (wave.Kind() == SampleKind::kInteger ? !integerWidth : !floatWidth) {
+    Violated("accepted the width");
+  }
   if (format.blockAlign != format.channels * (format.bitsPerSample / 8)) {
     Violated("accepted a block align that does not match the channels");
   }

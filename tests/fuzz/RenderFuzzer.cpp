@@ -71,7 +71,7 @@ bool IsSilence(const CWaveBuffer& wave) {
 
 void CheckPrepared(const CWaveBuffer& source, const CWaveBuffer& result) {
   if (result.Channels() != 2 || result.SampleRate() != source.SampleRate() ||
-      result.BitsPerSample() != source.BitsPerSample()) {
+      result.BitsPerSample() != ResultBitsFor(source.Format())) {
     Violated("the result's format");
   }
   if (result.FrameCount() != source.FrameCount() || !IsSilence(result)) {
@@ -84,11 +84,14 @@ void CheckSaved(const CWaveBuffer& result, const std::string& folder, const std:
     Violated("saving left other files behind");
   }
   const std::vector<uint8_t> saved = ReadFileBytes(path);
-  if (saved.size() != 44 + static_cast<size_t>(result.ByteLength())) {
+  // 8- and 16-bit results keep the 44-byte header; wider ones may carry a longer format record.
+  const size_t samples = result.ByteLength();
+  const bool narrow = result.BitsPerSample() <= 16;
+  if (narrow ? saved.size() != 44 + samples : saved.size() < 44 + samples) {
     Violated("the saved file's length");
   }
-  if (std::memcmp(saved.data() + 20, &result.Format(), sizeof(WaveFormat)) != 0 ||
-      std::memcmp(saved.data() + 44, result.Data(), result.ByteLength()) != 0) {
+  if ((narrow && std::memcmp(saved.data() + 20, &result.Format(), sizeof(WaveFormat)) != 0) ||
+      std::memcmp(saved.data() + saved.size() - samples, result.Data(), samples) != 0) {
     Violated("the saved file is not the result");
   }
 }
