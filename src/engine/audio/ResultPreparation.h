@@ -5,13 +5,10 @@
 #include <cstdint>
 
 #include "audio/WaveFormat.h"
+#include "audio/WaveLayout.h"
 
 class CWaveBuffer;
 class Reporter;
-
-// Delay products such as 100 ms × rate are formed in unsigned 32 bits; above this rate they
-// would wrap.
-inline constexpr uint32_t kMaxSampleRate = 42'949'672;
 
 // The longest delay any effect adds to the result (the hall echo's last reflection).
 inline constexpr int kLongestEchoMs = 2600;

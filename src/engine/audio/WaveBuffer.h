@@ -11,13 +11,12 @@
 
 #include "audio/LoadResult.h"
 #include "audio/WaveFormat.h"
+#include "audio/WaveLayout.h"
 #include "audio/WaveOut.h"
 #include "audio/WrapRecord.h"
 
 class Reporter;
 class RiffReader;
-
-enum class SampleKind : uint8_t { kInteger, kFloat };
 
 // Full scale of the common scale of waves wider than 16 bits.
 inline constexpr int32_t kWideFullScale = 8'388'608;

@@ -1,6 +1,8 @@
 // The 16-byte PCM format record, laid out exactly as the body of a RIFF "fmt " chunk.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 
 #pragma pack(push, 1)
@@ -25,3 +27,10 @@ inline constexpr uint16_t kWaveFormatExtensible = 0xFFFE;
 inline constexpr uint32_t SavedFormatChunkSize(uint16_t formatTag) {
   return formatTag == kWaveFormatExtensible ? 40 : formatTag == kWaveFormatPcm ? 16 : 18;
 }
+
+// The extensible format record: the 16 plain bytes, cbSize, valid bits, channel mask and the
+// sub-format GUID, whose first two bytes carry the plain format tag.
+inline constexpr size_t kExtensibleSize = 40;
+inline constexpr size_t kExtensibleCbSize = 22;
+inline constexpr std::array<uint8_t, 14> kGuidTail = {0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80,
+                                                      0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};

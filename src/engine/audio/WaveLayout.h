@@ -1,0 +1,35 @@
+// Where a WAV file keeps its samples and how they are coded, found from its headers without
+// reading the samples: what Load reads whole and a streaming reader reads a window at a time.
+#pragma once
+
+#include <cstdint>
+
+#include "audio/LoadResult.h"
+#include "audio/WaveFormat.h"
+
+class RiffReader;
+
+// Delay products such as 100 ms × rate are formed in unsigned 32 bits; above this rate they
+// would wrap.
+inline constexpr uint32_t kMaxSampleRate = 42'949'672;
+
+enum class SampleKind : uint8_t { kInteger, kFloat };
+
+struct WaveLayout {
+  WaveFormat format{};
+  SampleKind kind = SampleKind::kInteger;
+  // An extensible record's channel mask; 0 for a plain record.
+  uint32_t channelMask = 0;
+  // The samples: whole frames, as many as the file holds up to the size the data chunk
+  // declares.
+  uint64_t dataOffset = 0;
+  uint64_t dataBytes = 0;
+
+  uint64_t FrameCount() const { return dataBytes / format.blockAlign; }
+};
+
+// Reads the headers of the RIFF WAVE file that reader holds. Loaded, with layout filled, when
+// every render step can take its samples; otherwise why not (NotWave, BadStructure or
+// UnsupportedFormat). A file that holds no samples is NoData, with layout filled. Whether its
+// result would be too long is the caller's to judge.
+LoadResult ReadWaveLayout(RiffReader& reader, WaveLayout& layout);
