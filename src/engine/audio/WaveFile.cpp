@@ -12,14 +12,11 @@
 #include "audio/RiffReader.h"
 #include "audio/TargetFile.h"
 #include "audio/WaveBuffer.h"
+#include "audio/WaveHeader.h"
 #include "audio/WaveLayout.h"
 #include "language/Language.h"
 
 namespace {
-
-void PutLittleEndian32(uint8_t* p, uint32_t v) {
-  for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
-}
 
 std::string CannotWriteText(const std::string& path) {
   return ProgramLanguage() == Language::Japanese ? path + " に書き込むことができません"
@@ -69,7 +66,7 @@ LoadResult CWaveBuffer::LoadFrom(RiffReader& reader, LoadInto into) {
   m_data.reset(static_cast<uint8_t*>(std::malloc(bytes)));
   if (!m_data) return {.status = LoadStatus::OutOfMemory};
   m_byteLength = bytes;
-  if (reader.ReadAt(layout.dataOffset, m_data.get(), bytes) != bytes) {
+  if (ReadFrames(reader, layout, 0, layout.FrameCount(), m_data.get()) != layout.FrameCount()) {
     Release();
     return {.status = LoadStatus::BadStructure};
   }
@@ -78,37 +75,10 @@ LoadResult CWaveBuffer::LoadFrom(RiffReader& reader, LoadInto into) {
 
 namespace {
 
-// The canonical header: "RIFF", size, "WAVE", the format chunk (the 16 plain bytes, with a zero
-// extra size for float, or the extensible record around them) and the data chunk's header.
-std::vector<uint8_t> FileHeader(const WaveFormat& format, bool extensible, uint32_t channelMask,
-                                SampleKind kind, uint32_t byteLength) {
-  const uint32_t fmtSize = SavedFormatChunkSize(format.formatTag);
-  std::vector<uint8_t> header(28 + fmtSize);
-  uint8_t* p = header.data();
-  std::memcpy(p, "RIFF", 4);
-  PutLittleEndian32(p + 4, static_cast<uint32_t>(header.size() - 8 + byteLength));
-  std::memcpy(p + 8, "WAVEfmt ", 8);
-  PutLittleEndian32(p + 16, fmtSize);
-  std::memcpy(p + 20, &format, sizeof(WaveFormat));
-  if (extensible) {
-    uint8_t* tail = p + 20 + sizeof(WaveFormat);
-    tail[0] = kExtensibleCbSize;
-    tail[2] = static_cast<uint8_t>(format.bitsPerSample);
-    tail[3] = static_cast<uint8_t>(format.bitsPerSample >> 8);
-    PutLittleEndian32(tail + 4, channelMask);
-    tail[8] = static_cast<uint8_t>(kind == SampleKind::kFloat ? kWaveFormatFloat : kWaveFormatPcm);
-    std::memcpy(tail + 10, kGuidTail.data(), kGuidTail.size());
-  }
-  std::memcpy(p + 20 + fmtSize, "data", 4);
-  PutLittleEndian32(p + 24 + fmtSize, byteLength);
-  return header;
-}
-
 // The header of the saved file; false when the file would pass what its size fields hold.
 bool SavedHeader(const CWaveBuffer& wave, std::vector<uint8_t>& header) {
-  header = FileHeader(wave.Format(), wave.IsExtensible(), wave.ChannelMask(), wave.Kind(),
-                      wave.ByteLength());
-  return static_cast<uint64_t>(wave.ByteLength()) + header.size() - 8 <= UINT32_MAX;
+  header = SavedWaveHeader(wave.Format(), wave.Kind(), wave.ChannelMask(), wave.ByteLength());
+  return !header.empty();
 }
 
 }  // namespace

@@ -125,3 +125,11 @@ LoadResult ReadWaveLayout(RiffReader& reader, WaveLayout& layout) {
   if (bytes == 0) return {.status = LoadStatus::NoData};
   return {.status = LoadStatus::Loaded, .endedBeforeDeclaredSize = endedEarly};
 }
+
+uint64_t ReadFrames(RiffReader& reader, const WaveLayout& layout, uint64_t first, uint64_t count,
+                    uint8_t* dst) {
+  const uint64_t frameBytes = layout.format.blockAlign;
+  const uint64_t arrived =
+      reader.ReadAt(layout.dataOffset + first * frameBytes, dst, count * frameBytes);
+  return arrived / frameBytes;
+}

@@ -2,6 +2,7 @@
 // reading the samples: what Load reads whole and a streaming reader reads a window at a time.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "audio/LoadResult.h"
@@ -33,3 +34,8 @@ struct WaveLayout {
 // UnsupportedFormat). A file that holds no samples is NoData, with layout filled. Whether its
 // result would be too long is the caller's to judge.
 LoadResult ReadWaveLayout(RiffReader& reader, WaveLayout& layout);
+
+// Reads frames [first, first + count) of the samples into dst, as a wave of layout.format
+// holds them in memory. Returns how many whole frames arrived.
+uint64_t ReadFrames(RiffReader& reader, const WaveLayout& layout, uint64_t first, uint64_t count,
+                    uint8_t* dst);

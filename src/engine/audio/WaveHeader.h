@@ -1,0 +1,16 @@
+// The header that stands before the samples of every WAV file Orbelle writes, whether the
+// samples come from a wave in memory or are written a window at a time.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "audio/WaveFormat.h"
+#include "audio/WaveLayout.h"
+
+// The canonical header for dataBytes of samples in this format ("RIFF", size, "WAVE", the format
+// chunk: the 16 plain bytes, with a zero extra size for float, or the extensible record with
+// channelMask around them when the tag is extensible, and the data chunk's header). Empty when
+// the file would pass what its size fields hold.
+std::vector<uint8_t> SavedWaveHeader(const WaveFormat& format, SampleKind kind,
+                                     uint32_t channelMask, uint64_t dataBytes);
