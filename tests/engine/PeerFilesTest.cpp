@@ -113,7 +113,9 @@ TEST_F(PeerFilesTest, PeerWrittenFilesLoadWithTheirHeaderAndSamples) {
     EXPECT_EQ(wave.Format().blockAlign, c.channels * c.bits / 8) << c.name;
     EXPECT_EQ(wave.Kind() == SampleKind::kFloat, c.isFloat) << c.name;
     EXPECT_EQ(wave.IsExtensible(), c.extensibleMask != 0) << c.name;
-    if (c.extensibleMask != 0) EXPECT_EQ(wave.ChannelMask(), c.extensibleMask) << c.name;
+    if (c.extensibleMask != 0) {
+      EXPECT_EQ(wave.ChannelMask(), c.extensibleMask) << c.name;
+    }
     EXPECT_EQ(std::vector<uint8_t>(wave.Data(), wave.Data() + wave.ByteLength()), raw) << c.name;
   }
 }
@@ -166,7 +168,9 @@ TEST_F(PeerFilesTest, PeersReadWhatOrbelleWrites) {
                 expected + "\n")
           << option;
       const bool soxAlwaysWarns = c.kind == SampleKind::kFloat && c.extensible;
-      if (!soxAlwaysWarns) EXPECT_EQ(info.find("WARN"), std::string::npos) << info;
+      if (!soxAlwaysWarns) {
+        EXPECT_EQ(info.find("WARN"), std::string::npos) << info;
+      }
     }
 
     const std::string ffmpegRaw = folder.Path("ffmpeg.raw");
