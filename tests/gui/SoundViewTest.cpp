@@ -1,9 +1,11 @@
-// The sound view drawn offscreen for synthetic signals and checked by pixels, its pyramid
-// against a plain scan, its texts, and its cursor following the device double.
+// The sound view drawn offscreen for synthetic signals and checked by pixels, its fast reads,
+// pyramid and columns against a plain scan, its texts, and its cursor following the device
+// double without drawing the picture again.
 #include <QImage>
 #include <QSlider>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 #include <cmath>
 #include <random>
 
@@ -15,9 +17,11 @@
 #include "effects/Surround.h"
 #include "effects/WideSpace.h"
 #include "platform/MessageBox.h"
+#include "render/RenderThreads.h"
 #include "soundview/CorrelationMeter.h"
 #include "soundview/GoniometerView.h"
 #include "soundview/SoundViewWindow.h"
+#include "soundview/StereoImage.h"
 #include "soundview/WaveFacts.h"
 #include "soundview/WaveformView.h"
 
@@ -250,6 +254,192 @@ class SoundViewTest : public QObject {
                  qPrintable(QString("%1..%2").arg(first).arg(last)));
       }
     }
+  }
+
+  // Every format the view reads directly or through the wave, with sides that differ and
+  // an envelope that swells, so that a channel taken for the other or a stray block shows.
+  void theFastReadsAgreeWithAPlainScan_data() {
+    QTest::addColumn<int>("bits");
+    QTest::addColumn<int>("channels");
+    QTest::addColumn<uint>("threads");
+    QTest::newRow("8-bit stereo") << 8 << 2 << 0u;
+    QTest::newRow("8-bit mono") << 8 << 1 << 0u;
+    QTest::newRow("16-bit stereo") << 16 << 2 << 0u;
+    QTest::newRow("16-bit stereo, one thread") << 16 << 2 << 1u;
+    QTest::newRow("16-bit mono") << 16 << 1 << 0u;
+    QTest::newRow("24-bit stereo") << 24 << 2 << 0u;
+  }
+
+  void theFastReadsAgreeWithAPlainScan() {
+    QFETCH(int, bits);
+    QFETCH(int, channels);
+    QFETCH(uint, threads);
+    CWaveBuffer wave;
+    wave.SetFormat(channels, 44100, bits);
+    const uint32_t frames = 2'400'007;
+    wave.ResizeFrames(frames);
+    const int32_t scale = bits <= 16 ? 1 : 256;
+    std::mt19937 random(11);
+    for (uint32_t frame = 0; frame < frames; ++frame) {
+      const int32_t envelope = 200 + static_cast<int32_t>(frame / 977 % 128) * 250;
+      const auto noise = [&] { return static_cast<int32_t>(random() % (2 * envelope)) - envelope; };
+      wave.PutSample(frame, noise() * scale, 1);
+      if (channels == 2) wave.PutSample(frame, (noise() / 3 + 1000) * scale, 2);
+    }
+    const SampleFrames samples = SampleFrames::Of(wave);
+    SetRenderThreads(threads);
+    WaveSummary summary;
+    summary.Build(samples);
+    SetRenderThreads(0);
+
+    std::vector<std::pair<uint32_t, uint32_t>> stretches = {{0, 1}, {0, 31}, {5, 77}, {0, frames}};
+    for (int i = 0; i < 100; ++i) {
+      const uint32_t first = random() % frames;
+      stretches.emplace_back(first, std::min<uint32_t>(frames, first + 1 + random() % 40000));
+    }
+    for (const auto& [first, last] : stretches) {
+      const ChannelRanges fast = FrameExtremes(samples, first, last);
+      for (int channel = 0; channel < 2; ++channel) {
+        const SampleRange plain = ScanRange(samples, channel, first, last);
+        const SampleRange pyramid = summary.Range(samples, channel, first, last);
+        const QString where = QString("channel %1, %2..%3").arg(channel).arg(first).arg(last);
+        QVERIFY2(fast[channel].minimum == plain.minimum && fast[channel].maximum == plain.maximum,
+                 qPrintable(where));
+        QVERIFY2(pyramid.minimum == plain.minimum && pyramid.maximum == plain.maximum,
+                 qPrintable(where));
+      }
+    }
+  }
+
+  // Each column's extremes: exact for a short wave; for a long one they hold the column's
+  // frames but a quarter column at either edge, and nothing beyond a quarter column outside.
+  void theColumnsHoldTheirOwnFrames_data() {
+    QTest::addColumn<uint>("frames");
+    QTest::addColumn<int>("columns");
+    QTest::newRow("fewer frames than columns") << 300u << 560;
+    QTest::newRow("under two blocks a column") << 500'000u << 1120;
+    QTest::newRow("level 0") << 1'200'000u << 1120;
+    QTest::newRow("level 0, the last block partial") << 3'000'017u << 560;
+    QTest::newRow("level 1, with a tail below it") << 9'002'396u << 450;
+    QTest::newRow("level 2") << 9'000'000u << 34;
+  }
+
+  void theColumnsHoldTheirOwnFrames() {
+    QFETCH(uint, frames);
+    QFETCH(int, columns);
+    CWaveBuffer wave;
+    wave.SetFormat(2, 44100, 16);
+    wave.ResizeFrames(frames);
+    std::mt19937 random(5);
+    // Loud bursts between quiet stretches: a burst drawn in the wrong column shows.
+    for (uint32_t frame = 0; frame < frames; ++frame) {
+      const bool burst = frame / 1500 % 7 == 3;
+      const int32_t level = burst ? 30000 : 300;
+      wave.PutSample(frame, static_cast<int32_t>(random() % (2 * level)) - level, 1);
+      wave.PutSample(frame, burst ? -level : level / 2, 2);
+    }
+    // The first and the last frame belong to the first and the last column, at any level.
+    wave.PutSample(0, -32768, 1);
+    wave.PutSample(frames - 1, 32767, 1);
+    const SampleFrames samples = SampleFrames::Of(wave);
+    WaveSummary summary;
+    summary.Build(samples);
+    const std::vector<SampleRange> ranges = summary.Columns(samples, columns);
+    QCOMPARE(ranges.size(), static_cast<size_t>(columns) * 2);
+    QCOMPARE(ranges.front().minimum, -32768);
+    QCOMPARE(ranges[static_cast<size_t>(columns - 1) * 2].maximum, 32767);
+    const uint64_t columnFrames = frames / columns;
+    const bool exact = columnFrames < 2 * WaveSummary::kBlockFrames;
+    const uint64_t slack = exact ? 0 : columnFrames / 4;
+    for (int column = 0; column < columns; ++column) {
+      const uint64_t first = uint64_t{frames} * column / columns;
+      const uint64_t last = std::max(uint64_t{frames} * (column + 1) / columns, first + 1);
+      for (int channel = 0; channel < 2; ++channel) {
+        const SampleRange seen = ranges[static_cast<size_t>(column) * 2 + channel];
+        const auto scan = [&](uint64_t from, uint64_t to) {
+          return ScanRange(samples, channel, static_cast<uint32_t>(from),
+                           static_cast<uint32_t>(to));
+        };
+        const SampleRange inner = scan(first + slack, last > 2 * slack ? last - slack : 0);
+        const SampleRange outer =
+            scan(first > slack ? first - slack : 0, std::min<uint64_t>(frames, last + slack));
+        const QString where = QString("column %1, channel %2").arg(column).arg(channel);
+        if (exact) {
+          QVERIFY2(seen.minimum == inner.minimum && seen.maximum == inner.maximum,
+                   qPrintable(where));
+          continue;
+        }
+        QVERIFY2(seen.minimum >= outer.minimum && seen.maximum <= outer.maximum, qPrintable(where));
+        if (!inner.Empty()) {
+          QVERIFY2(seen.minimum <= inner.minimum && seen.maximum >= inner.maximum,
+                   qPrintable(where));
+        }
+      }
+    }
+  }
+
+  // Over a long result the picture comes from a bounded sample, and still shows identical
+  // sides as one vertical line with correlation +1, opposite ones as -1.
+  void aLongResultsImageIsSampled_data() {
+    QTest::addColumn<int>("shape");
+    QTest::newRow("identical channels") << int(Shape::Identical);
+    QTest::newRow("opposite channels") << int(Shape::Opposite);
+  }
+
+  void aLongResultsImageIsSampled() {
+    QFETCH(int, shape);
+    CWaveBuffer wave;
+    FillStereo(wave, 5'000'000, Shape(shape));
+    // Silent for most of its length: only a sample that spans the whole of it sees the sound.
+    std::fill(wave.Data(), wave.Data() + wave.ByteLength() * 3 / 5, uint8_t{0});
+    const StereoImage image = StereoImage::Of(SampleFrames::Of(wave));
+    QCOMPARE(image.Frames(), uint64_t{StereoImage::kRuns} * StereoImage::kRunFrames);
+    QVERIFY(image.Correlation().has_value());
+    QCOMPARE(*image.Correlation(), Shape(shape) == Shape::Identical ? 1.0 : -1.0);
+    uint64_t offLine = 0;
+    for (int row = 0; row < StereoImage::kGrid; ++row) {
+      for (int column = 0; column < StereoImage::kGrid; ++column) {
+        const bool onLine = Shape(shape) == Shape::Identical ? column == StereoImage::kGrid / 2
+                                                             : row == StereoImage::kGrid / 2 - 1 ||
+                                                                   row == StereoImage::kGrid / 2;
+        if (!onLine) offLine += image.Density(column, row);
+      }
+    }
+    QCOMPARE(offLine, uint64_t{0});
+    const int top = Shape(shape) == Shape::Identical ? image.Density(64, 8) : image.Density(8, 63);
+    QVERIFY(top > 0);
+  }
+
+  // The cursor's steps while playing repaint the kept picture; only a new result or a new
+  // size draws it again.
+  void theCursorDoesNotRedrawThePicture() {
+    CWaveBuffer source;
+    CWaveBuffer result;
+    FillStereo(source, kFrames, Shape::LeftOnly);
+    FillStereo(result, kFrames, Shape::LeftOnly);
+    SoundViewWindow view(nullptr);
+    view.ShowSource(source);
+    view.ShowResult(result, std::nullopt);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    WaveformView* wave = view.ResultView();
+    wave->repaint();
+    const uint64_t drawn = wave->PictureDraws();
+    int64_t heard = 0;
+    view.FollowPlayback([&heard] { return heard; });
+    for (heard = 0; heard < kFrames; heard += kFrames / 25) {
+      view.FollowNow();
+      wave->repaint();
+    }
+    QCOMPARE(wave->Cursor(), std::optional<uint32_t>(heard - kFrames / 25));
+    QCOMPARE(wave->PictureDraws(), drawn);
+    view.StopFollowing();
+    view.resize(view.width() + 40, view.height());
+    wave->repaint();
+    QCOMPARE(wave->PictureDraws(), drawn + 1);
+    view.ShowResult(result, std::nullopt);
+    wave->repaint();
+    QCOMPARE(wave->PictureDraws(), drawn + 2);
   }
 
   // Wider and float waves are drawn on the same 16-bit scale as the others.

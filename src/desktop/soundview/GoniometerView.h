@@ -16,6 +16,7 @@ class GoniometerView : public QWidget {
   // The square the points are drawn in, and the pixel of a grid cell's centre.
   QRect PlotRect() const;
   QPoint CellCenter(int column, int row) const;
+  size_t MemoryBytes() const { return static_cast<size_t>(m_points.sizeInBytes()); }
 
   QSize sizeHint() const override { return {200, 200}; }
   QSize minimumSizeHint() const override { return sizeHint(); }

@@ -169,7 +169,9 @@ QString SoundViewWindow::ResultFacts() const {
 QString SoundViewWindow::WrapText() const { return m_wraps->isVisible() ? m_wraps->text() : ""; }
 
 size_t SoundViewWindow::MemoryBytes() const {
-  return m_sourceSummary.MemoryBytes() + m_resultSummary.MemoryBytes() + sizeof(*this);
+  return m_sourceSummary.MemoryBytes() + m_resultSummary.MemoryBytes() +
+         m_sourceView->MemoryBytes() + m_resultView->MemoryBytes() + m_goniometer->MemoryBytes() +
+         sizeof(*this);
 }
 
 void SoundViewWindow::ShowWholeImage() {

@@ -72,6 +72,7 @@ class SoundViewWindow : public QWidget {
   QString SourceFacts() const;
   QString ResultFacts() const;
   QString WrapText() const;
+  // The summaries and the kept pictures.
   size_t MemoryBytes() const;
 
  protected:

@@ -48,11 +48,28 @@ void StereoImage::Merge(const StereoImage& other) {
 StereoImage StereoImage::Of(const SampleFrames& wave) {
   StereoImage whole;
   std::mutex mutex;
-  ForEachFrameRange(wave.frames, kRenderRangeFrames, [&](uint32_t first, uint32_t last) {
-    StereoImage part;
-    part.Add(wave, first, last);
+  const auto merge = [&](const StereoImage& part) {
     const std::lock_guard lock(mutex);
     whole.Merge(part);
+  };
+  if (wave.frames <= uint64_t{kRuns} * kRunFrames) {
+    ForEachFrameRange(wave.frames, kRenderRangeFrames, [&](uint32_t first, uint32_t last) {
+      StereoImage part;
+      part.Add(wave, first, last);
+      merge(part);
+    });
+    return whole;
+  }
+  // Runs rather than single frames: each draws a stretch of the curve, where single frames of
+  // a steady tone could all fall on the same phase.
+  const uint64_t lastStart = wave.frames - kRunFrames;
+  ForEachFrameRange(kRuns, kRuns / 16, [&](uint32_t firstRun, uint32_t lastRun) {
+    StereoImage part;
+    for (uint32_t run = firstRun; run < lastRun; ++run) {
+      const auto start = static_cast<uint32_t>(lastStart * run / (kRuns - 1));
+      part.Add(wave, start, start + kRunFrames);
+    }
+    merge(part);
   });
   return whole;
 }

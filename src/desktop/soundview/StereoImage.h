@@ -18,9 +18,13 @@ class StereoImage {
   void Add(const SampleFrames& wave, uint32_t first, uint32_t last);
   void Merge(const StereoImage& other);
 
-  // The whole wave, spread over the render threads.
+  // The whole wave, spread over the render threads; a long wave through kRuns runs of
+  // kRunFrames consecutive frames spread evenly over it, so that the cost stays bounded.
+  static constexpr uint32_t kRuns = 4096;
+  static constexpr uint32_t kRunFrames = 256;
   static StereoImage Of(const SampleFrames& wave);
 
+  // The frames looked at.
   uint64_t Frames() const { return m_frames; }
   // +1 for identical sides, -1 for opposite ones; none while a side is silent.
   std::optional<double> Correlation() const;

@@ -2,33 +2,46 @@
 #include "soundview/WaveSummary.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "render/RenderThreads.h"
 
 namespace {
 
-constexpr SampleRange kNoRange{INT32_MAX, INT32_MIN};
-
-template <class Part>
-void Include(SampleRange& range, const Part& part) {
-  range.minimum = std::min<int32_t>(range.minimum, part.minimum);
-  range.maximum = std::max<int32_t>(range.maximum, part.maximum);
-}
-
 // Blocks per thread's range: about 2 M frames, so that a short wave stays on one thread.
 constexpr uint32_t kBlocksPerRange = 4096;
 
+uint64_t EntryFrames(size_t level) {
+  uint64_t frames = WaveSummary::kBlockFrames;
+  for (size_t k = 0; k < level; ++k) frames *= WaveSummary::kFanOut;
+  return frames;
+}
+
 }  // namespace
 
-SampleRange ScanRange(const SampleFrames& wave, int channel, uint32_t first, uint32_t last) {
-  SampleRange range = kNoRange;
-  last = std::min(last, wave.frames);
-  for (uint32_t frame = first; frame < last; ++frame) {
-    const int32_t sample = wave.Sample(frame, channel);
-    range.minimum = std::min(range.minimum, sample);
-    range.maximum = std::max(range.maximum, sample);
+WaveSummary::Level::Level(size_t slots, bool narrow)
+    : m_width(narrow ? 1 : 2), m_bytes(slots * 2 * m_width) {}
+
+SampleRange WaveSummary::Level::At(size_t slot) const {
+  const uint8_t* at = m_bytes.data() + slot * 2 * m_width;
+  if (m_width == 1) {
+    return {static_cast<int8_t>(at[0]) * 256, static_cast<int8_t>(at[1]) * 256};
   }
-  return range;
+  int16_t extremes[2];
+  std::memcpy(extremes, at, sizeof(extremes));
+  return {extremes[0], extremes[1]};
+}
+
+void WaveSummary::Level::Set(size_t slot, const SampleRange& range) {
+  uint8_t* at = m_bytes.data() + slot * 2 * m_width;
+  if (m_width == 1) {
+    at[0] = static_cast<uint8_t>(range.minimum / 256);
+    at[1] = static_cast<uint8_t>(range.maximum / 256);
+    return;
+  }
+  const int16_t extremes[2] = {static_cast<int16_t>(range.minimum),
+                               static_cast<int16_t>(range.maximum)};
+  std::memcpy(at, extremes, sizeof(extremes));
 }
 
 void WaveSummary::Clear() {
@@ -43,31 +56,29 @@ void WaveSummary::Build(const SampleFrames& wave) {
   m_channels = wave.channels;
   if (wave.frames == 0) return;
   const uint32_t blocks = (wave.frames + kBlockFrames - 1) / kBlockFrames;
-  std::vector<StoredRange> lowest(static_cast<size_t>(blocks) * m_channels);
+  const bool narrow = wave.wave == nullptr && wave.bits == 8;
+  Level lowest(static_cast<size_t>(blocks) * m_channels, narrow);
   ForEachFrameRange(blocks, kBlocksPerRange, [&](uint32_t firstBlock, uint32_t lastBlock) {
     for (uint32_t block = firstBlock; block < lastBlock; ++block) {
       const uint32_t first = block * kBlockFrames;
-      const uint32_t last = std::min(wave.frames, first + kBlockFrames);
+      const ChannelRanges ranges = FrameExtremes(wave, first, first + kBlockFrames);
       for (int channel = 0; channel < m_channels; ++channel) {
-        const SampleRange range = ScanRange(wave, channel, first, last);
-        lowest[static_cast<size_t>(block) * m_channels + channel] = {
-            static_cast<int16_t>(range.minimum), static_cast<int16_t>(range.maximum)};
+        lowest.Set(static_cast<size_t>(block) * m_channels + channel, ranges[channel]);
       }
     }
   });
   m_levels.push_back(std::move(lowest));
-  while (m_levels.back().size() / m_channels >= kFanOut) {
-    const std::vector<StoredRange>& below = m_levels.back();
-    const size_t entries = below.size() / m_channels / kFanOut;
-    std::vector<StoredRange> level(entries * m_channels);
+  while (m_levels.back().Slots() / m_channels >= kFanOut) {
+    const Level& below = m_levels.back();
+    const size_t entries = below.Slots() / m_channels / kFanOut;
+    Level level(entries * m_channels, narrow);
     for (size_t entry = 0; entry < entries; ++entry) {
       for (int channel = 0; channel < m_channels; ++channel) {
         SampleRange range = kNoRange;
         for (size_t part = 0; part < kFanOut; ++part) {
-          Include(range, below[(entry * kFanOut + part) * m_channels + channel]);
+          Include(range, below.At((entry * kFanOut + part) * m_channels + channel));
         }
-        level[entry * m_channels + channel] = {static_cast<int16_t>(range.minimum),
-                                               static_cast<int16_t>(range.maximum)};
+        level.Set(entry * m_channels + channel, range);
       }
     }
     m_levels.push_back(std::move(level));
@@ -76,9 +87,9 @@ void WaveSummary::Build(const SampleFrames& wave) {
 
 void WaveSummary::Merge(size_t level, int channel, uint64_t first, uint64_t last,
                         SampleRange& range) const {
-  const std::vector<StoredRange>& entries = m_levels[level];
+  const Level& entries = m_levels[level];
   for (uint64_t entry = first; entry < last; ++entry) {
-    Include(range, entries[entry * m_channels + channel]);
+    Include(range, entries.At(entry * m_channels + channel));
   }
 }
 
@@ -105,18 +116,61 @@ SampleRange WaveSummary::Range(const SampleFrames& wave, int channel, uint32_t f
   channel = std::min(channel, m_channels - 1);
   const uint64_t blockFirst = (uint64_t{first} + kBlockFrames - 1) / kBlockFrames;
   const uint64_t blockLast = last / kBlockFrames;
-  if (blockFirst >= blockLast) return ScanRange(wave, channel, first, last);
+  if (blockFirst >= blockLast) return FrameExtremes(wave, first, last)[channel];
   SampleRange range =
-      ScanRange(wave, channel, first, static_cast<uint32_t>(blockFirst * kBlockFrames));
-  Include(range, ScanRange(wave, channel, static_cast<uint32_t>(blockLast * kBlockFrames), last));
+      FrameExtremes(wave, first, static_cast<uint32_t>(blockFirst * kBlockFrames))[channel];
+  Include(range,
+          FrameExtremes(wave, static_cast<uint32_t>(blockLast * kBlockFrames), last)[channel]);
   BlocksRange(0, channel, blockFirst, blockLast, range);
   return range;
 }
 
+std::vector<SampleRange> WaveSummary::Columns(const SampleFrames& wave, int columns) const {
+  std::vector<SampleRange> ranges(static_cast<size_t>(std::max(columns, 0)) * m_channels, kNoRange);
+  if (columns <= 0 || m_levels.empty()) return ranges;
+  const uint64_t columnFrames = m_frames / static_cast<uint64_t>(columns);
+  if (columnFrames >= 2 * uint64_t{kBlockFrames}) {
+    size_t coarsest = 0;
+    while (coarsest + 1 < m_levels.size() && 2 * EntryFrames(coarsest + 1) <= columnFrames) {
+      ++coarsest;
+    }
+    SweepColumns(coarsest, columns, ranges);
+    return ranges;
+  }
+  for (int column = 0; column < columns; ++column) {
+    const auto first = static_cast<uint32_t>(uint64_t{m_frames} * column / columns);
+    const auto last = static_cast<uint32_t>(uint64_t{m_frames} * (column + 1) / columns);
+    for (int channel = 0; channel < m_channels; ++channel) {
+      ranges[static_cast<size_t>(column) * m_channels + channel] =
+          Range(wave, channel, first, std::max(last, first + 1));
+    }
+  }
+  return ranges;
+}
+
+// The coarsest level's whole entries, then the frames after them from the levels below (level
+// 0 reaches the end).
+void WaveSummary::SweepColumns(size_t coarsest, int columns,
+                               std::vector<SampleRange>& ranges) const {
+  uint64_t covered = 0;
+  for (size_t level = coarsest + 1; level-- > 0;) {
+    const uint64_t span = EntryFrames(level);
+    const Level& entries = m_levels[level];
+    const uint64_t count = entries.Slots() / m_channels;
+    for (uint64_t entry = covered / span; entry < count; ++entry) {
+      const uint64_t first = entry * span;
+      const uint64_t middle = (first + std::min<uint64_t>(first + span, m_frames)) / 2;
+      const uint64_t column = middle * static_cast<uint64_t>(columns) / m_frames;
+      for (int channel = 0; channel < m_channels; ++channel) {
+        Include(ranges[column * m_channels + channel], entries.At(entry * m_channels + channel));
+      }
+    }
+    covered = count * span;
+  }
+}
+
 size_t WaveSummary::MemoryBytes() const {
   size_t bytes = 0;
-  for (const std::vector<StoredRange>& level : m_levels) {
-    bytes += level.capacity() * sizeof(StoredRange);
-  }
+  for (const Level& level : m_levels) bytes += level.MemoryBytes();
   return bytes;
 }

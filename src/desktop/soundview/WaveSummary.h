@@ -6,13 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "soundview/FrameExtremes.h"
 #include "soundview/SampleFrames.h"
-
-struct SampleRange {
-  int32_t minimum;
-  int32_t maximum;
-  bool Empty() const { return minimum > maximum; }
-};
 
 class WaveSummary {
  public:
@@ -30,24 +25,36 @@ class WaveSummary {
   // The extremes of channel (0 left) over frames [first, last); wave must be the one built
   // from, for the partial blocks at either end.
   SampleRange Range(const SampleFrames& wave, int channel, uint32_t first, uint32_t last) const;
+  // The extremes of every channel in each of columns equal stretches of the wave, as
+  // [column * Channels() + channel]. A stretch of at least two blocks is read from the coarsest
+  // level whose entries fit in it twice, each entry going to the column that holds its middle
+  // (so a peak strays at most a quarter column); shorter stretches are read exactly.
+  std::vector<SampleRange> Columns(const SampleFrames& wave, int columns) const;
   size_t MemoryBytes() const;
 
  private:
   void Merge(size_t level, int channel, uint64_t first, uint64_t last, SampleRange& range) const;
   void BlocksRange(size_t level, int channel, uint64_t first, uint64_t last,
                    SampleRange& range) const;
+  void SweepColumns(size_t coarsest, int columns, std::vector<SampleRange>& ranges) const;
 
-  // Every entry holds at least one sample, and samples are in the 16-bit scale.
-  struct StoredRange {
-    int16_t minimum;
-    int16_t maximum;
+  // A level's entries as [entry * channels + channel], each holding at least one sample: a
+  // byte per extreme for 8-bit waves (whose samples are multiples of 256 on the 16-bit scale),
+  // two bytes for the others.
+  class Level {
+   public:
+    Level(size_t slots, bool narrow);
+    size_t Slots() const { return m_bytes.size() / (2 * m_width); }
+    SampleRange At(size_t slot) const;
+    void Set(size_t slot, const SampleRange& range);
+    size_t MemoryBytes() const { return m_bytes.capacity(); }
+
+   private:
+    size_t m_width;
+    std::vector<uint8_t> m_bytes;
   };
 
   uint32_t m_frames = 0;
   int m_channels = 0;
-  // levels[k][entry * channels + channel]
-  std::vector<std::vector<StoredRange>> m_levels;
+  std::vector<Level> m_levels;
 };
-
-// The extremes of channel over frames [first, last), read sample by sample.
-SampleRange ScanRange(const SampleFrames& wave, int channel, uint32_t first, uint32_t last);

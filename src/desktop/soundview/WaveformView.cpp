@@ -29,6 +29,10 @@ WaveformView::WaveformView(QWidget* parent) : QWidget(parent) {
 
 QColor WaveformView::WrapColor() { return QColor(232, 48, 48); }
 
+size_t WaveformView::MemoryBytes() const {
+  return static_cast<size_t>(m_cache.width()) * m_cache.height() * m_cache.depth() / 8;
+}
+
 QSize WaveformView::sizeHint() const { return {560, 150}; }
 
 QSize WaveformView::minimumSizeHint() const { return {240, 90}; }
@@ -123,36 +127,35 @@ void WaveformView::DrawCache() {
     painter.setPen(palette().color(QPalette::WindowText));
     const QString label = channels == 1 ? QString("M") : channel == 0 ? QString("L") : QString("R");
     painter.drawText(QRect(0, row.top(), kLabelWidth, row.height()), Qt::AlignCenter, label);
-    if (m_summary != nullptr) DrawChannel(painter, row, channel, pixelRatio);
   }
+  DrawChannels(painter, plot, rowHeight, pixelRatio);
   DrawWraps(painter, plot);
   DrawTimeAxis(painter, plot);
   m_cacheValid = true;
+  ++m_pictureDraws;
 }
 
 // One device pixel per column, so that 2x scale shows twice the detail.
-void WaveformView::DrawChannel(QPainter& painter, const QRect& row, int channel,
-                               qreal pixelRatio) const {
-  if (m_wave.frames == 0) return;
-  const int columns = std::max(1, static_cast<int>(std::lround(row.width() * pixelRatio)));
-  const double halfHeight = (row.height() - 1) / 2.0;
-  const double middle = row.top() + halfHeight;
+void WaveformView::DrawChannels(QPainter& painter, const QRect& plot, int rowHeight,
+                                qreal pixelRatio) const {
+  if (m_wave.frames == 0 || m_summary == nullptr) return;
+  const int columns = std::max(1, static_cast<int>(std::lround(plot.width() * pixelRatio)));
+  const std::vector<SampleRange> ranges = m_summary->Columns(m_wave, columns);
+  const int channels = m_summary->Channels();
+  const double halfHeight = (rowHeight - 1) / 2.0;
   const QColor color = palette().color(QPalette::Highlight);
-  painter.save();
-  painter.setPen(Qt::NoPen);
-  for (int column = 0; column < columns; ++column) {
-    const auto first = static_cast<uint32_t>(uint64_t{m_wave.frames} * column / columns);
-    auto last = static_cast<uint32_t>(uint64_t{m_wave.frames} * (column + 1) / columns);
-    last = std::max(last, first + 1);
-    const SampleRange range = m_summary->Range(m_wave, channel, first, last);
-    if (range.Empty()) continue;
-    const double top = middle - range.maximum / 32768.0 * halfHeight;
-    const double bottom = middle - range.minimum / 32768.0 * halfHeight;
-    const double x = row.left() + column / pixelRatio;
-    painter.fillRect(QRectF(x, top, 1.0 / pixelRatio, std::max(bottom - top, 1.0 / pixelRatio)),
-                     color);
+  for (int channel = 0; channel < channels; ++channel) {
+    const double middle = plot.top() + channel * (rowHeight + kRowGap) + halfHeight;
+    for (int column = 0; column < columns; ++column) {
+      const SampleRange& range = ranges[static_cast<size_t>(column) * channels + channel];
+      if (range.Empty()) continue;
+      const double top = middle - range.maximum / 32768.0 * halfHeight;
+      const double bottom = middle - range.minimum / 32768.0 * halfHeight;
+      const double x = plot.left() + column / pixelRatio;
+      painter.fillRect(QRectF(x, top, 1.0 / pixelRatio, std::max(bottom - top, 1.0 / pixelRatio)),
+                       color);
+    }
   }
-  painter.restore();
 }
 
 void WaveformView::DrawTail(QPainter& painter, const QRect& plot) const {

@@ -27,6 +27,9 @@ class WaveformView : public QWidget {
   QRect PlotRect() const;
   int ColumnOf(uint32_t frame) const;
   static QColor WrapColor();
+  // The kept picture; how many times it was drawn.
+  size_t MemoryBytes() const;
+  uint64_t PictureDraws() const { return m_pictureDraws; }
 
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override;
@@ -39,7 +42,7 @@ class WaveformView : public QWidget {
  private:
   void Invalidate();
   void DrawCache();
-  void DrawChannel(QPainter& painter, const QRect& row, int channel, qreal pixelRatio) const;
+  void DrawChannels(QPainter& painter, const QRect& plot, int rowHeight, qreal pixelRatio) const;
   void DrawTail(QPainter& painter, const QRect& plot) const;
   void DrawWraps(QPainter& painter, const QRect& plot) const;
   void DrawTimeAxis(QPainter& painter, const QRect& plot) const;
@@ -53,4 +56,5 @@ class WaveformView : public QWidget {
   std::optional<uint32_t> m_cursor;
   QPixmap m_cache;
   bool m_cacheValid = false;
+  uint64_t m_pictureDraws = 0;
 };
