@@ -1,0 +1,266 @@
+// orbelle-view-bench: what the sound view costs the user-interface thread on 1-minute and
+// 1-hour stereo results of 16 and 8 bits: the summary after Build (on one thread and on all)
+// until the result's picture is drawn, the cursor's steps while playing (each step as the
+// follow timer takes it, with the paints it causes), a full redraw of the result's picture,
+// and the view's memory against the result's size. Offscreen; --scale both runs itself once
+// at 1x and once at 2x.
+//
+// orbelle-view-bench [--seconds 60,3600] [--bits 16,8] [--scale 1|2|both] [--steps N]
+//                    [--runs N]
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <QApplication>
+#include <QScreen>
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "audio/WaveBuffer.h"
+#include "render/RenderThreads.h"
+#include "soundview/SoundViewWindow.h"
+#include "soundview/WaveformView.h"
+
+extern char** environ;
+
+namespace {
+
+constexpr uint32_t kRate = 44100;
+constexpr uint32_t kMinuteFrames = 60 * kRate;
+
+struct Options {
+  std::vector<unsigned> seconds = {60, 3600};
+  std::vector<int> bits = {16, 8};
+  std::string scale = "both";
+  int steps = 100;
+  int runs = 7;
+};
+
+std::vector<unsigned> NumberList(const char* text) {
+  std::vector<unsigned> numbers;
+  for (const char* at = text; *at != '\0';) {
+    char* end = nullptr;
+    numbers.push_back(static_cast<unsigned>(std::strtoul(at, &end, 10)));
+    at = *end == ',' ? end + 1 : end;
+    if (end == at && *at != '\0') break;
+  }
+  return numbers;
+}
+
+[[noreturn]] void Usage() {
+  std::fprintf(stderr,
+               "usage: orbelle-view-bench [--seconds 60,3600] [--bits 16,8] [--scale 1|2|both] "
+               "[--steps N] [--runs N]\n");
+  std::exit(2);
+}
+
+Options Parse(int argc, char** argv) {
+  Options options;
+  for (int k = 1; k < argc; ++k) {
+    const std::string arg = argv[k];
+    if (k + 1 >= argc) Usage();
+    const char* value = argv[++k];
+    if (arg == "--seconds") {
+      options.seconds = NumberList(value);
+    } else if (arg == "--bits") {
+      options.bits.clear();
+      for (const unsigned bits : NumberList(value)) {
+        if (bits != 8 && bits != 16) Usage();
+        options.bits.push_back(static_cast<int>(bits));
+      }
+    } else if (arg == "--scale") {
+      options.scale = value;
+      if (options.scale != "1" && options.scale != "2" && options.scale != "both") Usage();
+    } else if (arg == "--steps") {
+      options.steps = std::max(1, std::atoi(value));
+    } else if (arg == "--runs") {
+      options.runs = std::max(1, std::atoi(value));
+    } else {
+      Usage();
+    }
+  }
+  return options;
+}
+
+// This program again with --scale set, at that scale factor.
+int RunAtScale(int argc, char** argv, const char* scale) {
+  std::vector<char*> args;
+  for (int k = 0; k < argc; ++k) {
+    if (std::strcmp(argv[k], "--scale") == 0) {
+      ++k;
+      continue;
+    }
+    args.push_back(argv[k]);
+  }
+  args.push_back(const_cast<char*>("--scale"));
+  args.push_back(const_cast<char*>(scale));
+  args.push_back(nullptr);
+  setenv("QT_SCALE_FACTOR", scale, 1);
+  pid_t child = 0;
+  if (posix_spawn(&child, "/proc/self/exe", nullptr, nullptr, args.data(), environ) != 0) {
+    std::perror("orbelle-view-bench");
+    return 1;
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
+}
+
+// A minute of music-like sound (a few tones a side and some noise, now and then at full
+// scale), repeated to the length asked for; the minute's copies cost no sine calls.
+void MakeResult(CWaveBuffer& wave, int bits, uint32_t frames) {
+  wave.SetFormat(2, kRate, bits);
+  wave.ResizeFrames(frames);
+  std::mt19937 noise(2024);
+  std::uniform_int_distribution<int> hiss(-600, 600);
+  const double step = 2 * M_PI / kRate;
+  const uint32_t pattern = std::min(frames, kMinuteFrames);
+  for (uint32_t i = 0; i < pattern; ++i) {
+    const double t = i * step;
+    const double swell = 1.0 + 0.6 * std::sin(0.7 * t);
+    const double left = swell * (9000 * std::sin(220 * t) + 6000 * std::sin(331 * t));
+    const double right = swell * (8000 * std::sin(277 * t) + 7000 * std::sin(440 * t));
+    wave.PutSample(i, std::clamp(static_cast<int32_t>(left) + hiss(noise), -32768, 32767), 1);
+    wave.PutSample(i, std::clamp(static_cast<int32_t>(right) + hiss(noise), -32768, 32767), 2);
+  }
+  const size_t patternBytes = size_t{pattern} * wave.Format().blockAlign;
+  for (size_t at = patternBytes; at < wave.ByteLength(); at += patternBytes) {
+    std::memcpy(wave.Data() + at, wave.Data(), std::min(patternBytes, wave.ByteLength() - at));
+  }
+}
+
+double Milliseconds(std::chrono::steady_clock::time_point since) {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - since)
+      .count();
+}
+
+struct Spread {
+  double minimum;
+  double median;
+  double worst;
+};
+
+Spread SpreadOf(std::vector<double> times) {
+  std::sort(times.begin(), times.end());
+  return {times.front(), times[times.size() / 2], times.back()};
+}
+
+// Paints what the last steps asked for, as the event loop would, without running its timers.
+void PaintPending(QWidget& window) {
+  QCoreApplication::sendPostedEvents(&window, QEvent::UpdateRequest);
+}
+
+// Wraps every minute or so, so that the marks are drawn too.
+WrapMarks SomeWraps(uint32_t frames) {
+  WrapMarks marks;
+  for (uint32_t frame = kRate / 3; frame < frames; frame += 61 * kRate) {
+    marks.frames.push_back(frame);
+    ++marks.count;
+  }
+  return marks;
+}
+
+void PrintRow(const char* what, const std::string& wave, const char* threads, const Spread& ms) {
+  std::printf("%-22s %-18s %7s %9.2f %9.2f %9.2f\n", what, wave.c_str(), threads, ms.minimum,
+              ms.median, ms.worst);
+  std::fflush(stdout);
+}
+
+std::string NameOf(unsigned seconds, int bits) {
+  const std::string length =
+      seconds % 60 == 0 ? std::to_string(seconds / 60) + " min" : std::to_string(seconds) + " s";
+  return length + " " + std::to_string(bits) + "-bit";
+}
+
+bool Measure(const Options& options, unsigned seconds, int bits) {
+  CWaveBuffer result;
+  MakeResult(result, bits, seconds * kRate);
+  const std::string name = NameOf(seconds, bits);
+  SoundViewWindow view(nullptr);
+  view.ShowSource(result);
+  view.show();
+  QCoreApplication::processEvents();
+  const WrapMarks wraps = SomeWraps(result.FrameCount());
+
+  for (const unsigned threads : {1u, 0u}) {
+    SetRenderThreads(threads);
+    std::vector<double> summaries;
+    std::vector<double> ready;
+    for (int run = 0; run < options.runs; ++run) {
+      const auto start = std::chrono::steady_clock::now();
+      view.ShowResult(result, wraps);
+      summaries.push_back(Milliseconds(start));
+      view.ResultView()->repaint();
+      ready.push_back(Milliseconds(start));
+    }
+    const std::string count = threads == 1 ? "1" : std::to_string(RenderThreads());
+    PrintRow("summary", name, count.c_str(), SpreadOf(summaries));
+    PrintRow("summary + picture", name, count.c_str(), SpreadOf(ready));
+  }
+  SetRenderThreads(0);
+
+  uint32_t heard = 0;
+  view.FollowPlayback([&heard] { return int64_t{heard}; });
+  PaintPending(view);
+  std::vector<double> steps;
+  const uint32_t stride = std::max<uint32_t>(1, result.FrameCount() / options.steps);
+  for (int step = 0; step < options.steps; ++step) {
+    heard = std::min(result.FrameCount(), heard + stride);
+    const auto start = std::chrono::steady_clock::now();
+    view.FollowNow();
+    PaintPending(view);
+    steps.push_back(Milliseconds(start));
+  }
+  PrintRow("cursor step", name, "", SpreadOf(steps));
+
+  const uint64_t drawsBefore = view.ResultView()->PictureDraws();
+  const int redrawRuns = std::max(options.runs, 20);
+  std::vector<double> redraws;
+  for (int run = 0; run < redrawRuns; ++run) {
+    view.ResultView()->SetWraps(wraps.frames);
+    const auto start = std::chrono::steady_clock::now();
+    PaintPending(view);
+    redraws.push_back(Milliseconds(start));
+  }
+  PrintRow("full redraw, playing", name, "", SpreadOf(redraws));
+  view.StopFollowing();
+  if (view.ResultView()->PictureDraws() - drawsBefore != static_cast<uint64_t>(redrawRuns)) {
+    std::fprintf(stderr, "orbelle-view-bench: the result's picture was not redrawn each time\n");
+    return false;
+  }
+
+  const double share =
+      100.0 * static_cast<double>(view.MemoryBytes()) / static_cast<double>(result.ByteLength());
+  std::printf("%-22s %-18s %7s %9.3f %% of %.1f MB (a source as long as the result)\n", "memory",
+              name.c_str(), "", share, static_cast<double>(result.ByteLength()) / 1e6);
+  std::fflush(stdout);
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const Options options = Parse(argc, argv);
+  if (options.scale == "both") {
+    const int at1 = RunAtScale(argc, argv, "1");
+    const int at2 = RunAtScale(argc, argv, "2");
+    return at1 != 0 ? at1 : at2;
+  }
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication application(argc, argv);
+  std::printf("scale %s (device pixel ratio %.1f), usable cores %u\n", options.scale.c_str(),
+              QGuiApplication::primaryScreen()->devicePixelRatio(), UsableCores());
+  std::printf("%-22s %-18s %7s %9s %9s %9s\n", "ms", "result", "threads", "min", "median", "worst");
+  for (const unsigned seconds : options.seconds) {
+    for (const int bits : options.bits) {
+      if (!Measure(options, seconds, bits)) return 1;
+    }
+  }
+  return 0;
+}
