@@ -237,6 +237,27 @@ TEST(WaveBufferTest, ResizeKeepsOldBytesAndFillsSilenceOfTheWidth) {
   }
 }
 
+// Past 4 GiB a wave keeps its whole length and its last frames: nothing on the way from a
+// frame to its bytes is 32 bits wide. The fresh block is never touched but where it is written.
+TEST(WaveBufferTest, AWaveLongerThanFourGibKeepsItsLengthAndLastFrame) {
+  CWaveBuffer wave;
+  wave.SetFormat(2, 44100, 16);
+  const uint32_t frames = (1u << 30) + 3;
+  ASSERT_TRUE(wave.ResizeFrames(frames));
+  EXPECT_EQ(wave.ByteLength(), uint64_t{frames} * 4);
+  EXPECT_EQ(wave.FrameCount(), frames);
+  wave.PutSample(frames - 1, 40000, 3);
+  wave.PutSample(frames - 1 - (1u << 30), 1234, 1);
+  EXPECT_EQ(wave.GetSample(frames - 1, 2), 40000 - 65536);
+  EXPECT_EQ(wave.GetSample(frames - 1 - (1u << 30), 1), 1234);
+  EXPECT_EQ(wave.GetSample(frames - 1 - (1u << 30), 2), 0);
+  EXPECT_EQ(wave.Data()[uint64_t{frames - 1} * 4 + 1], (40000 >> 8) & 0xFF);
+  EXPECT_EQ(wave.Wraps().Total(), 2u);
+  ASSERT_TRUE(wave.ResizeFrames(frames + 1));
+  EXPECT_EQ(wave.GetSample(frames - 1, 1), 40000 - 65536);
+  EXPECT_EQ(wave.GetSample(frames, 1), 0);
+}
+
 // A fresh block is silence however it is obtained, also where the memory was used before.
 TEST(WaveBufferTest, AFreshWaveIsSilenceInEveryByte) {
   for (int bits : {8, 16}) {

@@ -1,6 +1,7 @@
 // Format, sizing and sample access of CWaveBuffer.
 #include "audio/WaveBuffer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <new>
@@ -78,9 +79,9 @@ void CWaveBuffer::UpdateSlotCode() {
   }
 }
 
-bool CWaveBuffer::Resize(uint32_t bytes) {
+bool CWaveBuffer::Resize(uint64_t bytes) {
   try {
-    m_wraps.Cover(m_format.blockAlign == 0 ? 0 : bytes / m_format.blockAlign);
+    m_wraps.Cover(FramesIn(bytes));
   } catch (const std::bad_alloc&) {
     return false;
   }
@@ -91,7 +92,7 @@ bool CWaveBuffer::Resize(uint32_t bytes) {
     std::memcpy(copy, m_data.get(), m_byteLength);
     m_data = std::unique_ptr<uint8_t, WaveBlockDeleter>(copy);
   }
-  const uint32_t oldLength = m_data ? m_byteLength : 0;
+  const uint64_t oldLength = m_data ? m_byteLength : 0;
   const int silence = m_format.bitsPerSample == 8 ? 0x80 : 0x00;
   if (!m_data && silence == 0) {
     // Fresh memory from the system is zero, the silence of every width but 8 bits: a fill would
@@ -115,13 +116,15 @@ bool CWaveBuffer::Resize(uint32_t bytes) {
 }
 
 bool CWaveBuffer::ResizeFrames(uint32_t frames) {
-  return Resize(frames * static_cast<uint32_t>(m_format.blockAlign));
+  return Resize(uint64_t{frames} * m_format.blockAlign);
 }
 
-uint32_t CWaveBuffer::FrameCount() const {
+uint32_t CWaveBuffer::FramesIn(uint64_t bytes) const {
   if (m_format.blockAlign == 0) return 0;
-  return m_byteLength / m_format.blockAlign;
+  return static_cast<uint32_t>(std::min<uint64_t>(bytes / m_format.blockAlign, UINT32_MAX));
 }
+
+uint32_t CWaveBuffer::FrameCount() const { return FramesIn(m_byteLength); }
 
 namespace {
 
@@ -210,7 +213,7 @@ constexpr int kMaskBits = 31;
 }  // namespace
 
 void CWaveBuffer::PutSample(uint32_t frame, int32_t value, int mask) {
-  const uint32_t offset = frame * static_cast<uint32_t>(m_format.blockAlign);
+  const uint64_t offset = uint64_t{frame} * m_format.blockAlign;
   if (offset >= m_byteLength) return;
   uint8_t* frameBytes = m_data.get() + offset;
   const int channels = m_format.channels;

@@ -44,7 +44,7 @@ class CWaveBuffer {
   void MakeExtensible(uint32_t channelMask);
   // Sets the byte length, keeping old bytes and filling new ones with silence. Returns false,
   // leaving the wave as it was, when the memory cannot be obtained.
-  bool Resize(uint32_t bytes);
+  bool Resize(uint64_t bytes);
   bool ResizeFrames(uint32_t frames);
 
   uint32_t FrameCount() const;
@@ -108,7 +108,7 @@ class CWaveBuffer {
   const WaveFormat& Format() const { return m_format; }
   const uint8_t* Data() const { return m_data.get(); }
   uint8_t* Data() { return m_data.get(); }
-  uint32_t ByteLength() const { return m_byteLength; }
+  uint64_t ByteLength() const { return m_byteLength; }
 
  private:
   // How GetSample and PutSample read and store a slot.
@@ -116,6 +116,8 @@ class CWaveBuffer {
 
   void Release();
   void UpdateSlotCode();
+  // The whole frames in bytes of this format, at most 2^32 - 1.
+  uint32_t FramesIn(uint64_t bytes) const;
   LoadResult LoadFrom(RiffReader& reader, LoadInto into);
 
   WaveFormat m_format{};
@@ -124,7 +126,7 @@ class CWaveBuffer {
   uint32_t m_channelMask = 0;
   std::unique_ptr<WaveOut> m_device;
   std::unique_ptr<uint8_t, WaveBlockDeleter> m_data;
-  uint32_t m_byteLength = 0;
+  uint64_t m_byteLength = 0;
   uint64_t m_playbackCount = 0;
   // What a playing 24-bit wave is heard from: its samples as floats, which the sinks take.
   std::vector<float> m_playbackSamples;

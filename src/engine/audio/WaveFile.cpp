@@ -52,7 +52,7 @@ LoadResult CWaveBuffer::LoadFrom(RiffReader& reader, LoadInto into) {
   UpdateSlotCode();
   Release();
   if (!result.Loaded()) return result;
-  const auto bytes = static_cast<uint32_t>(layout.dataBytes);
+  const uint64_t bytes = layout.dataBytes;
   if (into == LoadInto::FileMap) {
     const uint8_t* mapped = MapFileBytes(reader.Descriptor(), layout.dataOffset, bytes);
     if (mapped != nullptr) {
