@@ -333,7 +333,8 @@ class RecordingWaveOut : public WaveOut {
     format = opened;
     return true;
   }
-  void Write(const uint8_t* data, uint32_t size) override { bytes.assign(data, data + size); }
+  void Write(const uint8_t* data, uint64_t size) override { bytes.assign(data, data + size); }
+  void Switch(const uint8_t* data, uint64_t size) override { bytes.assign(data, data + size); }
   void Reset() override {}
   int64_t HeardFrames() const override { return 0; }
   void Close() override {}
@@ -389,6 +390,72 @@ TEST(WaveBufferTest, WideWavesPlayInAFormatTheSinksTakeAndStayAsTheyAre) {
     wave.Stop();
     EXPECT_EQ(std::vector<uint8_t>(wave.Data(), wave.Data() + wave.ByteLength()), before) << c.name;
   }
+  SetWaveOutFactory(nullptr);
+}
+
+// A 24-bit wave is heard from its float copy: a playing wave that takes other samples hands
+// the device the copy of those, and keeps playing as the same playback.
+TEST(WaveBufferTest, APlayingWaveThatTakesOtherSamplesPlaysThemOn) {
+  SetWaveOutFactory([] { return std::make_unique<RecordingWaveOut>(); });
+  for (const int bits : {16, 24}) {
+    CWaveBuffer playing;
+    playing.SetFormat(2, 44100, bits);
+    playing.ResizeFrames(2);
+    playing.PutSample(0, 1000, 3);
+    NoListener listener;
+    RecordingReporter reporter;
+    ASSERT_TRUE(playing.Play(listener, reporter));
+    const uint64_t playback = playing.CurrentPlayback();
+
+    CWaveBuffer built;
+    built.SetFormat(2, 44100, bits);
+    built.ResizeFrames(3);
+    built.PutSample(2, -5, 1);
+    built.PutSample(2, 40000, 2);
+    built.PrepareToPlay();
+    const std::vector<uint8_t> builtBytes(built.Data(), built.Data() + built.ByteLength());
+    const std::vector<uint8_t> playedBytes(playing.Data(), playing.Data() + playing.ByteLength());
+    playing.ExchangeContent(built);
+
+    EXPECT_EQ(std::vector<uint8_t>(playing.Data(), playing.Data() + playing.ByteLength()),
+              builtBytes);
+    EXPECT_EQ(std::vector<uint8_t>(built.Data(), built.Data() + built.ByteLength()), playedBytes);
+    EXPECT_EQ(playing.FrameCount(), 3u);
+    EXPECT_EQ(playing.Wraps().Total(), bits == 16 ? 1u : 0u);
+    EXPECT_EQ(built.Wraps().Total(), 0u);
+    EXPECT_TRUE(playing.IsPlaying());
+    EXPECT_FALSE(built.IsPlaying());
+    EXPECT_EQ(playing.CurrentPlayback(), playback);
+    if (bits == 16) {
+      EXPECT_EQ(RecordingWaveOut::bytes, builtBytes);
+    } else {
+      ASSERT_EQ(RecordingWaveOut::bytes.size(), 6 * sizeof(float));
+      float last[2];
+      std::memcpy(last, RecordingWaveOut::bytes.data() + 4 * sizeof(float), sizeof last);
+      EXPECT_EQ(last[0], -5 / 8388608.0f);
+      EXPECT_EQ(last[1], 40000 / 8388608.0f);
+    }
+    playing.Stop();
+  }
+  SetWaveOutFactory(nullptr);
+}
+
+// The device cannot go on in another format: the playback ends.
+TEST(WaveBufferTest, AWaveOfAnotherFormatStopsThePlayback) {
+  SetWaveOutFactory([] { return std::make_unique<RecordingWaveOut>(); });
+  CWaveBuffer playing;
+  playing.SetFormat(2, 44100, 16);
+  playing.ResizeFrames(4);
+  NoListener listener;
+  RecordingReporter reporter;
+  ASSERT_TRUE(playing.Play(listener, reporter));
+  CWaveBuffer built;
+  built.SetFormat(2, 22050, 16);
+  built.ResizeFrames(4);
+  playing.ExchangeContent(built);
+  EXPECT_FALSE(playing.IsPlaying());
+  EXPECT_EQ(playing.SampleRate(), 22050u);
+  EXPECT_EQ(built.SampleRate(), 44100u);
   SetWaveOutFactory(nullptr);
 }
 

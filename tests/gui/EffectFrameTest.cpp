@@ -1,7 +1,9 @@
 // The effect dialog frame against its state table, with the device double: Build, Play, Stop,
 // the end-of-playback notice and a late one, the refused ways out while playing, Build while
-// playing, and a device that cannot be opened.
+// playing (the switch to the new result, a failed render, the playback ending meanwhile), and
+// a device that cannot be opened.
 #include <QCursor>
+#include <QDeadlineTimer>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
@@ -9,11 +11,17 @@
 #include <QSlider>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
+#include <atomic>
+#include <utility>
+#include <vector>
 
 #include "FakeWaveOut.h"
 #include "GuiTestSupport.h"
+#include "RecordingReporter.h"
 #include "audio/GlobalWaves.h"
+#include "audio/ResultPreparation.h"
 #include "dialogs/EchoEffectDlg.h"
 #include "dialogs/EffectDialogs.h"
 #include "effects/HallEcho.h"
@@ -23,6 +31,62 @@
 
 const QStringList kEffectWindowMenu = {"閉じる(&C)\tAlt+F4", "-", "サウンドビュー(&V)\tCtrl+D",
                                        "コマンドラインをコピー(&L)\tCtrl+Shift+C"};
+
+// How the wide space of kTroubledWideSpace behaves at its next render.
+enum class Trouble { kNone, kFails, kWaitsForATimer };
+Trouble g_trouble = Trouble::kNone;
+std::atomic<bool> g_timerFired{false};
+bool g_renderSawTheTimer = false;
+
+const QString kOutOfMemory = "メモリが足りないため、結果を用意できません";
+
+// Wide space, except that a render may run out of memory or wait until a timer of the
+// user-interface thread has fired (a few seconds at most).
+bool TroubledRender(const CWaveBuffer& source, CWaveBuffer& result, const ParameterValues& values,
+                    RenderContext& context) {
+  const Trouble trouble = std::exchange(g_trouble, Trouble::kNone);
+  if (trouble == Trouble::kFails) {
+    context.reporter.Report(kOutOfMemory.toStdString());
+    return false;
+  }
+  if (trouble == Trouble::kWaitsForATimer) {
+    QDeadlineTimer deadline(5000);
+    while (!g_timerFired && !deadline.hasExpired()) QThread::msleep(1);
+    g_renderSawTheTimer = g_timerFired;
+  }
+  return kWideSpaceEffect.render(source, result, values, context);
+}
+
+const EffectDescriptor kTroubledWideSpace = [] {
+  EffectDescriptor effect = kWideSpaceEffect;
+  effect.render = &TroubledRender;
+  return effect;
+}();
+
+QByteArray ResultBytes() {
+  return QByteArray(reinterpret_cast<const char*>(g_resultWave.Data()),
+                    static_cast<qsizetype>(g_resultWave.ByteLength()));
+}
+
+std::vector<uint8_t> ToBytes(const QByteArray& bytes) {
+  return std::vector<uint8_t>(bytes.begin(), bytes.end());
+}
+
+// What the engine renders for these controls into a result freshly prepared for the source,
+// as its samples and as the file File output writes.
+QByteArray EngineResult(const EffectDescriptor& effect, const ParameterValues& values,
+                        const QString& savedTo = {}) {
+  CWaveBuffer result;
+  RecordingReporter reporter;
+  RenderContext context{reporter};
+  if (!PrepareResult(g_sourceWave, result, reporter) ||
+      !effect.render(g_sourceWave, result, values, context)) {
+    return {};
+  }
+  if (!savedTo.isEmpty() && !result.Save(savedTo.toStdString(), reporter)) return {};
+  return QByteArray(reinterpret_cast<const char*>(result.Data()),
+                    static_cast<qsizetype>(result.ByteLength()));
+}
 
 class EffectFrameTest : public QObject {
   Q_OBJECT
@@ -161,33 +225,133 @@ class EffectFrameTest : public QObject {
     });
   }
 
-  // The echo render lengthens the result, so the device must have let go of it first; the
-  // render runs under the wait cursor.
-  void buildWhilePlayingStopsFirstThenRenders() {
+  // A longer reverb lengthens the result: the new one is rendered beside the playing one, which
+  // the device reads until it is switched, at the same position, to the new bytes.
+  void buildWhilePlayingSwitchesToTheNewResult() {
     CEchoEffectDlg dialog(kHallEchoEffect);
     RunModal(dialog, [&] {
       Click(dialog, kBuildButton);
       const uint32_t builtFrames = g_resultWave.FrameCount();
+      const QByteArray played = ResultBytes();
       Click(dialog, kPlayButton);
-      dialog.DlgItem<QSlider>(1027)->setValue(40);  // a longer reverb
-      bool playingDuringRender = false;
-      bool waitCursorDuringRender = false;
+      dialog.DlgItem<QSlider>(1027)->setValue(40);
+      FakeDevice().heardFrames = 1234;
+      bool playingThroughout = true;
+      bool waitCursorThroughout = true;
+      QStringList painted;
       PaintWatcher probe(dialog.GetDlgItem(1047), [&](const QPaintEvent&) {
-        playingDuringRender |= g_resultWave.IsPlaying() || FakeDevice().playing;
+        painted.append(dialog.DlgItem<QLabel>(1047)->text());
+        playingThroughout &= g_resultWave.IsPlaying() && FakeDevice().playing &&
+                             FakeDevice().switches == 0 && ResultBytes() == played;
         const QCursor* cursor = QGuiApplication::overrideCursor();
-        waitCursorDuringRender = cursor != nullptr && cursor->shape() == Qt::WaitCursor;
+        waitCursorThroughout &= cursor != nullptr && cursor->shape() == Qt::WaitCursor;
       });
       Click(dialog, kBuildButton);
-      QVERIFY(probe.Count() > 0);
-      QVERIFY(!playingDuringRender);
-      QVERIFY(waitCursorDuringRender);
+      // Every text of the 41 reflections, painted in turn while the old result played on.
+      QStringList counted;
+      for (int k = 0; k <= 41; ++k) counted.append(QString("[%1/41]").arg(k));
+      counted.append(QString());
+      QCOMPARE(painted.mid(painted.indexOf(counted.front())), counted);
+      QVERIFY(playingThroughout);
+      QVERIFY(waitCursorThroughout);
       QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
-      QCOMPARE(FakeDevice().resets, 1);
-      QCOMPARE(StateOf(dialog), kBuilt);
+
+      QCOMPARE(StateOf(dialog), kPlaying);
+      QCOMPARE(FakeDevice().opens, 1);
+      QCOMPARE(FakeDevice().resets, 0);
+      QCOMPARE(FakeDevice().switches, 1);
+      QCOMPARE(FakeDevice().bytesBeforeSwitch, ToBytes(played));
+      QCOMPARE(FakeDevice().data, g_resultWave.Data());
+      QCOMPARE(FakeDevice().size, uint64_t{g_resultWave.ByteLength()});
       QVERIFY(g_resultWave.FrameCount() > builtFrames);
+      QCOMPARE(ResultBytes(), EngineResult(kHallEchoEffect, dialog.ReadControls()));
+      QCOMPARE(g_resultWave.HeardFrame(), 1234);
+
+      // The playback goes on as one: its end comes once, and Stop then has nothing to stop.
+      FinishFakePlayback();
+      QTRY_COMPARE(StateOf(dialog), kBuilt);
       QCoreApplication::processEvents();
       QCOMPARE(StateOf(dialog), kBuilt);
+      QCOMPARE(FakeDevice().resets, 1);
+
+      const QString path = m_folder.filePath("while-playing.wav");
+      ScriptedFileDialog fileDialog;
+      fileDialog.Answer(path);
+      Click(dialog, kFileOutputButton);
+      const QString reference = m_folder.filePath("reference.wav");
+      QVERIFY(!EngineResult(kHallEchoEffect, dialog.ReadControls(), reference).isEmpty());
+      QCOMPARE(ReadWholeFile(path), ReadWholeFile(reference));
     });
+  }
+
+  void aBuildThatFailsWhilePlayingLeavesTheResultPlaying() {
+    RecordedMessages messages;
+    CEffectDlg dialog(kTroubledWideSpace);
+    RunModal(dialog, [&] {
+      Click(dialog, kBuildButton);
+      Click(dialog, kPlayButton);
+      const uint8_t* playedData = g_resultWave.Data();
+      const QByteArray played = ResultBytes();
+      dialog.DlgItem<QSlider>(1012)->setValue(20);
+      g_trouble = Trouble::kFails;
+      Click(dialog, kBuildButton);
+      QCOMPARE(messages.Texts(), QStringList{kOutOfMemory});
+      QCOMPARE(StateOf(dialog), kPlaying);
+      QCOMPARE(FakeDevice().switches, 0);
+      QCOMPARE(FakeDevice().resets, 0);
+      QCOMPARE(g_resultWave.Data(), playedData);
+      QCOMPARE(FakeDevice().data, playedData);
+      QCOMPARE(ResultBytes(), played);
+    });
+  }
+
+  // The sink is fed from this thread's timers: they must keep running while Build renders.
+  void timersRunWhileBuildRendersBesideThePlayback() {
+    CEffectDlg dialog(kTroubledWideSpace);
+    RunModal(dialog, [&] {
+      Click(dialog, kBuildButton);
+      Click(dialog, kPlayButton);
+      g_trouble = Trouble::kWaitsForATimer;
+      g_timerFired = false;
+      QTimer::singleShot(10, [] { g_timerFired = true; });
+      Click(dialog, kBuildButton);
+      QVERIFY(g_renderSawTheTimer);
+      QCOMPARE(StateOf(dialog), kPlaying);
+      QCOMPARE(FakeDevice().switches, 1);
+    });
+  }
+
+  // The playback may end while Build renders: the dialog returns to Built, yet the ways out
+  // wait until the render is done, and the new result is what plays next.
+  void aPlaybackThatEndsDuringBuildLeavesTheDialogOpen() {
+    CEffectDlg dialog(kTroubledWideSpace);
+    const int result = RunModal(dialog, [&] {
+      Click(dialog, kBuildButton);
+      Click(dialog, kPlayButton);
+      dialog.DlgItem<QSlider>(1012)->setValue(20);
+      g_trouble = Trouble::kWaitsForATimer;
+      g_timerFired = false;
+      QString stateMeanwhile;
+      QTimer::singleShot(0, [] { FinishFakePlayback(); });
+      QTimer::singleShot(20, [&] {
+        stateMeanwhile = StateOf(dialog);
+        dialog.close();
+        QTest::keyClick(&dialog, Qt::Key_Escape);
+        g_timerFired = true;
+      });
+      Click(dialog, kBuildButton);
+      QVERIFY(g_renderSawTheTimer);
+      QCOMPARE(stateMeanwhile, kBuilt);
+      QVERIFY(dialog.isVisible());
+      QCOMPARE(StateOf(dialog), kBuilt);
+      QCOMPARE(FakeDevice().switches, 0);
+      QCOMPARE(ResultBytes(), EngineResult(kWideSpaceEffect, dialog.ReadControls()));
+      Click(dialog, kPlayButton);
+      QCOMPARE(FakeDevice().data, g_resultWave.Data());
+      Click(dialog, kStopButton);
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    });
+    QCOMPARE(result, kIdCancel);
   }
 
   // Build handles no events while it renders, so the counter must be painted as it changes.

@@ -32,10 +32,18 @@ class FakeWaveOut : public WaveOut {
     return true;
   }
 
-  void Write(const uint8_t* data, uint32_t size) override {
+  void Write(const uint8_t* data, uint64_t size) override {
     g_state.data = data;
     g_state.size = size;
     g_state.playing = true;
+  }
+
+  // Reads the old bytes while it may, as a device that is still playing them would.
+  void Switch(const uint8_t* data, uint64_t size) override {
+    ++g_state.switches;
+    g_state.bytesBeforeSwitch.assign(g_state.data, g_state.data + g_state.size);
+    g_state.data = data;
+    g_state.size = size;
   }
 
   // A reset buffer counts as done: its notice follows, once, like the real device's.

@@ -87,6 +87,7 @@ struct FrameModel {
   std::vector<uint64_t> pendingNotices;
   int opens = 0;
   int resets = 0;
+  int switches = 0;
   size_t fileDialogs = 0;
   QStringList messages;
   ParameterValues controls;
@@ -103,13 +104,19 @@ struct FrameModel {
     state = FrameState::Built;
   }
 
+  // While the result plays, Build renders beside it, handling the events that wait meanwhile
+  // (notices among them), and the new result plays on from where the old one was.
   void Build(bool declines) {
-    StopPlayback();
+    if (Playing()) DeliverNotices();
     if (declines) {
       messages.append(kMonoDeclined);
       return;
     }
-    state = FrameState::Built;
+    if (Playing()) {
+      ++switches;
+    } else {
+      state = FrameState::Built;
+    }
     built = controls;
     ++builds;
   }
@@ -357,12 +364,15 @@ class RestlessUser {
     } else if (m_model.Playing() &&
                (device.data != g_resultWave.Data() || device.size != g_resultWave.ByteLength())) {
       wrong = "the result's memory changed while the device reads it";
-    } else if (device.opens != m_model.opens || device.resets != m_model.resets) {
-      wrong = QString("device opened %1 and reset %2 times, expected %3 and %4")
+    } else if (device.opens != m_model.opens || device.resets != m_model.resets ||
+               device.switches != m_model.switches) {
+      wrong = QString("device opened %1, reset %2 and switched %3 times, expected %4, %5 and %6")
                   .arg(device.opens)
                   .arg(device.resets)
+                  .arg(device.switches)
                   .arg(m_model.opens)
-                  .arg(m_model.resets);
+                  .arg(m_model.resets)
+                  .arg(m_model.switches);
     } else if (m_messages.Texts() != m_model.messages) {
       wrong = QString("messages [%1], expected [%2]")
                   .arg(m_messages.Texts().join(" | "), m_model.messages.join(" | "));

@@ -9,6 +9,8 @@
 #include <QSlider>
 
 #include "audio/GlobalWaves.h"
+#include "audio/ResultPreparation.h"
+#include "dialogs/BackgroundRender.h"
 #include "dialogs/RenderCommandLine.h"
 #include "dialogs/SliderValues.h"
 #include "dialogs/WaveFileDialogs.h"
@@ -145,11 +147,20 @@ void CEffectDlg::OnCommand(int id) {
 // Enter ends an idle dialog as the framework's default OK does, but never while the device
 // still reads the result.
 void CEffectDlg::OnOK() {
-  if (IsPlaying()) {
+  if (IsPlaying() || m_building) {
     QApplication::beep();
     return;
   }
   CDialog::OnOK();
+}
+
+// A playback that ends during a Build enables Menu again, but the dialog waits for the render.
+void CEffectDlg::OnCancel() {
+  if (m_building) {
+    QApplication::beep();
+    return;
+  }
+  CDialog::OnCancel();
 }
 
 bool CEffectDlg::IsPlaying() const { return GetDlgItem(kStopButton)->isEnabled(); }
@@ -157,17 +168,17 @@ bool CEffectDlg::IsPlaying() const { return GetDlgItem(kStopButton)->isEnabled()
 void CEffectDlg::Enable(int id, bool enabled) { GetDlgItem(id)->setEnabled(enabled); }
 
 void CEffectDlg::OnBuild() {
-  // The render may resize the result, which the device must not be reading then.
-  if (IsPlaying()) OnStop();
   CWaitCursor waitCursor;
-  const bool rendered = RenderStep();
+  // Holds the result that played on until the view has let go of it too.
+  CWaveBuffer replaced;
+  const bool rendered = IsPlaying() ? RenderBesidePlayback(replaced) : RenderStep();
   // Even a declined render may have changed the result. The view opens beside the dialog
   // with the first result it can show, so that a new user sees it without looking for it.
   m_built = true;
   SoundViewWindow& view = SoundViewNow();
   view.ShowResult(g_resultWave, WrapMarksOf(g_resultWave.Wraps()));
   if (!view.isVisible()) view.Present(this);
-  if (rendered) {
+  if (rendered && !IsPlaying()) {
     Enable(kPlayButton, true);
     Enable(kFileOutputButton, true);
   }
@@ -177,6 +188,28 @@ bool CEffectDlg::RenderStep() {
   MessageBoxReporter reporter;
   RenderContext context{reporter, Progress()};
   return RunRenderStep(m_effect, g_sourceWave, g_resultWave, ReadControls(), context);
+}
+
+// The device reads the playing result until it is switched, so the new one is rendered into
+// a wave of its own, prepared as the main menu prepares a result, on a worker thread while
+// this one keeps feeding the sink. A render that fails leaves the playing result as it was.
+bool CEffectDlg::RenderBesidePlayback(CWaveBuffer& built) {
+  const ParameterValues values = ReadControls();
+  MessageBoxReporter reporter;
+  m_building = true;
+  const bool rendered = RenderInBackground(
+      [&](RenderContext& context) {
+        if (!PrepareResult(g_sourceWave, built, context.reporter) ||
+            !RunRenderStep(m_effect, g_sourceWave, built, values, context)) {
+          return false;
+        }
+        built.PrepareToPlay();
+        return true;
+      },
+      Progress(), reporter);
+  m_building = false;
+  if (rendered) g_resultWave.ExchangeContent(built);
+  return rendered;
 }
 
 void CEffectDlg::OnPlay() {

@@ -11,6 +11,7 @@
 #include "platform/Dialog.h"
 #include "platform/PlaybackEvents.h"
 
+class CWaveBuffer;
 class ProgressText;
 class SoundViewWindow;
 
@@ -43,6 +44,7 @@ class CEffectDlg : public CDialog {
   bool OnInitDialog() override;
   void OnCommand(int id) override;
   void OnOK() override;
+  void OnCancel() override;
   void OnSysCommand(int command) override;
   bool event(QEvent* event) override;
 
@@ -60,6 +62,10 @@ class CEffectDlg : public CDialog {
   void OnPlaybackDone(uint64_t playback);
   // Renders g_resultWave from g_sourceWave and the controls; false when the effect declined.
   bool RenderStep();
+  // Renders into built while the result plays on, then makes built's samples the result,
+  // heard from the position reached; built keeps the old ones. False when the effect declined
+  // or the memory ran out: the result is then as it was.
+  bool RenderBesidePlayback(CWaveBuffer& built);
   bool IsPlaying() const;
   void SetUpSlider(const ParameterSpec& slider);
   void SetUpSoundViewEntry();
@@ -69,5 +75,6 @@ class CEffectDlg : public CDialog {
   PostingPlaybackListener m_playbackListener{this};
   SoundViewWindow* m_soundView = nullptr;
   bool m_built = false;
+  bool m_building = false;
   std::string m_savedPath;
 };

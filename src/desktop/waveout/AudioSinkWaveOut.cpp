@@ -69,7 +69,6 @@ bool AudioSinkWaveOut::Open(const WaveFormat& format, PlaybackListener& listener
     return false;
   }
   m_sink = std::move(sink);
-  m_buffer = new QBuffer(m_sink.get());
   m_endCheck = std::make_unique<QTimer>();
   m_endCheck->setSingleShot(true);
   m_endCheck->setTimerType(Qt::PreciseTimer);
@@ -87,21 +86,32 @@ bool AudioSinkWaveOut::Open(const WaveFormat& format, PlaybackListener& listener
   return true;
 }
 
-void AudioSinkWaveOut::Write(const uint8_t* data, uint32_t size) {
-  if (m_sink == nullptr || !m_noticeDue) return;
-  const QAudioFormat format = m_sink->format();
-  const int64_t frames = size / static_cast<uint32_t>(format.bytesPerFrame());
-  m_lengthUs = frames * 1'000'000 / format.sampleRate();
-  m_buffer->setData(
-      QByteArray::fromRawData(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)));
-  m_buffer->open(QIODevice::ReadOnly);
+void AudioSinkWaveOut::Write(const uint8_t* data, uint64_t size) {
+  if (m_sink == nullptr || !m_noticeDue || m_bytes != nullptr) return;
+  m_lengthUs = LengthUs(size);
+  m_bytes = new SwitchableBytes(data, size, m_sink.get());
   m_sinceStart.start();
-  m_sink->start(m_buffer);
+  m_sink->start(m_bytes);
   if (m_sink->error() != QAudio::NoError) {
     Finish();
     return;
   }
   ScheduleEndCheck(m_lengthUs);
+}
+
+// The sink keeps its stream, so what it has queued of the old bytes is still heard and its
+// processed time goes on counting from the first Write.
+void AudioSinkWaveOut::Switch(const uint8_t* data, uint64_t size) {
+  if (m_bytes == nullptr || !m_noticeDue) return;
+  m_bytes->Switch(data, size);
+  m_lengthUs = LengthUs(size);
+  CheckEnd();
+}
+
+int64_t AudioSinkWaveOut::LengthUs(uint64_t size) const {
+  const QAudioFormat format = m_sink->format();
+  const auto frames = static_cast<int64_t>(size / static_cast<uint64_t>(format.bytesPerFrame()));
+  return frames * 1'000'000 / format.sampleRate();
 }
 
 // Never more than a second ahead, so that the timer of a long sound stays in range.
@@ -150,9 +160,8 @@ void AudioSinkWaveOut::Release() {
   if (m_sink == nullptr) return;
   m_sink->stop();
   // The wave's memory may go as soon as this returns; the retired sink must not point at it.
-  m_buffer->close();
-  m_buffer->setData(QByteArray());
-  m_buffer = nullptr;
+  if (m_bytes != nullptr) m_bytes->close();
+  m_bytes = nullptr;
   RetireSink(std::move(m_sink));
 }
 

@@ -1,14 +1,15 @@
-// The WaveOut device over a QAudioSink on the default output: plays one buffer in place and
-// tells its listener once, when the last sample has been heard or at Reset.
+// The WaveOut device over a QAudioSink on the default output: plays one buffer in place, can
+// go on from another at the same position, and tells its listener once, when the last sample
+// has been heard or at Reset.
 #pragma once
 
 #include <QAudioSink>
-#include <QBuffer>
 #include <QElapsedTimer>
 #include <QTimer>
 #include <memory>
 
 #include "audio/WaveOut.h"
+#include "waveout/SwitchableBytes.h"
 
 class AudioSinkWaveOut final : public WaveOut {
  public:
@@ -19,7 +20,8 @@ class AudioSinkWaveOut final : public WaveOut {
 
   bool Open(const WaveFormat& format, PlaybackListener& listener, uint64_t playback,
             std::string& error) override;
-  void Write(const uint8_t* data, uint32_t size) override;
+  void Write(const uint8_t* data, uint64_t size) override;
+  void Switch(const uint8_t* data, uint64_t size) override;
   void Reset() override;
   void Close() override;
   int64_t HeardFrames() const override;
@@ -29,6 +31,7 @@ class AudioSinkWaveOut final : public WaveOut {
   static void ReleaseAll();
 
  private:
+  int64_t LengthUs(uint64_t size) const;
   void ScheduleEndCheck(int64_t remainingUs);
   void CheckEnd();
   void Finish();
@@ -36,7 +39,7 @@ class AudioSinkWaveOut final : public WaveOut {
 
   std::unique_ptr<QAudioSink> m_sink;
   // A child of the sink, so that it lives as long as the sink may read it.
-  QBuffer* m_buffer = nullptr;
+  SwitchableBytes* m_bytes = nullptr;
   std::unique_ptr<QTimer> m_endCheck;
   QElapsedTimer m_sinceStart;
   int64_t m_lengthUs = 0;

@@ -1,5 +1,6 @@
 // Play and Stop of CWaveBuffer over the installed WaveOut device.
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 #include "audio/Reporter.h"
@@ -22,6 +23,42 @@ std::unique_ptr<WaveOut> CreateWaveOut() {
   return factory ? factory() : nullptr;
 }
 
+// The device takes plain records only; 24 bits, which no sink takes, play as float. The wave
+// itself stays as it is.
+WaveFormat CWaveBuffer::PlayedFormat() const {
+  WaveFormat played = m_format;
+  played.formatTag = m_kind == SampleKind::kFloat ? kWaveFormatFloat : kWaveFormatPcm;
+  if (m_slotCode == SlotCode::kInt24) {
+    played.formatTag = kWaveFormatFloat;
+    played.bitsPerSample = 32;
+    played.blockAlign = static_cast<uint16_t>(m_format.channels * sizeof(float));
+    played.avgBytesPerSec = m_format.samplesPerSec * played.blockAlign;
+  }
+  return played;
+}
+
+void CWaveBuffer::PrepareToPlay() {
+  m_playbackSamples.clear();
+  if (m_slotCode != SlotCode::kInt24) return;
+  const int channels = m_format.channels;
+  m_playbackSamples.reserve(size_t{FrameCount()} * channels);
+  for (uint32_t frame = 0; frame < FrameCount(); ++frame) {
+    for (int channel = 1; channel <= channels; ++channel) {
+      m_playbackSamples.push_back(static_cast<float>(GetSample(frame, channel)) / kWideFullScale);
+    }
+  }
+}
+
+const uint8_t* CWaveBuffer::PlayedBytes() const {
+  if (m_slotCode != SlotCode::kInt24) return m_data.get();
+  return reinterpret_cast<const uint8_t*>(m_playbackSamples.data());
+}
+
+uint64_t CWaveBuffer::PlayedSize() const {
+  if (m_slotCode != SlotCode::kInt24) return m_byteLength;
+  return m_playbackSamples.size() * sizeof(float);
+}
+
 bool CWaveBuffer::Play(PlaybackListener& listener, Reporter& reporter) {
   Stop();
   const uint64_t playback = ++m_playbackCount;
@@ -30,39 +67,55 @@ bool CWaveBuffer::Play(PlaybackListener& listener, Reporter& reporter) {
     listener.PostPlaybackDone(playback);
     return true;
   }
-  // The device takes plain records only; 24 bits, which no sink takes, play as float. The
-  // wave itself stays as it is.
-  WaveFormat played = m_format;
-  played.formatTag = m_kind == SampleKind::kFloat ? kWaveFormatFloat : kWaveFormatPcm;
-  m_playbackSamples.clear();
-  if (m_slotCode == SlotCode::kInt24) {
-    const int channels = m_format.channels;
-    m_playbackSamples.reserve(size_t{FrameCount()} * channels);
-    for (uint32_t frame = 0; frame < FrameCount(); ++frame) {
-      for (int channel = 1; channel <= channels; ++channel) {
-        m_playbackSamples.push_back(static_cast<float>(GetSample(frame, channel)) / kWideFullScale);
-      }
-    }
-    played.formatTag = kWaveFormatFloat;
-    played.bitsPerSample = 32;
-    played.blockAlign = static_cast<uint16_t>(m_format.channels * sizeof(float));
-    played.avgBytesPerSec = m_format.samplesPerSec * played.blockAlign;
-  }
+  PrepareToPlay();
   std::unique_ptr<WaveOut> device = CreateWaveOut();
   std::string error =
       InProgramLanguage("音声出力装置がありません", "There is no audio output device");
-  if (device == nullptr || !device->Open(played, listener, playback, error)) {
+  if (device == nullptr || !device->Open(PlayedFormat(), listener, playback, error)) {
+    m_playbackSamples = std::vector<float>();
     reporter.Report(InProgramLanguage("音声を再生できません: ", "Cannot play the sound: ") + error);
     return false;
   }
   m_device = std::move(device);
-  if (played.bitsPerSample == m_format.bitsPerSample) {
-    m_device->Write(m_data.get(), m_byteLength);
-  } else {
-    m_device->Write(reinterpret_cast<const uint8_t*>(m_playbackSamples.data()),
-                    static_cast<uint32_t>(m_playbackSamples.size() * sizeof(float)));
-  }
+  m_device->Write(PlayedBytes(), PlayedSize());
   return true;
+}
+
+namespace {
+
+bool SameFormat(const WaveFormat& a, const WaveFormat& b) {
+  return std::memcmp(&a, &b, sizeof(WaveFormat)) == 0;
+}
+
+}  // namespace
+
+void CWaveBuffer::ExchangeContent(CWaveBuffer& other) {
+  other.Stop();
+  const WaveFormat playedBefore = PlayedFormat();
+  std::swap(m_format, other.m_format);
+  std::swap(m_kind, other.m_kind);
+  std::swap(m_slotCode, other.m_slotCode);
+  std::swap(m_channelMask, other.m_channelMask);
+  std::swap(m_data, other.m_data);
+  std::swap(m_byteLength, other.m_byteLength);
+  std::swap(m_playbackSamples, other.m_playbackSamples);
+  std::swap(m_loadedPath, other.m_loadedPath);
+  std::swap(m_wraps, other.m_wraps);
+  if (m_device == nullptr) {
+    m_playbackSamples = std::vector<float>();
+    return;
+  }
+  if (!SameFormat(PlayedFormat(), playedBefore)) {
+    Stop();
+    return;
+  }
+  // other need not have made its copy beforehand.
+  if (m_slotCode == SlotCode::kInt24 &&
+      m_playbackSamples.size() != size_t{FrameCount()} * m_format.channels) {
+    PrepareToPlay();
+  }
+  // Until this returns the device may still read the old bytes, which other keeps.
+  m_device->Switch(PlayedBytes(), PlayedSize());
 }
 
 int64_t CWaveBuffer::HeardFrame() const {

@@ -100,6 +100,14 @@ class CWaveBuffer {
   // Stops at once and closes the device; harmless when nothing plays.
   void Stop();
   bool IsPlaying() const { return m_device != nullptr; }
+  // Makes now the copy that a 24-bit wave is heard from, so that a later switch to this wave
+  // leaves the caller's thread little to do.
+  void PrepareToPlay();
+  // Exchanges everything but the playback with other, which must not be playing: format,
+  // samples, wraps and source path. While this wave plays, the device goes on at the same
+  // position in the new samples (a result of another format stops it); the old ones, now
+  // other's, are no longer read by it and go when other lets them go.
+  void ExchangeContent(CWaveBuffer& other);
   // The number of the Play now sounding, 0 when none.
   uint64_t CurrentPlayback() const { return m_device ? m_playbackCount : 0; }
   // The frame being heard now, -1 when nothing plays.
@@ -118,6 +126,10 @@ class CWaveBuffer {
   void UpdateSlotCode();
   // The whole frames in bytes of this format, at most 2^32 - 1.
   uint32_t FramesIn(uint64_t bytes) const;
+  // What the device is given: the format and bytes it takes, 24 bits as the float copy.
+  WaveFormat PlayedFormat() const;
+  const uint8_t* PlayedBytes() const;
+  uint64_t PlayedSize() const;
   LoadResult LoadFrom(RiffReader& reader, LoadInto into);
 
   WaveFormat m_format{};

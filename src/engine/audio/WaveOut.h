@@ -26,8 +26,13 @@ class WaveOut {
   virtual bool Open(const WaveFormat& format, PlaybackListener& listener, uint64_t playback,
                     std::string& error) = 0;
   // Starts playing the bytes once, asynchronously, reading them in place (no copy). The
-  // bytes stay valid and unchanged until Reset.
-  virtual void Write(const uint8_t* data, uint32_t size) = 0;
+  // bytes stay valid and unchanged until Reset or a Switch away from them.
+  virtual void Write(const uint8_t* data, uint64_t size) = 0;
+  // Goes on from other bytes of the same format at the same position: whatever the device
+  // reads from now on comes from data. Once this returns, the old bytes are never read again
+  // and may be freed. When data ends before the position, playback ends as at the end of the
+  // sound. Nothing happens once the playback has ended or been reset.
+  virtual void Switch(const uint8_t* data, uint64_t size) = 0;
   // Stops at once; the buffer counts as done, so the listener still hears of it once.
   virtual void Reset() = 0;
   // Frames of the buffer heard so far, the output's latency taken off; asked on the

@@ -1,0 +1,37 @@
+// The bytes a QAudioSink pulls while it plays: read in place, and switchable to other bytes at
+// the same position without the sink noticing.
+#pragma once
+
+#include <QIODevice>
+#include <cstdint>
+#include <mutex>
+
+class SwitchableBytes final : public QIODevice {
+  Q_OBJECT
+
+ public:
+  // Opens at once for reading from the first byte; the bytes must stay valid and unchanged
+  // until a Switch away from them, or until this is closed.
+  SwitchableBytes(const uint8_t* data, uint64_t size, QObject* parent);
+
+  // Reads go on at the same position in data. Once this returns no read touches the old
+  // bytes. A sink that had run dry is told that there is more to read.
+  void Switch(const uint8_t* data, uint64_t size);
+  // Bytes handed to the sink so far.
+  uint64_t Position() const;
+
+  bool isSequential() const override { return true; }
+  qint64 bytesAvailable() const override;
+  void close() override;
+
+ protected:
+  qint64 readData(char* data, qint64 maxSize) override;
+  qint64 writeData(const char* data, qint64 size) override;
+
+ private:
+  // A sink may pull on a thread of its own: the bytes and the position change together.
+  mutable std::mutex m_mutex;
+  const uint8_t* m_data;
+  uint64_t m_size;
+  uint64_t m_position = 0;
+};
