@@ -1,14 +1,16 @@
 // orbelle-view-bench: what the sound view costs the user-interface thread on 1-minute and
 // 1-hour stereo results of 16 and 8 bits: the summary after Build (on one thread and on all)
 // until the result's picture is drawn, the cursor's steps while playing (each step as the
-// follow timer takes it, with the paints it causes), a full redraw of the result's picture,
-// and the view's memory against the result's size. Offscreen; --scale both runs itself once
-// at 1x and once at 2x.
+// follow timer takes it, with the paints it causes; as elapsed time and as the thread's own
+// processor time, which a loaded machine's preemptions leave out), a full redraw of the
+// result's picture, and the view's memory against the result's size. Offscreen; --scale both runs
+// itself once at 1x and once at 2x.
 //
 // orbelle-view-bench [--seconds 60,3600] [--bits 16,8] [--scale 1|2|both] [--steps N]
 //                    [--runs N]
 #include <spawn.h>
 #include <sys/wait.h>
+#include <time.h>
 
 #include <QApplication>
 #include <QScreen>
@@ -140,6 +142,13 @@ double Milliseconds(std::chrono::steady_clock::time_point since) {
       .count();
 }
 
+// This thread's own processor time: what a step costs when no other process takes the core.
+double ThreadMilliseconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
 struct Spread {
   double minimum;
   double median;
@@ -209,15 +218,19 @@ bool Measure(const Options& options, unsigned seconds, int bits) {
   view.FollowPlayback([&heard] { return int64_t{heard}; });
   PaintPending(view);
   std::vector<double> steps;
+  std::vector<double> stepsOnCore;
   const uint32_t stride = std::max<uint32_t>(1, result.FrameCount() / options.steps);
   for (int step = 0; step < options.steps; ++step) {
     heard = std::min(result.FrameCount(), heard + stride);
     const auto start = std::chrono::steady_clock::now();
+    const double startOnCore = ThreadMilliseconds();
     view.FollowNow();
     PaintPending(view);
     steps.push_back(Milliseconds(start));
+    stepsOnCore.push_back(ThreadMilliseconds() - startOnCore);
   }
   PrintRow("cursor step", name, "", SpreadOf(steps));
+  PrintRow("cursor step, on core", name, "", SpreadOf(stepsOnCore));
 
   const uint64_t drawsBefore = view.ResultView()->PictureDraws();
   const int redrawRuns = std::max(options.runs, 20);

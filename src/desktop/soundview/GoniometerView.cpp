@@ -1,13 +1,20 @@
-// Drawing the goniometer.
+// Drawing the goniometer; its axes are kept, so a step of playback redraws only the points.
 #include "soundview/GoniometerView.h"
 
+#include <QEvent>
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
 
 GoniometerView::GoniometerView(QWidget* parent) : QWidget(parent) {
+  setAttribute(Qt::WA_OpaquePaintEvent);
   m_points = QImage(StereoImage::kGrid, StereoImage::kGrid, QImage::Format_ARGB32_Premultiplied);
   m_points.fill(Qt::transparent);
+}
+
+size_t GoniometerView::MemoryBytes() const {
+  return static_cast<size_t>(m_points.sizeInBytes()) +
+         static_cast<size_t>(m_backdrop.width()) * m_backdrop.height() * m_backdrop.depth() / 8;
 }
 
 QRect GoniometerView::PlotRect() const {
@@ -42,8 +49,21 @@ void GoniometerView::SetImage(const StereoImage& image) {
   update();
 }
 
-void GoniometerView::paintEvent(QPaintEvent*) {
-  QPainter painter(this);
+void GoniometerView::resizeEvent(QResizeEvent* event) {
+  m_backdrop = QPixmap();
+  QWidget::resizeEvent(event);
+}
+
+void GoniometerView::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::PaletteChange) m_backdrop = QPixmap();
+  QWidget::changeEvent(event);
+}
+
+void GoniometerView::DrawBackdrop() {
+  const qreal pixelRatio = devicePixelRatioF();
+  m_backdrop = QPixmap(size() * pixelRatio);
+  m_backdrop.setDevicePixelRatio(pixelRatio);
+  QPainter painter(&m_backdrop);
   painter.fillRect(rect(), palette().color(QPalette::Window));
   const QRect plot = PlotRect();
   painter.fillRect(plot, palette().color(QPalette::Base));
@@ -52,6 +72,13 @@ void GoniometerView::paintEvent(QPaintEvent*) {
   painter.drawLine(plot.topRight(), plot.bottomLeft());
   painter.drawLine(plot.center().x(), plot.top(), plot.center().x(), plot.bottom());
   painter.drawLine(plot.left(), plot.center().y(), plot.right(), plot.center().y());
+}
+
+void GoniometerView::paintEvent(QPaintEvent*) {
+  if (m_backdrop.isNull() || m_backdrop.devicePixelRatio() != devicePixelRatioF()) DrawBackdrop();
+  QPainter painter(this);
+  painter.drawPixmap(0, 0, m_backdrop);
+  const QRect plot = PlotRect();
   painter.drawImage(plot, m_points);
   painter.setPen(palette().color(QPalette::Text));
   const QRect corner(0, 0, 16, fontMetrics().height());

@@ -2,6 +2,7 @@
 // so that mono stands upright and opposite sides lie flat; drawn as a density of points.
 #pragma once
 
+#include <QPixmap>
 #include <QWidget>
 
 #include "soundview/StereoImage.h"
@@ -16,14 +17,20 @@ class GoniometerView : public QWidget {
   // The square the points are drawn in, and the pixel of a grid cell's centre.
   QRect PlotRect() const;
   QPoint CellCenter(int column, int row) const;
-  size_t MemoryBytes() const { return static_cast<size_t>(m_points.sizeInBytes()); }
+  size_t MemoryBytes() const;
 
   QSize sizeHint() const override { return {200, 200}; }
   QSize minimumSizeHint() const override { return sizeHint(); }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
  private:
+  // The background and the axes, kept for the size and scale they were drawn at.
+  void DrawBackdrop();
+
   QImage m_points;
+  QPixmap m_backdrop;
 };
