@@ -5,11 +5,15 @@
 // machines.
 //
 // Then orbelle-render as a whole on 10- and 60-minute files, pinned to one core and on all,
-// against the floor of its I/O and the nearest SoX/FFmpeg effect (see ProcessBench.h).
+// against the floor of its I/O, memcpy and the nearest SoX/FFmpeg effect, beside another
+// orbelle-render if --before names one (see ProcessBench.h); and its streaming run against its
+// in-memory run and the floor, with peak memory, on 1-minute, 1-hour and 10-hour sources (see
+// StreamBench.h).
 //
 // orbelle-bench [--threads 1|all|both] [--folder DIR] [--minutes 10,60] [--no-peers]
-//               [--render PATH] [--steps-only | --processes-only] [words...]: only cases whose
-// name contains one of the words.
+//               [--render PATH] [--before PATH] [--rounds N] [--sources 1m,1h,10h@96000/24]
+//               [--steps-only | --processes-only | --streaming-only] [words...]: only cases
+// whose name contains one of the words. Exit status 1 when a run failed.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -20,13 +24,17 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "BenchSources.h"
+#include "ChildProcess.h"
 #include "ProcessBench.h"
+#include "RenderCases.h"
 #include "Stopwatch.h"
+#include "StreamBench.h"
 #include "audio/Reporter.h"
 #include "audio/ResultPreparation.h"
 #include "effects/EffectRegistry.h"
@@ -45,16 +53,11 @@ struct Options {
   std::vector<std::string> words;
   bool steps = true;
   bool processes = true;
+  bool streaming = true;
+  bool valid = true;
   ProcessBenchOptions process;
+  StreamBenchOptions stream;
 };
-
-bool Wanted(const Options& options, const std::string& name) {
-  if (options.words.empty()) return true;
-  for (const std::string& word : options.words) {
-    if (name.find(word) != std::string::npos) return true;
-  }
-  return false;
-}
 
 void PrintHeader() {
   std::printf("%-34s %7s %10s %9s  %-12s %6s\n", "case", "threads", "ms", "ns/frame", "against",
@@ -123,7 +126,7 @@ void BenchRenders(const Options& options, const CWaveBuffer& source, const char*
   std::vector<uint8_t> copy;
   for (const Effect& effect : EffectCases()) {
     const std::string name = effect.name + " " + sourceName;
-    if (!Wanted(options, name)) continue;
+    if (!Wanted(options.words, name)) continue;
     for (unsigned threads : options.threadCounts) {
       SetRenderThreads(threads);
       RenderContext context{reporter};
@@ -185,7 +188,7 @@ void BenchFiles(const Options& options, const CWaveBuffer& source) {
   PrintingReporter reporter;
   const std::string saved = (options.folder / "saved.wav").string();
   const std::string plain = (options.folder / "plain.wav").string();
-  if (Wanted(options, "save")) {
+  if (Wanted(options.words, "save")) {
     // Each run writes a new file, so no run pays for dropping the last one's pages.
     const auto removeSaved = [&] { std::filesystem::remove(saved); };
     const auto removePlain = [&] { std::filesystem::remove(plain); };
@@ -208,7 +211,7 @@ void BenchFiles(const Options& options, const CWaveBuffer& source) {
     PrintRow("Save 16-bit stereo", 1, save, source.FrameCount(), "write+fsync", writeSync);
     PrintRow("  plain write + fsync", 1, writeSync, source.FrameCount(), "write", write);
   }
-  if (Wanted(options, "load")) {
+  if (Wanted(options.words, "load")) {
     if (!std::filesystem::exists(saved)) source.Save(saved, reporter);
     CWaveBuffer loaded;
     const double load = BestSeconds([] {}, [&] { return loaded.Load(saved).Loaded(); });
@@ -219,11 +222,23 @@ void BenchFiles(const Options& options, const CWaveBuffer& source) {
   std::filesystem::remove(plain);
 }
 
+std::vector<std::string> CommaSeparated(const std::string& text) {
+  std::vector<std::string> items;
+  for (size_t begin = 0; begin <= text.size();) {
+    const size_t comma = std::min(text.find(',', begin), text.size());
+    if (comma > begin) items.push_back(text.substr(begin, comma - begin));
+    begin = comma + 1;
+  }
+  return items;
+}
+
 Options Parse(int argc, char** argv) {
   Options options;
+  std::vector<std::string> sources = {"1m", "1h", "10h@96000/24"};
   for (int k = 1; k < argc; ++k) {
     const std::string arg = argv[k];
-    if (arg == "--threads" && k + 1 < argc) {
+    const bool hasValue = k + 1 < argc;
+    if (arg == "--threads" && hasValue) {
       const std::string value = argv[++k];
       if (value == "all") {
         options.threadCounts = {0};
@@ -232,23 +247,29 @@ Options Parse(int argc, char** argv) {
       } else {
         options.threadCounts = {static_cast<unsigned>(std::stoul(value))};
       }
-    } else if (arg == "--folder" && k + 1 < argc) {
+    } else if (arg == "--folder" && hasValue) {
       options.folder = argv[++k];
-    } else if (arg == "--minutes" && k + 1 < argc) {
+    } else if (arg == "--minutes" && hasValue) {
       options.process.minutes.clear();
-      for (const char* at = argv[++k]; *at != '\0';) {
-        char* end = nullptr;
-        options.process.minutes.push_back(static_cast<int>(std::strtol(at, &end, 10)));
-        at = *end == ',' ? end + 1 : end + std::strlen(end);
+      for (const std::string& minutes : CommaSeparated(argv[++k])) {
+        options.process.minutes.push_back(std::atoi(minutes.c_str()));
       }
+    } else if (arg == "--sources" && hasValue) {
+      sources = CommaSeparated(argv[++k]);
+    } else if (arg == "--rounds" && hasValue) {
+      options.process.rounds = options.stream.rounds = std::max(1, std::atoi(argv[++k]));
     } else if (arg == "--no-peers") {
       options.process.peers = false;
-    } else if (arg == "--render" && k + 1 < argc) {
+    } else if (arg == "--render" && hasValue) {
       options.process.render = argv[++k];
+    } else if (arg == "--before" && hasValue) {
+      options.process.before = argv[++k];
     } else if (arg == "--steps-only") {
-      options.processes = false;
+      options.processes = options.streaming = false;
     } else if (arg == "--processes-only") {
-      options.steps = false;
+      options.steps = options.streaming = false;
+    } else if (arg == "--streaming-only") {
+      options.steps = options.processes = false;
     } else {
       options.words.push_back(arg);
     }
@@ -262,8 +283,32 @@ Options Parse(int argc, char** argv) {
   for (unsigned threads : options.threadCounts) {
     options.process.pinnedToOneCore.push_back(threads == 1);
   }
-  options.process.folder = options.folder;
-  options.process.words = options.words;
+  for (int minutes : options.process.minutes) {
+    if (minutes <= 0 || minutes % 10 != 0) {
+      std::fprintf(stderr, "orbelle-bench: --minutes takes multiples of ten\n");
+      options.valid = false;
+    }
+  }
+  for (const std::string& text : sources) {
+    const std::optional<StreamSource> source = ParseStreamSource(text);
+    if (!source) {
+      std::fprintf(stderr, "orbelle-bench: %s is no source (1m, 1h, 10h@96000/24, 5s@48000/8)\n",
+                   text.c_str());
+      options.valid = false;
+    } else {
+      options.stream.sources.push_back(*source);
+    }
+  }
+  for (const std::filesystem::path& program : {options.process.render, options.process.before}) {
+    if (!program.empty() && !ProgramExists(program)) {
+      std::fprintf(stderr, "orbelle-bench: %s cannot be run\n", program.c_str());
+      options.valid = false;
+    }
+  }
+  options.process.folder = options.stream.folder = options.folder;
+  options.process.words = options.stream.words = options.words;
+  options.stream.render = options.process.render;
+  options.stream.pinnedToOneCore = options.process.pinnedToOneCore;
   return options;
 }
 
@@ -271,19 +316,22 @@ Options Parse(int argc, char** argv) {
 
 int main(int argc, char** argv) {
   const Options options = Parse(argc, argv);
+  if (!options.valid) return 2;
   std::printf(
       "orbelle-bench: ten minutes at %u Hz (%u frames); %u usable cores; ns per result frame\n",
       kBenchRate, kBenchFrames, UsableCores());
   CWaveBuffer stereo16;
-  CWaveBuffer mono8;
-  MakeBenchSource(stereo16, 2, 16);
-  MakeBenchSource(mono8, 1, 8);
+  if (options.steps || options.processes) MakeBenchSource(stereo16, 2, 16);
+  bool allRan = true;
   if (options.steps) {
+    CWaveBuffer mono8;
+    MakeBenchSource(mono8, 1, 8);
     PrintHeader();
     BenchRenders(options, stereo16, "16-bit stereo");
     BenchRenders(options, mono8, "8-bit mono");
     BenchFiles(options, stereo16);
   }
-  if (options.processes) BenchProcesses(options.process, stereo16);
-  return 0;
+  if (options.processes) allRan = BenchProcesses(options.process, stereo16) && allRan;
+  if (options.streaming) allRan = BenchStreaming(options.stream) && allRan;
+  return allRan ? 0 : 1;
 }

@@ -1,8 +1,9 @@
-// Repeated timing with the steady clock.
+// Repeated timing with the steady clock, and what the paired benchmarks make of their runs.
 #include "Stopwatch.h"
 
 #include <algorithm>
 #include <chrono>
+#include <cstddef>
 
 namespace {
 constexpr int kMinRuns = 3;
@@ -26,4 +27,20 @@ double BestSeconds(const std::function<void()>& prepare, const std::function<boo
     if (runs + 1 >= kMinRuns && total >= kEnoughSeconds) break;
   }
   return best;
+}
+
+double Median(std::vector<double> values) {
+  if (values.empty()) return 0;
+  const size_t middle = values.size() / 2;
+  std::nth_element(values.begin(), values.begin() + middle, values.end());
+  const double upper = values[middle];
+  if (values.size() % 2 == 1) return upper;
+  return (*std::max_element(values.begin(), values.begin() + middle) + upper) / 2;
+}
+
+double Spread(const std::vector<double>& values) {
+  const double median = Median(values);
+  if (values.empty() || median <= 0) return 0;
+  const auto [low, high] = std::minmax_element(values.begin(), values.end());
+  return (*high - *low) / median;
 }

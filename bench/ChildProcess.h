@@ -1,0 +1,24 @@
+// Runs a program as the benchmarks time it: on chosen CPUs, silenced, up to its result synced
+// to the disk, with the child's peak resident memory.
+#pragma once
+
+#include <sched.h>
+
+#include <string>
+#include <vector>
+
+struct ChildRun {
+  bool ok = false;
+  double seconds = 0;
+  long peakResidentKiB = 0;  // wait4's ru_maxrss of the child
+};
+
+// The first CPU the process may use, or all of them.
+cpu_set_t CpusFor(bool oneCore);
+
+bool ProgramExists(const std::string& program);
+
+// Runs command on cpus with its output silenced and, when standardInput is not empty, that file
+// as its standard input; then fsyncs output. The time runs from the fork to the synced result.
+ChildRun RunAndSync(const std::vector<std::string>& command, const cpu_set_t& cpus,
+                    const std::string& output, const std::string& standardInput = {});

@@ -1,0 +1,207 @@
+// Streaming against in-memory rendering and the I/O floor, with peak memory.
+#include "StreamBench.h"
+
+#include <sched.h>
+#include <sys/statvfs.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+
+#include "BenchSources.h"
+#include "ChildProcess.h"
+#include "IoFloor.h"
+#include "LoadAverage.h"
+#include "RemoveOnInterrupt.h"
+#include "RenderCases.h"
+#include "Stopwatch.h"
+#include "TableCells.h"
+
+namespace {
+
+enum Slot { kStreaming, kInMemory, kFloor, kSlots };
+
+// The repeated block of a long source.
+constexpr uint64_t kBlockSeconds = 60;
+
+// The in-memory run holds the source twice (standard input's copy and the wave) and the
+// result; it runs only where that leaves the machine half its available memory.
+constexpr uint64_t kInMemoryCopies = 3;
+
+uint64_t AvailableMemoryBytes() {
+  std::ifstream meminfo("/proc/meminfo");
+  std::string key;
+  uint64_t kib = 0;
+  std::string unit;
+  while (meminfo >> key >> kib >> unit) {
+    if (key == "MemAvailable:") return kib * 1024;
+  }
+  return 0;
+}
+
+uint64_t FreeDiskBytes(const std::filesystem::path& folder) {
+  struct statvfs info {};
+  if (statvfs(folder.c_str(), &info) != 0) return 0;
+  return static_cast<uint64_t>(info.f_bavail) * info.f_frsize;
+}
+
+std::string FileKind(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  char id[5] = {};
+  file.read(id, 4);
+  return id;
+}
+
+std::string Mebibytes(long kib) {
+  if (kib == 0) return "-";
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1f", kib / 1024.0);
+  return text;
+}
+
+void PrintHeader() {
+  std::printf("%-22s %-14s %5s %9s %9s %9s %6s %7s %7s %9s %9s %6s %5s\n", "case", "source",
+              "cores", "floor", "in-memory", "streaming", "/floor", "/in-mem", "MB/s", "RSS MiB",
+              "in-mem", "spread", "load");
+}
+
+bool WriteSource(const StreamSource& source, const std::string& path) {
+  CWaveBuffer block;
+  const uint64_t frames = source.seconds * source.rate;
+  MakeMusicLike(block, 2, source.rate, source.bits,
+                static_cast<uint32_t>(std::min(frames, kBlockSeconds * source.rate)));
+  const uint64_t bytes = frames * block.Format().blockAlign;
+  // The source, one result and the floor's copy at most are on the disk at once; leave room.
+  if (FreeDiskBytes(std::filesystem::path(path).parent_path()) < bytes * 23 / 10) {
+    std::printf("%s: not enough free disk for %llu bytes and their results\n", path.c_str(),
+                static_cast<unsigned long long>(bytes));
+    return false;
+  }
+  const auto start = std::chrono::steady_clock::now();
+  if (!WriteRepeatedSource(block, frames, path)) {
+    std::printf("%s: cannot write %llu bytes of samples (does Save write RF64?)\n", path.c_str(),
+                static_cast<unsigned long long>(bytes));
+    return false;
+  }
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  std::printf("source %s: %u Hz %d-bit stereo, %llu bytes, %s, written and synced in %.1f s\n",
+              source.name.c_str(), source.rate, source.bits,
+              static_cast<unsigned long long>(FileBytes(path)), FileKind(path).c_str(), seconds);
+  return true;
+}
+
+}  // namespace
+
+std::optional<StreamSource> ParseStreamSource(const std::string& text) {
+  StreamSource source;
+  source.name = text;
+  size_t at = 0;
+  unsigned long long count = 0;
+  try {
+    count = std::stoull(text, &at);
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+  if (at >= text.size()) return std::nullopt;
+  const char unit = text[at++];
+  const uint64_t scale = unit == 's' ? 1 : unit == 'm' ? 60 : unit == 'h' ? 3600 : 0;
+  if (scale == 0 || count == 0) return std::nullopt;
+  source.seconds = count * scale;
+  if (at < text.size()) {
+    unsigned rate = 0;
+    int bits = 0;
+    char end = 0;
+    if (std::sscanf(text.c_str() + at, "@%u/%d%c", &rate, &bits, &end) != 2 || rate == 0 ||
+        (bits != 8 && bits != 16 && bits != 24 && bits != 32)) {
+      return std::nullopt;
+    }
+    source.rate = rate;
+    source.bits = bits;
+  }
+  return source;
+}
+
+bool BenchStreaming(const StreamBenchOptions& options) {
+  const LoadAverages load = LoadAverage();
+  std::printf(
+      "\nstreaming (file in, file out) against in-memory (the file as standard input), up to "
+      "the result on the disk: medians of %d paired rounds (ms), load average %.2f %.2f %.2f\n"
+      "floor: read the source and write the result's bytes through a 4 MiB buffer, fsync; MB/s: "
+      "of the source, streaming; RSS: the largest peak resident memory of the streaming and of "
+      "the in-memory runs\nrender: %s\n",
+      options.rounds, load.one, load.five, load.fifteen, options.render.c_str());
+  const std::string result = (options.folder / "orbelle-bench-result.wav").string();
+  RemoveOnInterrupt(result);
+  bool allRan = true;
+  for (const StreamSource& source : options.sources) {
+    std::vector<RenderCase> cases;
+    for (const RenderCase& c : RenderCases()) {
+      if (Wanted(options.words, c.name + " " + source.name)) cases.push_back(c);
+    }
+    if (cases.empty()) continue;
+    std::string fileName = "orbelle-bench-" + source.name + ".wav";
+    std::replace_if(
+        fileName.begin(), fileName.end(), [](char c) { return c == '/' || c == '@'; }, '-');
+    const std::string in = (options.folder / fileName).string();
+    RemoveOnInterrupt(in);
+    if (!WriteSource(source, in)) {
+      allRan = false;
+      continue;
+    }
+    const uint64_t sourceBytes = FileBytes(in);
+    const bool inMemory = sourceBytes * kInMemoryCopies < AvailableMemoryBytes() / 2;
+    PrintHeader();
+    for (const RenderCase& c : cases) {
+      for (bool oneCore : options.pinnedToOneCore) {
+        const cpu_set_t cpus = CpusFor(oneCore);
+        const std::string cores = oneCore ? "1" : std::to_string(CPU_COUNT(&cpus));
+        std::vector<std::string> streaming = {options.render.string(), c.orbelle[0], in, result};
+        streaming.insert(streaming.end(), c.orbelle.begin() + 1, c.orbelle.end());
+        std::vector<std::string> fromInput = streaming;
+        fromInput[2] = "-";
+        std::vector<std::vector<double>> runs(kSlots);
+        long peakKiB[kSlots] = {};
+        bool ok = true;
+        const auto timed = [&](Slot slot, const ChildRun& run) {
+          ok = ok && run.ok;
+          runs[slot].push_back(run.seconds);
+          peakKiB[slot] = std::max(peakKiB[slot], run.peakResidentKiB);
+        };
+        // The slots run in turns, so that a busy moment of a shared machine slows all alike.
+        for (int round = 0; ok && round < options.rounds; ++round) {
+          std::filesystem::remove(result);
+          timed(kStreaming, RunAndSync(streaming, cpus, result));
+          const uint64_t resultBytes = FileBytes(result);
+          if (ok && inMemory) {
+            std::filesystem::remove(result);
+            timed(kInMemory, RunAndSync(fromInput, cpus, result, in));
+          }
+          if (!ok) break;
+          std::filesystem::remove(result);
+          const auto floor = Floor(in, result, resultBytes, cpus, FloorReads::kBlocks);
+          timed(kFloor, ChildRun{floor.has_value(), floor.value_or(0)});
+        }
+        std::filesystem::remove(result);
+        if (!ok) {
+          std::printf("%s %s: a run failed\n", c.name.c_str(), source.name.c_str());
+          allRan = false;
+          continue;
+        }
+        const double megabytesPerSecond = sourceBytes / Median(runs[kStreaming]) / 1e6;
+        std::printf("%-22s %-14s %5s %9s %9s %9s %6s %7s %7.0f %9s %9s %5.0f%% %5.1f\n",
+                    c.name.c_str(), source.name.c_str(), cores.c_str(),
+                    Milliseconds(runs[kFloor]).c_str(), Milliseconds(runs[kInMemory]).c_str(),
+                    Milliseconds(runs[kStreaming]).c_str(),
+                    Ratio(runs[kStreaming], runs[kFloor]).c_str(),
+                    Ratio(runs[kStreaming], runs[kInMemory]).c_str(), megabytesPerSecond,
+                    Mebibytes(peakKiB[kStreaming]).c_str(), Mebibytes(peakKiB[kInMemory]).c_str(),
+                    LargestSpreadPercent(runs), LoadAverage().one);
+        std::fflush(stdout);
+      }
+    }
+    std::filesystem::remove(in);
+  }
+  return allRan;
+}
