@@ -472,6 +472,14 @@ class SoundViewTest : public QObject {
     QCOMPARE(right.maximum, 0);
   }
 
+  // A 32-bit float stereo result of more than 4 GiB keeps all its frames in the view.
+  void aResultPastFourGibibytesKeepsItsFrames() {
+    const WaveFormat format{kWaveFormatFloat, 2, 44100, 44100 * 8, 8, 32};
+    const uint8_t byte = 0;
+    const uint64_t byteLength = (uint64_t{5} << 30) + 8 * 3;
+    QCOMPARE(uint64_t{SampleFrames::Of(format, &byte, byteLength).frames}, byteLength / 8);
+  }
+
   void theTextsSayLengthAndFormat_data() {
     QTest::addColumn<qulonglong>("frames");
     QTest::addColumn<uint>("rate");

@@ -15,11 +15,12 @@ struct SampleFrames {
   int bits = 0;      // 8 or 16 read directly; other formats through wave
   const CWaveBuffer* wave = nullptr;
 
-  static SampleFrames Of(const WaveFormat& format, const uint8_t* data, uint32_t byteLength) {
+  static SampleFrames Of(const WaveFormat& format, const uint8_t* data, uint64_t byteLength) {
     SampleFrames view;
     if (data == nullptr || format.blockAlign == 0) return view;
     view.data = data;
-    view.frames = byteLength / format.blockAlign;
+    view.frames =
+        static_cast<uint32_t>(std::min<uint64_t>(byteLength / format.blockAlign, UINT32_MAX));
     view.channels = format.channels;
     view.bits = format.bitsPerSample;
     return view;

@@ -55,13 +55,15 @@ void WaveSummary::Build(const SampleFrames& wave) {
   m_frames = wave.frames;
   m_channels = wave.channels;
   if (wave.frames == 0) return;
-  const uint32_t blocks = (wave.frames + kBlockFrames - 1) / kBlockFrames;
+  const uint32_t blocks = wave.frames / kBlockFrames + (wave.frames % kBlockFrames != 0 ? 1 : 0);
   const bool narrow = wave.wave == nullptr && wave.bits == 8;
   Level lowest(static_cast<size_t>(blocks) * m_channels, narrow);
   ForEachFrameRange(blocks, kBlocksPerRange, [&](uint32_t firstBlock, uint32_t lastBlock) {
     for (uint32_t block = firstBlock; block < lastBlock; ++block) {
       const uint32_t first = block * kBlockFrames;
-      const ChannelRanges ranges = FrameExtremes(wave, first, first + kBlockFrames);
+      // Near 2^32 frames, first + kBlockFrames would wrap.
+      const uint32_t last = first + std::min(kBlockFrames, wave.frames - first);
+      const ChannelRanges ranges = FrameExtremes(wave, first, last);
       for (int channel = 0; channel < m_channels; ++channel) {
         lowest.Set(static_cast<size_t>(block) * m_channels + channel, ranges[channel]);
       }
