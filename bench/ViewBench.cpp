@@ -267,8 +267,11 @@ int main(int argc, char** argv) {
   }
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication application(argc, argv);
-  std::printf("scale %s (device pixel ratio %.1f), usable cores %u\n", options.scale.c_str(),
-              QGuiApplication::primaryScreen()->devicePixelRatio(), UsableCores());
+  double load[1] = {0};
+  getloadavg(load, 1);
+  std::printf("scale %s (device pixel ratio %.1f), usable cores %u, load average %.2f\n",
+              options.scale.c_str(), QGuiApplication::primaryScreen()->devicePixelRatio(),
+              UsableCores(), load[0]);
   std::printf("%-22s %-18s %7s %9s %9s %9s\n", "ms", "result", "threads", "min", "median", "worst");
   for (const unsigned seconds : options.seconds) {
     for (const int bits : options.bits) {
