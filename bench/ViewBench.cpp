@@ -90,7 +90,7 @@ Options Parse(int argc, char** argv) {
   return options;
 }
 
-// This program again with --scale set, at that scale factor.
+// This program again, at the scale factor given.
 int RunAtScale(int argc, char** argv, const char* scale) {
   std::vector<char*> args;
   for (int k = 0; k < argc; ++k) {
@@ -103,7 +103,6 @@ int RunAtScale(int argc, char** argv, const char* scale) {
   args.push_back(const_cast<char*>("--scale"));
   args.push_back(const_cast<char*>(scale));
   args.push_back(nullptr);
-  setenv("QT_SCALE_FACTOR", scale, 1);
   pid_t child = 0;
   if (posix_spawn(&child, "/proc/self/exe", nullptr, nullptr, args.data(), environ) != 0) {
     std::perror("orbelle-view-bench");
@@ -176,7 +175,7 @@ WrapMarks SomeWraps(uint32_t frames) {
 }
 
 void PrintRow(const char* what, const std::string& wave, const char* threads, const Spread& ms) {
-  std::printf("%-22s %-18s %7s %9.2f %9.2f %9.2f\n", what, wave.c_str(), threads, ms.minimum,
+  std::printf("%-30s %-18s %7s %9.2f %9.2f %9.2f\n", what, wave.c_str(), threads, ms.minimum,
               ms.median, ms.worst);
   std::fflush(stdout);
 }
@@ -186,6 +185,26 @@ std::string NameOf(unsigned seconds, int bits) {
       seconds % 60 == 0 ? std::to_string(seconds / 60) + " min" : std::to_string(seconds) + " s";
   return length + " " + std::to_string(bits) + "-bit";
 }
+
+// Elapsed time and the thread's own processor time of each run of something.
+struct Timings {
+  std::vector<double> elapsed;
+  std::vector<double> onCore;
+
+  template <class Body>
+  void Time(const Body& body) {
+    const auto start = std::chrono::steady_clock::now();
+    const double startOnCore = ThreadMilliseconds();
+    body();
+    onCore.push_back(ThreadMilliseconds() - startOnCore);
+    elapsed.push_back(Milliseconds(start));
+  }
+
+  void Print(const std::string& what, const std::string& wave) const {
+    PrintRow(what.c_str(), wave, "", SpreadOf(elapsed));
+    PrintRow((what + ", on core").c_str(), wave, "", SpreadOf(onCore));
+  }
+};
 
 bool Measure(const Options& options, unsigned seconds, int bits) {
   CWaveBuffer result;
@@ -217,31 +236,25 @@ bool Measure(const Options& options, unsigned seconds, int bits) {
   uint32_t heard = 0;
   view.FollowPlayback([&heard] { return int64_t{heard}; });
   PaintPending(view);
-  std::vector<double> steps;
-  std::vector<double> stepsOnCore;
+  Timings steps;
   const uint32_t stride = std::max<uint32_t>(1, result.FrameCount() / options.steps);
   for (int step = 0; step < options.steps; ++step) {
     heard = std::min(result.FrameCount(), heard + stride);
-    const auto start = std::chrono::steady_clock::now();
-    const double startOnCore = ThreadMilliseconds();
-    view.FollowNow();
-    PaintPending(view);
-    steps.push_back(Milliseconds(start));
-    stepsOnCore.push_back(ThreadMilliseconds() - startOnCore);
+    steps.Time([&] {
+      view.FollowNow();
+      PaintPending(view);
+    });
   }
-  PrintRow("cursor step", name, "", SpreadOf(steps));
-  PrintRow("cursor step, on core", name, "", SpreadOf(stepsOnCore));
+  steps.Print("cursor step", name);
 
   const uint64_t drawsBefore = view.ResultView()->PictureDraws();
   const int redrawRuns = std::max(options.runs, 20);
-  std::vector<double> redraws;
+  Timings redraws;
   for (int run = 0; run < redrawRuns; ++run) {
     view.ResultView()->SetWraps(wraps.frames);
-    const auto start = std::chrono::steady_clock::now();
-    PaintPending(view);
-    redraws.push_back(Milliseconds(start));
+    redraws.Time([&] { PaintPending(view); });
   }
-  PrintRow("full redraw, playing", name, "", SpreadOf(redraws));
+  redraws.Print("full redraw, playing", name);
   view.StopFollowing();
   if (view.ResultView()->PictureDraws() - drawsBefore != static_cast<uint64_t>(redrawRuns)) {
     std::fprintf(stderr, "orbelle-view-bench: the result's picture was not redrawn each time\n");
@@ -250,7 +263,7 @@ bool Measure(const Options& options, unsigned seconds, int bits) {
 
   const double share =
       100.0 * static_cast<double>(view.MemoryBytes()) / static_cast<double>(result.ByteLength());
-  std::printf("%-22s %-18s %7s %9.3f %% of %.1f MB (a source as long as the result)\n", "memory",
+  std::printf("%-30s %-18s %7s %9.3f %% of %.1f MB (a source as long as the result)\n", "memory",
               name.c_str(), "", share, static_cast<double>(result.ByteLength()) / 1e6);
   std::fflush(stdout);
   return true;
@@ -266,13 +279,14 @@ int main(int argc, char** argv) {
     return at1 != 0 ? at1 : at2;
   }
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  qputenv("QT_SCALE_FACTOR", options.scale.c_str());
   QApplication application(argc, argv);
   double load[1] = {0};
   getloadavg(load, 1);
   std::printf("scale %s (device pixel ratio %.1f), usable cores %u, load average %.2f\n",
               options.scale.c_str(), QGuiApplication::primaryScreen()->devicePixelRatio(),
               UsableCores(), load[0]);
-  std::printf("%-22s %-18s %7s %9s %9s %9s\n", "ms", "result", "threads", "min", "median", "worst");
+  std::printf("%-30s %-18s %7s %9s %9s %9s\n", "ms", "result", "threads", "min", "median", "worst");
   for (const unsigned seconds : options.seconds) {
     for (const int bits : options.bits) {
       if (!Measure(options, seconds, bits)) return 1;

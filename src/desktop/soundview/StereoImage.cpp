@@ -63,7 +63,8 @@ StereoImage StereoImage::Of(const SampleFrames& wave) {
   // Runs rather than single frames: each draws a stretch of the curve, where single frames of
   // a steady tone could all fall on the same phase.
   const uint64_t lastStart = wave.frames - kRunFrames;
-  ForEachFrameRange(kRuns, kRuns / 16, [&](uint32_t firstRun, uint32_t lastRun) {
+  // A few ranges: waking many threads costs more than the sample takes on a busy machine.
+  ForEachFrameRange(kRuns, kRuns / 4, [&](uint32_t firstRun, uint32_t lastRun) {
     StereoImage part;
     for (uint32_t run = firstRun; run < lastRun; ++run) {
       const auto start = static_cast<uint32_t>(lastStart * run / (kRuns - 1));
