@@ -63,9 +63,10 @@ class TerminalProgress : public ProgressText {
   size_t m_width = 0;
 };
 
-// After a render that stored values outside the sample range: how many wrapped, and what
-// lowers them, the input level where the effect has one.
-void NoteWraps(const EffectDescriptor& effect, uint64_t wrapped, Reporter& reporter) {
+// After a render that stored values outside the sample range: how many wrapped (or, in a float
+// result, went over full scale), and what lowers them, the input level where the effect has one.
+void NoteWraps(const EffectDescriptor& effect, const CWaveBuffer& result, Reporter& reporter) {
+  const uint64_t wrapped = result.Wraps().Total();
   if (wrapped == 0) return;
   bool inputLevel = false;
   for (const ParameterSpec& parameter : effect.parameters) {
@@ -76,10 +77,13 @@ void NoteWraps(const EffectDescriptor& effect, uint64_t wrapped, Reporter& repor
                                      "Lower the input level (--input-level).")
                  : InProgramLanguage("元の音声の音量を下げるか、効果を弱めてください。",
                                      "Lower the source's volume or make the effect weaker.");
-  reporter.Report(std::to_string(wrapped) +
-                  InProgramLanguage(" 個のサンプル値が範囲を超えて折り返しました。",
-                                    " sample values went past the sample range and wrapped. ") +
-                  remedy);
+  const char* what =
+      result.Kind() == SampleKind::kFloat
+          ? InProgramLanguage(" 個のサンプル値がフルスケールを超えました。",
+                              " sample values went over full scale. ")
+          : InProgramLanguage(" 個のサンプル値が範囲を超えて折り返しました。",
+                              " sample values went past the sample range and wrapped. ");
+  reporter.Report(std::to_string(wrapped) + what + remedy);
 }
 
 // The message is made before the guard is needed: a signal handler may only write it.
@@ -142,6 +146,6 @@ int RunRender(const RenderRequest& request, std::FILE* errors, bool showProgress
                          ? g_resultWave.SaveTo(STDOUT_FILENO, kStandardStream, reporter)
                          : g_resultWave.Save(request.outputPath, reporter);
   if (!saved) return kExitRefused;
-  NoteWraps(*request.effect, g_resultWave.Wraps().Total(), reporter);
+  NoteWraps(*request.effect, g_resultWave, reporter);
   return kExitRendered;
 }

@@ -236,7 +236,8 @@ TEST_F(CommandLineTest, OptionsFollowTheUsualConventions) {
 }
 
 // A run whose stored values left the sample range still succeeds, and says on standard error
-// how many wrapped and what lowers them; a run without wraps says nothing.
+// how many wrapped (in a float result: went over full scale) and what lowers them; a run
+// without wraps says nothing.
 TEST_F(CommandLineTest, WrappedSamplesAreCountedAfterASuccessfulRun) {
   CWaveBuffer wave;
   RecordingReporter reporter;
@@ -250,6 +251,12 @@ TEST_F(CommandLineTest, WrappedSamplesAreCountedAfterASuccessfulRun) {
   FillWave(wave, 2, 8000, 16, std::vector<int32_t>(2 * 800, 20000));
   const std::string loudPath = folder.Path("loud.wav");
   ASSERT_TRUE(wave.Save(loudPath, reporter));
+  // Float keeps what it is given: full scale -1.0 negated is one step beyond full scale, kept.
+  wave.SetFormat(2, 8000, 32, SampleKind::kFloat);
+  ASSERT_TRUE(wave.ResizeFrames(100));
+  for (uint32_t frame : {0u, 7u, 99u}) wave.PutSample(frame, -8388608, 1);
+  const std::string floatEdgesPath = folder.Path("float-edges.wav");
+  ASSERT_TRUE(wave.Save(floatEdgesPath, reporter));
 
   const std::string lowerInput = "入力レベル (--input-level) を下げてください。\n";
   const std::string lowerSource = "元の音声の音量を下げるか、効果を弱めてください。\n";
@@ -267,6 +274,8 @@ TEST_F(CommandLineTest, WrappedSamplesAreCountedAfterASuccessfulRun) {
         "0", "--left-depth", "0", "--right-depth", "0"},
        "orbelle-render: 1600 個のサンプル値が範囲を超えて折り返しました。" + lowerInput},
       {{"chorus", loudPath, out}, ""},
+      {{"phase-invert", floatEdgesPath, out},
+       "orbelle-render: 3 個のサンプル値がフルスケールを超えました。" + lowerSource},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.arguments[0] + " " + c.arguments.back());
@@ -281,6 +290,15 @@ TEST_F(CommandLineTest, WrappedSamplesAreCountedAfterASuccessfulRun) {
   EXPECT_EQ(output,
             "orbelle-render: 3 sample values went past the sample range and wrapped. Lower the "
             "source's volume or make the effect weaker.\n");
+  EXPECT_EQ(RunIn("en_US.UTF-8", "phase-invert " + floatEdgesPath + " " + out), 0);
+  EXPECT_EQ(output,
+            "orbelle-render: 3 sample values went over full scale. Lower the source's volume or "
+            "make the effect weaker.\n");
+  CWaveBuffer result;
+  ASSERT_TRUE(result.Load(out).Loaded());
+  float kept;
+  std::memcpy(&kept, result.Data() + 99 * 8, sizeof kept);
+  EXPECT_EQ(kept, 1.0f);
 }
 
 TEST_F(CommandLineTest, ListAndHelpGoToStandardOutput) {

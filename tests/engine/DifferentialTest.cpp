@@ -652,13 +652,15 @@ void CheckOutputFiles(uint64_t firstSeed, int casesPerEffect, bool wide) {
         continue;
       }
       ASSERT_EQ(status, 0) << output;
-      // Nothing but the count of the values that the reference, too, stored wrapped.
+      // Nothing but the count of the values that the reference, too, stored wrapped or, in a
+      // float result, beyond full scale.
       std::string note;
       if (!expected.wrappedFrames.empty()) {
         const bool inputLevel = effect == "surround" || effect == "hall-echo" ||
                                 effect == "street-echo" || effect == "chorus";
         note = "orbelle-render: " + std::to_string(expected.wrappedFrames.size()) +
-               " 個のサンプル値が範囲を超えて折り返しました。" +
+               (expected.isFloat ? " 個のサンプル値がフルスケールを超えました。"
+                                 : " 個のサンプル値が範囲を超えて折り返しました。") +
                (inputLevel ? "入力レベル (--input-level) を下げてください。\n"
                            : "元の音声の音量を下げるか、効果を弱めてください。\n");
       }

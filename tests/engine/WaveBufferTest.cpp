@@ -275,8 +275,9 @@ TEST(WaveBufferTest, AFreshWaveIsSilenceInEveryByte) {
   }
 }
 
-// A value outside -32768..32767 counts once for each channel it is stored into, in the block of
-// its frame; widths PutSample does not store count nothing; SetFormat and ClearWraps start over.
+// A value outside -32768..32767 (wider: -2^23..2^23 - 1) counts once for each channel it is
+// stored into, in the block of its frame, a float beyond full scale as well; widths PutSample
+// does not store count nothing; SetFormat and ClearWraps start over.
 TEST(WaveBufferTest, PutSampleCountsTheValuesItStoresWrapped) {
   struct Case {
     int channels;
@@ -284,18 +285,37 @@ TEST(WaveBufferTest, PutSampleCountsTheValuesItStoresWrapped) {
     int32_t value;
     int mask;
     uint64_t counted;
+    SampleKind kind = SampleKind::kInteger;
   };
+  constexpr SampleKind kFloat = SampleKind::kFloat;
   const Case cases[] = {
-      {2, 16, 32767, 3, 0},  {2, 16, -32768, 3, 0},    {2, 16, 32768, 3, 2},
-      {2, 16, -32769, 1, 1}, {2, 16, INT32_MIN, 2, 1}, {2, 16, 40000, 0, 0},
-      {1, 16, 40000, 3, 1},  {2, 8, 32767, 3, 0},      {2, 8, 40000, 3, 2},
-      {1, 8, -40000, 2, 0},  {2, 24, 40000, 3, 0},     {2, 16, INT32_MAX, 3, 2},
+      {2, 16, 32767, 3, 0},
+      {2, 16, -32768, 3, 0},
+      {2, 16, 32768, 3, 2},
+      {2, 16, -32769, 1, 1},
+      {2, 16, INT32_MIN, 2, 1},
+      {2, 16, 40000, 0, 0},
+      {1, 16, 40000, 3, 1},
+      {2, 8, 32767, 3, 0},
+      {2, 8, 40000, 3, 2},
+      {1, 8, -40000, 2, 0},
+      {2, 24, 40000, 3, 0},
+      {2, 16, INT32_MAX, 3, 2},
+      {2, 12, 40000, 3, 0},
+      {2, 24, 8388608, 3, 2},
+      {2, 32, -8388609, 2, 1},
+      {2, 32, 8388607, 3, 0, kFloat},
+      {2, 32, -8388608, 3, 0, kFloat},
+      {2, 32, 8388608, 3, 2, kFloat},
+      {2, 32, -8388609, 1, 1, kFloat},
+      {1, 64, INT32_MIN, 3, 1, kFloat},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::to_string(c.channels) + " ch, " + std::to_string(c.bits) + " bit, " +
-                 std::to_string(c.value) + ", mask " + std::to_string(c.mask));
+    SCOPED_TRACE(std::to_string(c.channels) + " ch, " + std::to_string(c.bits) + " bit" +
+                 (c.kind == kFloat ? " float, " : ", ") + std::to_string(c.value) + ", mask " +
+                 std::to_string(c.mask));
     CWaveBuffer wave;
-    wave.SetFormat(c.channels, 8000, c.bits);
+    wave.SetFormat(c.channels, 8000, c.bits, c.kind);
     ASSERT_TRUE(wave.ResizeFrames(3 * WrapRecord::kBlockFrames));
     wave.PutSample(WrapRecord::kBlockFrames + 5, c.value, c.mask);
     wave.PutSample(3 * WrapRecord::kBlockFrames, c.value, c.mask);  // outside: nothing stored

@@ -192,6 +192,14 @@ class SoundViewTest : public QObject {
     const QPoint inTail(wave->ColumnOf(kFrames * 7 / 4), plot.top() + 3);
     QCOMPARE(picture.pixelColor(inSource), base);
     QVERIFY(picture.pixelColor(inTail) != base);
+
+    // A float result keeps values beyond full scale; the count names them so.
+    QCOMPARE(view.WrapText(), QString("折り返したサンプル: 1"));
+    CWaveBuffer floatResult;
+    floatResult.SetFormat(2, kRate, 32, SampleKind::kFloat);
+    floatResult.ResizeFrames(kFrames);
+    view.ShowResult(floatResult, WrapMarks{2, {}});
+    QCOMPARE(view.WrapText(), QString("フルスケールを超えたサンプル: 2"));
   }
 
   // A Build's wrap record reaches the view: its total, and a mark for each block that wrapped.

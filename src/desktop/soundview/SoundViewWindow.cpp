@@ -136,7 +136,9 @@ void SoundViewWindow::ShowResult(const CWaveBuffer& result, std::optional<WrapMa
   m_resultView->SetWraps(wraps ? wraps->frames : std::vector<uint32_t>{});
   m_wraps->setVisible(wraps.has_value());
   if (wraps) {
-    m_wraps->setText(tr("折り返したサンプル: %1").arg(wraps->count));
+    m_wraps->setText((result.Kind() == SampleKind::kFloat ? tr("フルスケールを超えたサンプル: %1")
+                                                          : tr("折り返したサンプル: %1"))
+                         .arg(wraps->count));
     QPalette palette = m_wraps->palette();
     if (wraps->count > 0) palette.setColor(QPalette::WindowText, WaveformView::WrapColor());
     m_wraps->setPalette(wraps->count > 0 ? palette : this->palette());

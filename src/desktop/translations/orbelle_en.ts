@@ -352,6 +352,10 @@
         <translation>Wrapped samples: %1</translation>
     </message>
     <message>
+        <source>フルスケールを超えたサンプル: %1</source>
+        <translation>Samples over full scale: %1</translation>
+    </message>
+    <message>
         <source>結果 (未保存)</source>
         <translation>Result (not saved)</translation>
     </message>

@@ -262,10 +262,10 @@ void CWaveBuffer::PutSample(uint32_t frame, int32_t value, int mask) {
       ++slots;
     }
   }
-  // Integer slots keep the low bits of their scale; a float keeps any value.
+  // Integer slots keep the low bits of their scale; a float keeps any value, but one beyond full
+  // scale is as much the listener's concern as a wrap.
   const bool narrow = m_slotCode == SlotCode::kInt8 || m_slotCode == SlotCode::kInt16;
-  const bool wide = m_slotCode == SlotCode::kInt24 || m_slotCode == SlotCode::kInt32;
-  if ((narrow && WrapsOnStore(value)) || (wide && WrapsOnWideStore(value))) [[unlikely]] {
+  if (narrow ? WrapsOnStore(value) : WrapsOnWideStore(value)) [[unlikely]] {
     m_wraps.Add(frame, slots);
   }
 }

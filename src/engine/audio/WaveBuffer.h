@@ -66,7 +66,8 @@ class CWaveBuffer {
   // Stores value into the channels of mask (1 left, 2 right): wrapped to 8, 16 or 24 bits
   // (32-bit integer holds the low 24 bits shifted left by 8); float holds value / 2^23
   // unwrapped.
-  // A value that an integer slot stores wrapped is counted once for each channel it goes to.
+  // A value that an integer slot stores wrapped, or that lies beyond full scale in a float
+  // slot, is counted once for each channel it goes to.
   void PutSample(uint32_t frame, int32_t value, int mask);
 
   // The wrapped values stored since SetFormat or ClearWraps, by PutSample and by the render

@@ -451,8 +451,8 @@ void RefWave::Put(uint32_t frame, int32_t value, int mask) {
     stored = static_cast<uint32_t>(value);
   }
   const int64_t limit = bits == 8 || bits == 16 ? 32768 : 8388608;
-  const bool wraps = !isFloat && (bits == 8 || bits == 16 || bits == 24 || bits == 32) &&
-                     (value < -limit || value >= limit);
+  const bool stored8To32 = bits == 8 || bits == 16 || bits == 24 || bits == 32;
+  const bool wraps = (isFloat || stored8To32) && (value < -limit || value >= limit);
   for (int i = 0; i < channels; ++i) {
     if ((mask & (1 << i)) == 0) continue;
     if (wraps) wrappedFrames.push_back(frame);

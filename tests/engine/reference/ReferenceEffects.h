@@ -21,8 +21,9 @@ struct RefWave {
   bool isFloat = false;
   bool extensible = false;
   uint32_t channelMask = 0;
-  // The frame of every store into an integer slot of a value outside its scale (-32768..32767
-  // for 8 and 16 bits, -2^23..2^23 - 1 wider), once for each channel it went to.
+  // The frame of every store of a value outside its scale (-32768..32767 for 8 and 16 bits,
+  // -2^23..2^23 - 1 wider): wrapped into an integer slot, or a float beyond full scale; once
+  // for each channel it went to.
   std::vector<uint32_t> wrappedFrames = {};
 
   uint32_t BlockAlign() const;
@@ -41,7 +42,7 @@ struct RefWave {
   // Linear interpolation from frame floor(position), silence on both sides of the wave.
   int32_t AtWithSilenceBefore(double position, int channel) const;
   // Stores value wrapped to the width into the channels of mask; nothing outside the wave.
-  // A value outside the 16-bit range is noted in wrappedFrames.
+  // A value outside the scale is noted in wrappedFrames.
   void Put(uint32_t frame, int32_t value, int mask);
   // Cuts or lengthens with silence.
   void ResizeFrames(uint32_t frames);
