@@ -1,8 +1,10 @@
 // Test sounds and the sample-for-sample comparison with what the monitor recorded.
 #include "PlaybackSupport.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <sstream>
+#include <unordered_map>
 
 namespace {
 
@@ -101,4 +103,107 @@ std::string DescribeMismatch(const std::vector<StereoFrame>& heard,
     return out.str();
   }
   return {};
+}
+
+namespace {
+
+// Three frames of the test sound's noise name their position unambiguously.
+constexpr size_t kRunFrames = 3;
+
+uint64_t RunKey(const std::vector<StereoFrame>& frames, size_t at) {
+  uint64_t key = 1469598103934665603u;
+  for (size_t k = 0; k < kRunFrames; ++k) {
+    const auto word = static_cast<uint32_t>(static_cast<uint16_t>(frames[at + k].left)) << 16 |
+                      static_cast<uint16_t>(frames[at + k].right);
+    key = (key ^ word) * 1099511628211u;
+  }
+  return key;
+}
+
+std::unordered_map<uint64_t, int64_t> RunPositions(const std::vector<StereoFrame>& frames) {
+  std::unordered_map<uint64_t, int64_t> positions;
+  for (size_t at = 0; at + kRunFrames <= frames.size(); ++at) {
+    positions.emplace(RunKey(frames, at), static_cast<int64_t>(at));
+  }
+  return positions;
+}
+
+bool Follows(const std::vector<StereoFrame>& frames, int64_t position, const StereoFrame& frame) {
+  return position < static_cast<int64_t>(frames.size()) &&
+         frames[static_cast<size_t>(position)] == frame;
+}
+
+}  // namespace
+
+SwitchTrace TraceSwitch(const std::vector<StereoFrame>& heard,
+                        const std::vector<StereoFrame>& first,
+                        const std::vector<StereoFrame>& second) {
+  SwitchTrace trace;
+  const int64_t start = FirstSounding(heard);
+  int64_t position = FirstSounding(first);
+  if (start < 0 || position < 0) {
+    trace.failure = "the monitor heard only silence";
+    return trace;
+  }
+  if (heard[static_cast<size_t>(start)] != first[static_cast<size_t>(position)]) {
+    trace.failure = "the sound does not begin with the first result's first frame";
+    return trace;
+  }
+  const auto firstRuns = RunPositions(first);
+  const auto secondRuns = RunPositions(second);
+  bool switched = false;
+  int64_t gap = 0;
+  const auto jumpTo = [&](int64_t to) {
+    trace.largestJump = std::max(trace.largestJump, std::abs(to - (position + 1)));
+    position = to;
+  };
+  for (size_t i = static_cast<size_t>(start) + 1; i < heard.size(); ++i) {
+    const StereoFrame& frame = heard[i];
+    if (frame == StereoFrame{}) {
+      ++gap;
+      continue;
+    }
+    trace.longestGap = std::max(trace.longestGap, gap);
+    gap = 0;
+    if (Follows(switched ? second : first, position + 1, frame)) {
+      ++position;
+      continue;
+    }
+    if (!switched && Follows(second, position + 1, frame)) {
+      switched = true;
+      trace.switchedAt = static_cast<int64_t>(i);
+      ++position;
+      continue;
+    }
+    const bool runFits = i + kRunFrames <= heard.size();
+    const uint64_t key = runFits ? RunKey(heard, i) : 0;
+    const auto inSecond = runFits ? secondRuns.find(key) : secondRuns.end();
+    const auto inFirst = runFits ? firstRuns.find(key) : firstRuns.end();
+    if (inSecond != secondRuns.end()) {
+      if (!switched) {
+        switched = true;
+        trace.switchedAt = static_cast<int64_t>(i);
+        trace.switchJump = inSecond->second - (position + 1);
+      }
+      jumpTo(inSecond->second);
+    } else if (inFirst != firstRuns.end() && !switched) {
+      jumpTo(inFirst->second);
+    } else {
+      std::ostringstream out;
+      out << "recorded frame " << i << " " << Describe(frame) << " is "
+          << (inFirst != firstRuns.end() ? "the first result's, after the second's"
+                                         : "neither result's")
+          << " (position " << position + 1 << ")";
+      trace.failure = out.str();
+      return trace;
+    }
+  }
+  const int64_t end = static_cast<int64_t>((switched ? second : first).size()) - 1;
+  if (!switched) {
+    trace.failure = "the second result was never heard";
+  } else if (position != end) {
+    trace.failure = "the recording ends at position " + std::to_string(position) + " of " +
+                    std::to_string(end + 1);
+  }
+  return trace;
 }

@@ -46,3 +46,18 @@ int64_t LastSounding(const std::vector<StereoFrame>& frames);
 // only silence after it; otherwise what differs.
 std::string DescribeMismatch(const std::vector<StereoFrame>& heard,
                              const std::vector<StereoFrame>& expected);
+
+// How a recording went from one result to another of the same sound, frame by frame after the
+// first sounding one: the monitor rate's positions each heard frame came from, with gaps
+// (silence the server played while the stream waited) and jumps (a frame heard away from the
+// position after the last one: back for a repeat, forward for a skip) measured in frames.
+struct SwitchTrace {
+  std::string failure;      // empty when the first result was heard, then the second
+  int64_t switchedAt = -1;  // index in the recording of the second result's first frame
+  int64_t switchJump = 0;   // its position less the one after the first result's last
+  int64_t longestGap = 0;   // within the sound, not after its end
+  int64_t largestJump = 0;  // in size, at the switch or elsewhere
+};
+SwitchTrace TraceSwitch(const std::vector<StereoFrame>& heard,
+                        const std::vector<StereoFrame>& first,
+                        const std::vector<StereoFrame>& second);

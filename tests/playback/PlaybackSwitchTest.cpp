@@ -1,0 +1,172 @@
+// Build while playing against the real device: the recording holds the first result up to the
+// switch and the second one from the same position on, without a gap or a repeat longer than
+// the sink's period, the heard position runs on across it, and the end comes once. A second
+// result that ends before the position reached ends the playback.
+#include <QElapsedTimer>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QtTest>
+#include <cstdlib>
+
+#include "GuiTestSupport.h"
+#include "PlaybackSupport.h"
+#include "audio/GlobalWaves.h"
+#include "audio/ResultPreparation.h"
+#include "dialogs/EffectDlg.h"
+#include "effects/PhaseInvert.h"
+#include "platform/MessageBox.h"
+#include "waveout/QtWaveOut.h"
+
+namespace {
+
+constexpr int kFramesPerMs = kMonitorRate / 1000;
+// The sink pulls 20 ms at a time.
+constexpr int64_t kPeriodFrames = 20 * kFramesPerMs;
+constexpr int kInvertLeft = 1028;
+constexpr int kInvertRight = 1029;
+
+// Phase inversion that takes far longer than the sink holds: a Build that kept the sink waiting
+// meanwhile would leave a gap of most of it.
+bool SlowPhaseInvert(const CWaveBuffer& source, CWaveBuffer& result, const ParameterValues& values,
+                     RenderContext& context) {
+  QThread::msleep(500);
+  return kPhaseInvertEffect.render(source, result, values, context);
+}
+
+const EffectDescriptor kSlowPhaseInvertEffect = [] {
+  EffectDescriptor effect = kPhaseInvertEffect;
+  effect.render = &SlowPhaseInvert;
+  return effect;
+}();
+
+void RecordFurther(const MonitorCapture& capture, int ms) {
+  capture.WaitForFrames(capture.FramesReceived() + ms * kFramesPerMs, ms + 2000);
+}
+
+}  // namespace
+
+class PlaybackSwitchTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() {
+    SetUpGuiTests();
+    InstallQtWaveOut();
+    QVERIFY(m_folder.isValid());
+    const std::string source = m_folder.filePath("source.wav").toStdString();
+    CWaveBuffer sourceWave;
+    BuildTestSound(sourceWave, 16, 44100, 100, 3000);
+    MessageBoxReporter reporter;
+    QVERIFY(sourceWave.Save(source, reporter));
+    QVERIFY(g_sourceWave.Load(source).Loaded());
+    QVERIFY(PrepareResult(g_sourceWave, g_resultWave, reporter));
+  }
+
+  void cleanupTestCase() { DrainAudioBeforeExit(); }
+
+  // Inverting the left side, then the right: every frame of the second result differs from the
+  // first's at the same position. The render takes half a second.
+  void theNewResultIsHeardFromTheSamePosition() {
+    RecordedMessages messages;
+    CEffectDlg dialog(kSlowPhaseInvertEffect);
+    RunModal(dialog, [&] {
+      QVERIFY(dialog.DlgItem<QRadioButton>(kInvertLeft)->isChecked());
+      Click(dialog, kBuildButton);
+      const std::vector<StereoFrame> first = ExpectedAtMonitor(g_resultWave);
+      MonitorCapture capture;
+      QVERIFY(capture.Running());
+      Click(dialog, kPlayButton);
+      QTest::qWait(1200);
+      QCOMPARE(StateOf(dialog), kPlaying);
+
+      dialog.DlgItem<QRadioButton>(kInvertRight)->setChecked(true);
+      const int64_t recordedBeforeBuild = capture.FramesReceived();
+      QElapsedTimer clock;
+      clock.start();
+      const int64_t heardBeforeBuild = g_resultWave.HeardFrame();
+      Click(dialog, kBuildButton);
+      const int64_t heardAfterBuild = g_resultWave.HeardFrame();
+      const int64_t buildUs = clock.nsecsElapsed() / 1000;
+      const int64_t recordedAfterBuild = capture.FramesReceived();
+      QCOMPARE(StateOf(dialog), kPlaying);
+      const std::vector<StereoFrame> second = ExpectedAtMonitor(g_resultWave);
+
+      // The cursor's frame runs on with the clock across the switch.
+      const int64_t heardMoved = heardAfterBuild - heardBeforeBuild;
+      const int64_t clockMoved = buildUs * kMonitorRate / 1'000'000;
+      qInfo("Build took %.1f ms; the heard frame moved %lld frames meanwhile", buildUs / 1000.0,
+            static_cast<long long>(heardMoved));
+      QVERIFY(heardBeforeBuild > 0);
+      QCOMPARE_LE(std::abs(heardMoved - clockMoved), 50 * kFramesPerMs);
+      int64_t lastHeard = heardAfterBuild;
+      int64_t largestStepBack = 0;
+      while (StateOf(dialog) != kBuilt && clock.elapsed() < 6000) {
+        const int64_t heard = g_resultWave.HeardFrame();
+        if (heard >= 0) {
+          largestStepBack = std::max(largestStepBack, lastHeard - heard);
+          lastHeard = heard;
+        }
+        QTest::qWait(1);
+      }
+      QCOMPARE(StateOf(dialog), kBuilt);
+      QCOMPARE_LE(largestStepBack, kPeriodFrames);
+      QCOMPARE_GE(lastHeard, static_cast<int64_t>(g_resultWave.FrameCount()) - 150 * kFramesPerMs);
+      // The end came once: nothing more arrives to change the state.
+      QTest::qWait(300);
+      QCOMPARE(StateOf(dialog), kBuilt);
+
+      RecordFurther(capture, 150);
+      const SwitchTrace trace = TraceSwitch(capture.Finish(), first, second);
+      QVERIFY2(trace.failure.empty(), trace.failure.c_str());
+      qInfo(
+          "switched at recorded frame %lld (Build began at %lld, ended at %lld); position jump "
+          "%lld, longest gap %lld, largest jump %lld frames",
+          static_cast<long long>(trace.switchedAt), static_cast<long long>(recordedBeforeBuild),
+          static_cast<long long>(recordedAfterBuild), static_cast<long long>(trace.switchJump),
+          static_cast<long long>(trace.longestGap), static_cast<long long>(trace.largestJump));
+      QCOMPARE_GT(trace.switchedAt, recordedBeforeBuild + 400 * kFramesPerMs);
+      QCOMPARE_LE(trace.switchedAt, recordedAfterBuild + 1000 * kFramesPerMs);
+      QCOMPARE_LE(std::abs(trace.switchJump), kPeriodFrames);
+      QCOMPARE_LE(trace.largestJump, kPeriodFrames);
+      QCOMPARE_LE(trace.longestGap, kPeriodFrames);
+    });
+    QVERIFY(messages.Texts().isEmpty());
+  }
+
+  void aResultEndingBeforeThePositionEndsThePlayback() {
+    CWaveBuffer wave;
+    BuildTestSound(wave, 16, 44100, 50, 2000);
+    RecordingListener listener;
+    RecordingReporter reporter;
+    MonitorCapture capture;
+    QVERIFY(capture.Running());
+    QVERIFY(wave.Play(listener, reporter));
+    const uint64_t playback = wave.CurrentPlayback();
+    QTest::qWait(1000);
+    CWaveBuffer shorter;
+    BuildTestSound(shorter, 16, 44100, 50, 300);
+    const int64_t recordedAtSwitch = capture.FramesReceived();
+    const SteadyClock::time_point switchedAt = SteadyClock::now();
+    wave.ExchangeContent(shorter);
+    QTRY_VERIFY_WITH_TIMEOUT(!listener.notices.empty(), 2000);
+    const auto toldAfterMs =
+        std::chrono::duration_cast<std::chrono::milliseconds>(listener.notices[0].at - switchedAt)
+            .count();
+    qInfo("end told %lld ms after the switch", static_cast<long long>(toldAfterMs));
+    QCOMPARE_LE(toldAfterMs, 200);
+    QCOMPARE(listener.notices[0].playback, playback);
+    wave.Stop();
+    QTest::qWait(200);
+    QCOMPARE(listener.notices.size(), size_t{1});
+    RecordFurther(capture, 150);
+    QCOMPARE_LE(LastSounding(capture.Finish()), recordedAtSwitch + 200 * kFramesPerMs);
+    QVERIFY(reporter.messages.empty());
+  }
+
+ private:
+  QTemporaryDir m_folder;
+};
+
+QTEST_MAIN(PlaybackSwitchTest)
+#include "PlaybackSwitchTest.moc"
