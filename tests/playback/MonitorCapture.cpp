@@ -54,6 +54,10 @@ bool MonitorCapture::WaitForFrames(int64_t frames, int timeoutMs) const {
   return true;
 }
 
+void MonitorCapture::RecordFurther(int ms) const {
+  WaitForFrames(FramesReceived() + int64_t{ms} * kMonitorRate / 1000, ms + 2000);
+}
+
 void MonitorCapture::ReadUntilEnd(int fd) {
   uint8_t chunk[4096];
   for (;;) {

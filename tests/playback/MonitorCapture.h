@@ -31,6 +31,9 @@ class MonitorCapture {
   int64_t FramesReceived() const { return m_bytes.load() / sizeof(StereoFrame); }
   // Waits until the capture holds at least frames frames; false on timeout.
   bool WaitForFrames(int64_t frames, int timeoutMs) const;
+  // Waits until the capture holds ms milliseconds more than it does now (two seconds longer
+  // at most).
+  void RecordFurther(int ms) const;
   // Ends parec and returns everything recorded.
   std::vector<StereoFrame> Finish();
 

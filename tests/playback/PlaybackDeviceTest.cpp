@@ -10,11 +10,6 @@ namespace {
 constexpr int kLeadMs = 50;
 constexpr int kFramesPerMs = kMonitorRate / 1000;
 
-// Waits until the recording holds at least ms more milliseconds than it does now.
-void RecordFurther(const MonitorCapture& capture, int ms) {
-  capture.WaitForFrames(capture.FramesReceived() + ms * kFramesPerMs, ms + 2000);
-}
-
 }  // namespace
 
 class PlaybackDeviceTest : public QObject {
@@ -46,7 +41,7 @@ class PlaybackDeviceTest : public QObject {
     QVERIFY(wave.Play(listener, reporter));
     QTRY_COMPARE_WITH_TIMEOUT(listener.notices.size(), size_t{1}, 3000);
     wave.Stop();
-    RecordFurther(capture, 150);
+    capture.RecordFurther(150);
     const std::string mismatch = DescribeMismatch(capture.Finish(), ExpectedAtMonitor(wave));
     QVERIFY2(mismatch.empty(), mismatch.c_str());
   }
@@ -93,7 +88,7 @@ class PlaybackDeviceTest : public QObject {
     DrainAudioBeforeExit();
     wave.Stop();
     QVERIFY2(listener.notices.empty(), "a listener may be gone at exit: it must not be told");
-    RecordFurther(capture, 300);
+    capture.RecordFurther(300);
     const std::vector<StereoFrame> heard = capture.Finish();
     QVERIFY2(FirstSounding(heard) >= 0 && FirstSounding(heard) < drainedAt, "nothing played");
     QCOMPARE_LE(LastSounding(heard), drainedAt + 100 * kFramesPerMs);

@@ -28,12 +28,7 @@ class PlaybackDialogTest : public QObject {
     QVERIFY(m_folder.isValid());
     // The first milliseconds of a stream can be lost to silence: lead with 100 ms of it, which
     // the effect's 10 ms shift leaves silent too.
-    const std::string source = m_folder.filePath("source.wav").toStdString();
-    CWaveBuffer sourceWave;
-    BuildTestSound(sourceWave, 16, 22050, 100, 500);
-    MessageBoxReporter reporter;
-    QVERIFY(sourceWave.Save(source, reporter));
-    QVERIFY(g_sourceWave.Load(source).Loaded());
+    QVERIFY(LoadTestSoundAsSource(m_folder.filePath("source.wav").toStdString(), 22050, 100, 500));
   }
 
   void init() {
@@ -64,7 +59,7 @@ class PlaybackDialogTest : public QObject {
             lengthUs / 1000.0);
       QCOMPARE_GE(builtAfterUs, lengthUs);
       QCOMPARE_LE(builtAfterUs, lengthUs + 150'000);
-      capture.WaitForFrames(capture.FramesReceived() + 150 * kFramesPerMs, 2000);
+      capture.RecordFurther(150);
       const std::string mismatch =
           DescribeMismatch(capture.Finish(), ExpectedAtMonitor(g_resultWave));
       QVERIFY2(mismatch.empty(), mismatch.c_str());

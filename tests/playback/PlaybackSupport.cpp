@@ -1,10 +1,12 @@
-// Test sounds and the sample-for-sample comparison with what the monitor recorded.
+// Test sounds and the sample-for-sample comparisons with what the monitor recorded.
 #include "PlaybackSupport.h"
 
 #include <cstdlib>
 #include <cstring>
 #include <sstream>
 #include <unordered_map>
+
+#include "audio/GlobalWaves.h"
 
 namespace {
 
@@ -44,6 +46,13 @@ void BuildTestSound(CWaveBuffer& wave, int bits, uint32_t rate, int leadMs, int 
       i += sizeof noise;
     }
   }
+}
+
+bool LoadTestSoundAsSource(const std::string& path, uint32_t rate, int leadMs, int soundMs) {
+  CWaveBuffer sound;
+  BuildTestSound(sound, 16, rate, leadMs, soundMs);
+  RecordingReporter reporter;
+  return sound.Save(path, reporter) && g_sourceWave.Load(path).Loaded();
 }
 
 int64_t LengthUs(const CWaveBuffer& wave) {

@@ -40,10 +40,6 @@ const EffectDescriptor kSlowPhaseInvertEffect = [] {
   return effect;
 }();
 
-void RecordFurther(const MonitorCapture& capture, int ms) {
-  capture.WaitForFrames(capture.FramesReceived() + ms * kFramesPerMs, ms + 2000);
-}
-
 }  // namespace
 
 class PlaybackSwitchTest : public QObject {
@@ -54,12 +50,8 @@ class PlaybackSwitchTest : public QObject {
     SetUpGuiTests();
     InstallQtWaveOut();
     QVERIFY(m_folder.isValid());
-    const std::string source = m_folder.filePath("source.wav").toStdString();
-    CWaveBuffer sourceWave;
-    BuildTestSound(sourceWave, 16, 44100, 100, 3000);
+    QVERIFY(LoadTestSoundAsSource(m_folder.filePath("source.wav").toStdString(), 44100, 100, 3000));
     MessageBoxReporter reporter;
-    QVERIFY(sourceWave.Save(source, reporter));
-    QVERIFY(g_sourceWave.Load(source).Loaded());
     QVERIFY(PrepareResult(g_sourceWave, g_resultWave, reporter));
   }
 
@@ -116,7 +108,7 @@ class PlaybackSwitchTest : public QObject {
       QTest::qWait(300);
       QCOMPARE(StateOf(dialog), kBuilt);
 
-      RecordFurther(capture, 150);
+      capture.RecordFurther(150);
       const SwitchTrace trace = TraceSwitch(capture.Finish(), first, second);
       QVERIFY2(trace.failure.empty(), trace.failure.c_str());
       qInfo(
@@ -159,7 +151,7 @@ class PlaybackSwitchTest : public QObject {
     wave.Stop();
     QTest::qWait(200);
     QCOMPARE(listener.notices.size(), size_t{1});
-    RecordFurther(capture, 150);
+    capture.RecordFurther(150);
     QCOMPARE_LE(LastSounding(capture.Finish()), recordedAtSwitch + 200 * kFramesPerMs);
     QVERIFY(reporter.messages.empty());
   }

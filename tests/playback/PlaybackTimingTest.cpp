@@ -10,10 +10,6 @@ namespace {
 
 constexpr int kFramesPerMs = kMonitorRate / 1000;
 
-void RecordFurther(const MonitorCapture& capture, int ms) {
-  capture.WaitForFrames(capture.FramesReceived() + ms * kFramesPerMs, ms + 2000);
-}
-
 int64_t MicrosecondsBetween(SteadyClock::time_point from, SteadyClock::time_point to) {
   return std::chrono::duration_cast<std::chrono::microseconds>(to - from).count();
 }
@@ -78,7 +74,7 @@ class PlaybackTimingTest : public QObject {
       QTest::qWait(1000);
       stoppedAt = capture.FramesReceived();
       wave.Stop();
-      RecordFurther(capture, 300);
+      capture.RecordFurther(300);
       const std::vector<StereoFrame> heard = capture.Finish();
       QVERIFY2(FirstSounding(heard) >= 0, "nothing was heard before Stop");
       const double heardAfterStopMs =
@@ -98,7 +94,7 @@ class PlaybackTimingTest : public QObject {
     QTRY_COMPARE_WITH_TIMEOUT(listener.notices.size(), size_t{2}, 5000);
     QCOMPARE(listener.notices[1].playback, stoppedPlayback + 1);
     wave.Stop();
-    RecordFurther(capture, 150);
+    capture.RecordFurther(150);
     const std::string mismatch = DescribeMismatch(capture.Finish(), ExpectedAtMonitor(wave));
     QVERIFY2(mismatch.empty(), mismatch.c_str());
     QVERIFY(reporter.messages.empty());
@@ -112,14 +108,14 @@ class PlaybackTimingTest : public QObject {
     for (int round = 0; round < 5; ++round) {
       MonitorCapture capture;
       QVERIFY(capture.Running());
-      RecordFurther(capture, 100);
+      capture.RecordFurther(100);
       RecordingListener listener;
       RecordingReporter reporter;
       const int64_t playedAt = capture.FramesReceived();
       QVERIFY(wave.Play(listener, reporter));
       QTRY_VERIFY_WITH_TIMEOUT(!listener.notices.empty(), 3000);
       wave.Stop();
-      RecordFurther(capture, 100);
+      capture.RecordFurther(100);
       const int64_t firstSound = FirstSounding(capture.Finish());
       QVERIFY(firstSound >= 0);
       latenciesMs.push_back(static_cast<double>(firstSound - playedAt) / kFramesPerMs);
