@@ -136,11 +136,14 @@ class PlaybackSwitchTest : public QObject {
     QVERIFY(wave.Play(listener, reporter));
     const uint64_t playback = wave.CurrentPlayback();
     QTest::qWait(1000);
-    CWaveBuffer shorter;
-    BuildTestSound(shorter, 16, 44100, 50, 300);
     const int64_t recordedAtSwitch = capture.FramesReceived();
     const SteadyClock::time_point switchedAt = SteadyClock::now();
-    wave.ExchangeContent(shorter);
+    {
+      CWaveBuffer shorter;
+      BuildTestSound(shorter, 16, 44100, 50, 300);
+      wave.ExchangeContent(shorter);
+      // The old samples go here, while the device still has queued sound to play.
+    }
     QTRY_VERIFY_WITH_TIMEOUT(!listener.notices.empty(), 2000);
     const auto toldAfterMs =
         std::chrono::duration_cast<std::chrono::milliseconds>(listener.notices[0].at - switchedAt)

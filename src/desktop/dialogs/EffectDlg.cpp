@@ -203,7 +203,10 @@ bool CEffectDlg::RenderBesidePlayback(CWaveBuffer& built) {
             !RunRenderStep(m_effect, g_sourceWave, built, values, context)) {
           return false;
         }
-        built.PrepareToPlay();
+        if (!built.PrepareToPlay()) {
+          context.reporter.Report(ResultOutOfMemoryText());
+          return false;
+        }
         return true;
       },
       Progress(), reporter);

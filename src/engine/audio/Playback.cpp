@@ -1,6 +1,7 @@
 // Play and Stop of CWaveBuffer over the installed WaveOut device.
 #include <algorithm>
 #include <cstring>
+#include <new>
 #include <utility>
 
 #include "audio/Reporter.h"
@@ -37,16 +38,21 @@ WaveFormat CWaveBuffer::PlayedFormat() const {
   return played;
 }
 
-void CWaveBuffer::PrepareToPlay() {
-  m_playbackSamples.clear();
-  if (m_slotCode != SlotCode::kInt24) return;
+bool CWaveBuffer::PrepareToPlay() {
+  m_playbackSamples = std::vector<float>();
+  if (m_slotCode != SlotCode::kInt24) return true;
   const int channels = m_format.channels;
-  m_playbackSamples.reserve(size_t{FrameCount()} * channels);
+  try {
+    m_playbackSamples.reserve(size_t{FrameCount()} * channels);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
   for (uint32_t frame = 0; frame < FrameCount(); ++frame) {
     for (int channel = 1; channel <= channels; ++channel) {
       m_playbackSamples.push_back(static_cast<float>(GetSample(frame, channel)) / kWideFullScale);
     }
   }
+  return true;
 }
 
 const uint8_t* CWaveBuffer::PlayedBytes() const {
@@ -67,10 +73,14 @@ bool CWaveBuffer::Play(PlaybackListener& listener, Reporter& reporter) {
     listener.PostPlaybackDone(playback);
     return true;
   }
-  PrepareToPlay();
-  std::unique_ptr<WaveOut> device = CreateWaveOut();
   std::string error =
       InProgramLanguage("音声出力装置がありません", "There is no audio output device");
+  std::unique_ptr<WaveOut> device;
+  if (!PrepareToPlay()) {
+    error = InProgramLanguage("メモリが足りません", "There is not enough memory");
+  } else {
+    device = CreateWaveOut();
+  }
   if (device == nullptr || !device->Open(PlayedFormat(), listener, playback, error)) {
     m_playbackSamples = std::vector<float>();
     reporter.Report(InProgramLanguage("音声を再生できません: ", "Cannot play the sound: ") + error);
@@ -109,10 +119,11 @@ void CWaveBuffer::ExchangeContent(CWaveBuffer& other) {
     Stop();
     return;
   }
-  // other need not have made its copy beforehand.
+  // other need not have made its copy beforehand; without one, nothing is left to hear.
   if (m_slotCode == SlotCode::kInt24 &&
-      m_playbackSamples.size() != size_t{FrameCount()} * m_format.channels) {
-    PrepareToPlay();
+      m_playbackSamples.size() != size_t{FrameCount()} * m_format.channels && !PrepareToPlay()) {
+    Stop();
+    return;
   }
   // Until this returns the device may still read the old bytes, which other keeps.
   m_device->Switch(PlayedBytes(), PlayedSize());

@@ -102,8 +102,8 @@ class CWaveBuffer {
   void Stop();
   bool IsPlaying() const { return m_device != nullptr; }
   // Makes now the copy that a 24-bit wave is heard from, so that a later switch to this wave
-  // leaves the caller's thread little to do.
-  void PrepareToPlay();
+  // leaves the caller's thread little to do. False when the memory for it cannot be obtained.
+  bool PrepareToPlay();
   // Exchanges everything but the playback with other, which must not be playing: format,
   // samples, wraps and source path. While this wave plays, the device goes on at the same
   // position in the new samples (a result of another format stops it); the old ones, now
