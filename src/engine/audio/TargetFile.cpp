@@ -1,5 +1,5 @@
 // Targets by kind: a regular file replaced through an unnamed file in its folder that gets a
-// name only when complete; devices and pipes written in one pass; the rest refused.
+// name only when complete; devices and pipes written straight through; the rest refused.
 #include "audio/TargetFile.h"
 
 #include <fcntl.h>
@@ -35,25 +35,8 @@ bool WriteStretch(int fd, const uint8_t* data, size_t size) {
   return true;
 }
 
-// Hands each written stretch to the disk at once, so that the closing fsync finds little left
-// to wait for and the disk works while the rest is still being copied.
+// Written stretches are handed to the disk this many bytes at a time.
 constexpr size_t kWriteStretch = size_t{8} << 20;
-
-bool WriteRunsToDisk(int fd, std::initializer_list<ByteRun> runs) {
-  off_t offset = 0;
-  for (const ByteRun& run : runs) {
-    const uint8_t* data = run.data;
-    for (size_t left = run.size; left > 0;) {
-      const size_t stretch = std::min(left, kWriteStretch);
-      if (!WriteStretch(fd, data, stretch)) return false;
-      sync_file_range(fd, offset, static_cast<off_t>(stretch), SYNC_FILE_RANGE_WRITE);
-      offset += static_cast<off_t>(stretch);
-      data += stretch;
-      left -= stretch;
-    }
-  }
-  return true;
-}
 
 // While alive, a write to a pipe whose reader has gone fails with EPIPE on this thread instead
 // of ending the process; the SIGPIPE it raised is taken back before the mask is restored.
@@ -217,60 +200,53 @@ void SyncFolder(const std::string& folder) {
   ::close(fd);
 }
 
-// old is the regular file that stands at target, or null for a file to create.
-bool ReplaceFile(const std::string& target, const struct stat* old,
-                 std::initializer_list<ByteRun> runs) {
-  const std::string folder = FolderOf(target);
-  // A new file gets the permissions fopen would give it; a replaced one its own, set below.
+}  // namespace
+
+TargetWriter::TargetWriter() = default;
+
+TargetWriter::~TargetWriter() {
+  if (m_kind == Kind::Descriptor || m_fd < 0) return;
+  const int error = errno;
+  ::close(m_fd);
+  if (!m_temporary.empty()) ::unlink(m_temporary.c_str());
+  errno = error;
+}
+
+// A new file gets the permissions fopen would give it; a replaced one its own, set at the end.
+bool TargetWriter::OpenReplacement(const std::string& target, const struct stat* old) {
+  m_kind = Kind::Replace;
+  m_target = target;
+  m_hasOld = old != nullptr;
+  if (old != nullptr) m_old = *old;
   const mode_t createMode = old != nullptr ? 0600 : 0666;
-  PendingTemporaryGuard guard;
-  std::string temporary;
-  int fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, createMode);
-  const bool unnamed = fd >= 0;
-  if (!unnamed) {
-    if (errno != EOPNOTSUPP && errno != EISDIR) return false;
-    fd = CreateNamedTemporary(target, createMode, guard, temporary);
-    if (fd < 0) return false;
-  }
-  bool ok = WriteRunsToDisk(fd, runs) && (old == nullptr || KeepAttributes(target, *old, fd)) &&
-            fsync(fd) == 0;
-  ok = ok && (!unnamed || NameUnnamed(fd, target, old == nullptr, guard, temporary));
-  ok = ::close(fd) == 0 && ok;
-  ok = ok && (temporary.empty() || std::rename(temporary.c_str(), target.c_str()) == 0);
-  if (!ok) {
-    const int error = errno;
-    if (!temporary.empty()) ::unlink(temporary.c_str());
-    errno = error;
-    return false;
-  }
-  SyncFolder(folder);
-  return true;
+  m_guard.emplace();
+  m_fd = ::open(FolderOf(target).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, createMode);
+  m_unnamed = m_fd >= 0;
+  if (m_unnamed) return true;
+  if (errno != EOPNOTSUPP && errno != EISDIR) return false;
+  m_fd = CreateNamedTemporary(target, createMode, *m_guard, m_temporary);
+  return m_fd >= 0;
 }
 
 // Opened again for writing, it must still be the device or pipe that was looked at.
-bool WriteThrough(const std::string& target, const struct stat& seen,
-                  std::initializer_list<ByteRun> runs) {
-  const int fd = ::open(target.c_str(), O_WRONLY | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) return false;
+bool TargetWriter::OpenThrough(const std::string& target, const struct stat& seen) {
+  m_kind = Kind::Through;
+  m_fd = ::open(target.c_str(), O_WRONLY | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
+  if (m_fd < 0) return false;
   struct stat info {};
-  const bool same =
-      fstat(fd, &info) == 0 && info.st_dev == seen.st_dev && info.st_ino == seen.st_ino;
-  if (!same) errno = EAGAIN;
-  const bool written = same && WriteToDescriptor(fd, runs);
-  const int error = errno;
-  const bool closed = ::close(fd) == 0;
-  if (!written) errno = error;
-  return written && closed;
+  if (fstat(m_fd, &info) == 0 && info.st_dev == seen.st_dev && info.st_ino == seen.st_ino) {
+    return true;
+  }
+  errno = EAGAIN;
+  return false;
 }
 
-}  // namespace
-
-bool WriteTargetFile(const std::string& path, std::initializer_list<ByteRun> runs) {
+bool TargetWriter::Open(const std::string& path) {
   std::string target;
   if (!FinalTarget(path, target)) return false;
   // Looked at without opening it: opening a device or a pipe can do something of its own.
   const int probe = ::open(target.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
-  if (probe < 0) return errno == ENOENT && ReplaceFile(target, nullptr, runs);
+  if (probe < 0) return errno == ENOENT && OpenReplacement(target, nullptr);
   struct stat info {};
   const bool seen = fstat(probe, &info) == 0;
   const int error = errno;
@@ -279,16 +255,73 @@ bool WriteTargetFile(const std::string& path, std::initializer_list<ByteRun> run
     errno = error;
     return false;
   }
-  if (S_ISREG(info.st_mode)) return ReplaceFile(target, &info, runs);
-  if (S_ISCHR(info.st_mode) || S_ISFIFO(info.st_mode)) return WriteThrough(target, info, runs);
+  if (S_ISREG(info.st_mode)) return OpenReplacement(target, &info);
+  if (S_ISCHR(info.st_mode) || S_ISFIFO(info.st_mode)) return OpenThrough(target, info);
   errno = S_ISDIR(info.st_mode) ? EISDIR : EOPNOTSUPP;
   return false;
 }
 
-bool WriteToDescriptor(int fd, std::initializer_list<ByteRun> runs) {
-  const PipeSignalHeld pipeSignal;
-  for (const ByteRun& run : runs) {
-    if (!WriteStretch(fd, run.data, run.size)) return false;
+void TargetWriter::OpenDescriptor(int fd) {
+  m_kind = Kind::Descriptor;
+  m_fd = fd;
+}
+
+bool TargetWriter::Write(const uint8_t* data, size_t size) {
+  if (m_kind != Kind::Replace) {
+    const PipeSignalHeld pipeSignal;
+    return WriteStretch(m_fd, data, size);
+  }
+  // Each stretch is handed to the disk at once, so that the closing fsync finds little left to
+  // wait for and the disk works while the rest is still being written.
+  while (size > 0) {
+    const size_t stretch = std::min(size, kWriteStretch);
+    if (!WriteStretch(m_fd, data, stretch)) return false;
+    sync_file_range(m_fd, m_written, static_cast<off_t>(stretch), SYNC_FILE_RANGE_WRITE);
+    m_written += static_cast<off_t>(stretch);
+    data += stretch;
+    size -= stretch;
   }
   return true;
+}
+
+bool TargetWriter::Commit() {
+  if (m_kind == Kind::Descriptor) return true;
+  const int fd = m_fd;
+  m_fd = -1;
+  if (m_kind == Kind::Through) return ::close(fd) == 0;
+  bool ok = (!m_hasOld || KeepAttributes(m_target, m_old, fd)) && fsync(fd) == 0;
+  ok = ok && (!m_unnamed || NameUnnamed(fd, m_target, !m_hasOld, *m_guard, m_temporary));
+  ok = ::close(fd) == 0 && ok;
+  ok = ok && (m_temporary.empty() || std::rename(m_temporary.c_str(), m_target.c_str()) == 0);
+  if (!ok) {
+    const int error = errno;
+    if (!m_temporary.empty()) ::unlink(m_temporary.c_str());
+    errno = error;
+    return false;
+  }
+  m_temporary.clear();
+  SyncFolder(FolderOf(m_target));
+  return true;
+}
+
+namespace {
+
+bool WriteRuns(TargetWriter& writer, std::initializer_list<ByteRun> runs) {
+  for (const ByteRun& run : runs) {
+    if (!writer.Write(run.data, run.size)) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool WriteTargetFile(const std::string& path, std::initializer_list<ByteRun> runs) {
+  TargetWriter writer;
+  return writer.Open(path) && WriteRuns(writer, runs) && writer.Commit();
+}
+
+bool WriteToDescriptor(int fd, std::initializer_list<ByteRun> runs) {
+  TargetWriter writer;
+  writer.OpenDescriptor(fd);
+  return WriteRuns(writer, runs);
 }
