@@ -32,11 +32,15 @@ bool ResultFitsFor(const WaveFormat& sourceFormat, uint64_t sourceFrames) {
   return bytes + kRiffHeaderRestBeyondFormat + SavedFormatChunkSize(resultTag) <= UINT32_MAX;
 }
 
-bool PrepareResult(const CWaveBuffer& source, CWaveBuffer& result, Reporter& reporter) {
+void FormatResultFor(const CWaveBuffer& source, CWaveBuffer& result) {
   const int bits = ResultBitsFor(source.Format());
   result.SetFormat(kResultChannels, source.SampleRate(), bits, source.Kind());
   // 8- and 16-bit results stay the plain files they have always been.
   if (source.IsExtensible() && bits > 16) result.MakeExtensible(kStereoChannelMask);
+}
+
+bool PrepareResult(const CWaveBuffer& source, CWaveBuffer& result, Reporter& reporter) {
+  FormatResultFor(source, result);
   if (!result.ResizeFrames(source.FrameCount())) {
     reporter.Report(ResultOutOfMemoryText());
     return false;

@@ -20,6 +20,10 @@ int ResultBitsFor(const WaveFormat& sourceFormat);
 // longest echo, still has a byte length and a saved RIFF size that fit 32 bits.
 bool ResultFitsFor(const WaveFormat& sourceFormat, uint64_t sourceFrames);
 
+// The result's format as the main menu gives it: two channels at the source's rate, width and
+// kind (extensible when a wide source is), no frames.
+void FormatResultFor(const CWaveBuffer& source, CWaveBuffer& result);
+
 // The result as the main menu prepares it: two channels at the source's rate, width and
 // kind (extensible when a wide source is), as many frames as the source, all silence. Returns false
 // (after a message) when the memory cannot be obtained.

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <new>
 
@@ -21,11 +22,23 @@ void WaveBlockDeleter::operator()(uint8_t* p) const {
   }
 }
 
+void OutsideWindow(const char* file, int line) {
+  std::fprintf(stderr, "%s:%d: a frame outside the window held\n", file, line);
+  std::abort();
+}
+
 void CWaveBuffer::Release() {
   m_data.reset();
   m_data.get_deleter() = {};
   m_byteLength = 0;
   m_loadedPath.clear();
+  EndWindow();
+}
+
+void CWaveBuffer::EndWindow() {
+  m_windowed = false;
+  m_windowFirst = 0;
+  m_windowedFrames = 0;
 }
 
 void CWaveBuffer::SetFormat(int channels, uint32_t sampleRate, int bitsPerSample, SampleKind kind) {
@@ -85,6 +98,7 @@ bool CWaveBuffer::Resize(uint64_t bytes) {
   } catch (const std::bad_alloc&) {
     return false;
   }
+  EndWindow();
   if (m_data.get_deleter().mapped) {
     // A mapped block is read-only and cannot grow: its bytes move to the heap first.
     auto* copy = static_cast<uint8_t*>(std::malloc(m_byteLength));
@@ -119,12 +133,39 @@ bool CWaveBuffer::ResizeFrames(uint32_t frames) {
   return Resize(uint64_t{frames} * m_format.blockAlign);
 }
 
+bool CWaveBuffer::HoldWindow(uint32_t first, uint32_t held, uint32_t frames) {
+  const uint64_t bytes = uint64_t{held} * m_format.blockAlign;
+  if (uint64_t{first} + held > frames) return false;
+  try {
+    m_wraps.CoverWindow(first, held);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  if (m_data.get_deleter().mapped) Release();
+  if (!m_data || bytes != m_byteLength) {
+    void* block = std::realloc(m_data.get(), bytes == 0 ? 1 : bytes);
+    if (block == nullptr) return false;
+    m_data.release();
+    m_data.reset(static_cast<uint8_t*>(block));
+    m_byteLength = bytes;
+  }
+  m_windowed = true;
+  m_windowFirst = first;
+  m_windowedFrames = frames;
+  return true;
+}
+
 uint32_t CWaveBuffer::FramesIn(uint64_t bytes) const {
   if (m_format.blockAlign == 0) return 0;
   return static_cast<uint32_t>(std::min<uint64_t>(bytes / m_format.blockAlign, UINT32_MAX));
 }
 
-uint32_t CWaveBuffer::FrameCount() const { return FramesIn(m_byteLength); }
+uint32_t CWaveBuffer::WindowFrames() const { return FramesIn(m_byteLength); }
+
+uint32_t CWaveBuffer::FrameCount() const {
+  if (m_windowed) return m_windowedFrames;
+  return WindowFrames();
+}
 
 namespace {
 
@@ -168,8 +209,10 @@ int32_t CWaveBuffer::FullScale() const {
 
 int32_t CWaveBuffer::GetSample(uint32_t frame, int channel) const {
   if (frame >= FrameCount()) return 0;
+  ORBELLE_CHECK_WINDOW(frame - m_windowFirst < WindowFrames());
   if (m_format.channels == 1) channel = 1;
-  const uint8_t* frameBytes = m_data.get() + static_cast<size_t>(frame) * m_format.blockAlign;
+  const uint8_t* frameBytes =
+      m_data.get() + static_cast<size_t>(frame - m_windowFirst) * m_format.blockAlign;
   const int slot = channel - 1;
   switch (m_slotCode) {
     case SlotCode::kInt8:
@@ -213,9 +256,12 @@ constexpr int kMaskBits = 31;
 }  // namespace
 
 void CWaveBuffer::PutSample(uint32_t frame, int32_t value, int mask) {
-  const uint64_t offset = uint64_t{frame} * m_format.blockAlign;
-  if (offset >= m_byteLength) return;
-  uint8_t* frameBytes = m_data.get() + offset;
+  // A frame past the end stores nothing, even where frame × block align would wrap round to
+  // a frame inside.
+  if (frame >= FrameCount()) return;
+  ORBELLE_CHECK_WINDOW(frame - m_windowFirst < WindowFrames());
+  uint8_t* frameBytes =
+      m_data.get() + static_cast<size_t>(frame - m_windowFirst) * m_format.blockAlign;
   const int channels = m_format.channels;
   // The stored slot as bytes, little-endian; width 0 stores nothing.
   uint8_t stored[8];

@@ -18,6 +18,16 @@
 class Reporter;
 class RiffReader;
 
+// A read or write inside a wave but outside the window of it that is held is the caller's
+// fault; the checked builds (debug, sanitizers) stop there instead of reading a stranger's
+// bytes.
+#if !defined(NDEBUG) || defined(__SANITIZE_ADDRESS__)
+#define ORBELLE_CHECK_WINDOW(inside) ((inside) ? void() : OutsideWindow(__FILE__, __LINE__))
+#else
+#define ORBELLE_CHECK_WINDOW(inside) static_cast<void>(sizeof(inside))
+#endif
+[[noreturn]] void OutsideWindow(const char* file, int line);
+
 // Full scale of the common scale of waves wider than 16 bits.
 inline constexpr int32_t kWideFullScale = 8'388'608;
 
@@ -44,9 +54,21 @@ class CWaveBuffer {
   void MakeExtensible(uint32_t channelMask);
   // Sets the byte length, keeping old bytes and filling new ones with silence. Returns false,
   // leaving the wave as it was, when the memory cannot be obtained.
+  // Both hold the whole wave: a window held before is given up.
   bool Resize(uint64_t bytes);
   bool ResizeFrames(uint32_t frames);
 
+  // Holds only frames [first, first + held) of a wave of frames frames, for a stream that reads
+  // or writes a long wave a window at a time; the bytes are the caller's to fill (those kept
+  // from the window before stay, moved nowhere). Frames are still numbered from the wave's
+  // start, and frames outside the wave read 0. The wrap record covers the window alone. Returns
+  // false, leaving the wave as it was, when the memory cannot be obtained.
+  bool HoldWindow(uint32_t first, uint32_t held, uint32_t frames);
+  // The frames held: all of them, from 0, unless a window is.
+  uint32_t WindowFirst() const { return m_windowFirst; }
+  uint32_t WindowFrames() const;
+
+  // The frames of the wave, held or not.
   uint32_t FrameCount() const;
   uint32_t SampleRate() const { return m_format.samplesPerSec; }
   int Channels() const { return m_format.channels; }
@@ -85,6 +107,9 @@ class CWaveBuffer {
   // LoadMessages.h to word for the user.
   LoadResult Load(const std::string& path, LoadInto into = LoadInto::Memory);
   LoadResult LoadFromMemory(const uint8_t* bytes, uint64_t size);
+  // The format of a file's samples as Load takes it, no samples held: for a stream that reads
+  // them a window at a time.
+  void FormatAs(const WaveLayout& layout);
   // The file the samples came from; empty unless the last Load of a file succeeded.
   const std::string& LoadedPath() const { return m_loadedPath; }
   // Writes a canonical 44-byte-header WAV file: a regular file is replaced whole through a
@@ -115,6 +140,7 @@ class CWaveBuffer {
   int64_t HeardFrame() const;
 
   const WaveFormat& Format() const { return m_format; }
+  // The bytes held, from frame WindowFirst() on.
   const uint8_t* Data() const { return m_data.get(); }
   uint8_t* Data() { return m_data.get(); }
   uint64_t ByteLength() const { return m_byteLength; }
@@ -124,6 +150,7 @@ class CWaveBuffer {
   enum class SlotCode : uint8_t { kOther, kInt8, kInt16, kInt24, kInt32, kFloat32, kFloat64 };
 
   void Release();
+  void EndWindow();
   void UpdateSlotCode();
   // The whole frames in bytes of this format, at most 2^32 - 1.
   uint32_t FramesIn(uint64_t bytes) const;
@@ -140,6 +167,10 @@ class CWaveBuffer {
   std::unique_ptr<WaveOut> m_device;
   std::unique_ptr<uint8_t, WaveBlockDeleter> m_data;
   uint64_t m_byteLength = 0;
+  // A window's place in its wave; a wave held whole has its frames from 0 and no count apart.
+  bool m_windowed = false;
+  uint32_t m_windowFirst = 0;
+  uint32_t m_windowedFrames = 0;
   uint64_t m_playbackCount = 0;
   // What a playing 24-bit wave is heard from: its samples as floats, which the sinks take.
   std::vector<float> m_playbackSamples;

@@ -35,6 +35,14 @@ LoadResult CWaveBuffer::Load(const std::string& path, LoadInto into) {
   return result;
 }
 
+void CWaveBuffer::FormatAs(const WaveLayout& layout) {
+  m_format = layout.format;
+  m_kind = layout.kind;
+  m_channelMask = layout.channelMask;
+  UpdateSlotCode();
+  Release();
+}
+
 LoadResult CWaveBuffer::LoadFromMemory(const uint8_t* bytes, uint64_t size) {
   RiffReader reader;
   reader.OpenMemory(bytes, size);
@@ -46,11 +54,7 @@ LoadResult CWaveBuffer::LoadFrom(RiffReader& reader, LoadInto into) {
   LoadResult result = ReadWaveLayout(reader, layout);
   if (!result.Loaded() && result.status != LoadStatus::NoData) return result;
   if (!ResultFitsFor(layout.format, layout.FrameCount())) return {.status = LoadStatus::TooLong};
-  m_format = layout.format;
-  m_kind = layout.kind;
-  m_channelMask = layout.channelMask;
-  UpdateSlotCode();
-  Release();
+  FormatAs(layout);
   if (!result.Loaded()) return result;
   const uint64_t bytes = layout.dataBytes;
   if (into == LoadInto::FileMap) {

@@ -25,13 +25,19 @@ class WrapRecord {
   // Makes room for frames [0, frames), keeping the counts there are. Throws std::bad_alloc
   // when the memory cannot be obtained.
   void Cover(uint32_t frames);
+  // Room for frames [first, first + frames) alone, every count 0: a window of a long wave
+  // needs no blocks for the frames before it.
+  void CoverWindow(uint32_t first, uint32_t frames);
   // Counts wrapped values stored into frame; safe from several threads at once.
   void Add(uint32_t frame, uint32_t count);
 
   uint64_t Total() const;
-  // The count of each block, block b holding frames [b × kBlockFrames, (b + 1) × kBlockFrames).
+  // The count of each block, block b holding frames [(FirstBlock() + b) × kBlockFrames,
+  // (FirstBlock() + b + 1) × kBlockFrames).
   const std::vector<uint32_t>& Blocks() const { return m_blocks; }
+  uint32_t FirstBlock() const { return m_firstBlock; }
 
  private:
   std::vector<uint32_t> m_blocks;
+  uint32_t m_firstBlock = 0;
 };

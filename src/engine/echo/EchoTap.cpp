@@ -79,10 +79,12 @@ ORBELLE_INLINE int32_t Product(int32_t x, double gain) {
 double LargestPlainInputGain(int32_t fullScale) { return 2147483648.0 / fullScale - 1; }
 
 // The echo input of `count` consecutive source frames from `start` (counted modulo 2^32, as
-// the frame index i − d is): the source folded to mono and scaled, 0 outside the source.
+// the frame index i − d is): the source folded to mono and scaled, 0 outside the source and
+// from frame `end` on, which no frame rendered reads.
 template <class Source>
-void FillEchoInput(const Source& source, double a, uint32_t start, uint32_t count, int32_t* input) {
-  const uint32_t frames = source.Frames();
+void FillEchoInput(const Source& source, double a, uint32_t start, uint32_t count, int32_t* input,
+                   uint32_t end) {
+  const uint32_t frames = std::min(source.Frames(), end);
   const bool inRange = std::fabs(a) <= LargestPlainInputGain(source.FullScale());
   for (uint32_t j = 0; j < count;) {
     const uint32_t frame = start + j;
@@ -318,7 +320,9 @@ void WalkFrames(const Walk& walk, const Source& source, Result& result, uint32_t
   const bool windowed = walk.spread <= kMaxWindowSpread;
   const uint32_t segment =
       windowed ? std::max<uint32_t>(kMinSegment, static_cast<uint32_t>(walk.spread)) : kTile;
-  std::vector<int32_t> window(windowed && !walk.taps.empty() ? segment + walk.spread + kTile : 0);
+  // A short range needs no more than its own frames' window.
+  const uint32_t longest = std::min(segment, last - first);
+  std::vector<int32_t> window(windowed && !walk.taps.empty() ? longest + walk.spread + kTile : 0);
   std::vector<int32_t> inPhase(windowed ? 0 : kTile);
   std::vector<int32_t> back(windowed ? 0 : kTile);
   int32_t left[kTile];
@@ -326,10 +330,12 @@ void WalkFrames(const Walk& walk, const Source& source, Result& result, uint32_t
   const int64_t farthest = walk.nearest + walk.spread;
   for (uint32_t from = first; from < last;) {
     const uint32_t to = from + std::min(segment, last - from);
+    // Past the frames that [from, to) reads, a window of the source may hold nothing.
+    const auto end = static_cast<uint32_t>(std::clamp<int64_t>(to - walk.nearest, 0, UINT32_MAX));
     if (windowed && !walk.taps.empty()) {
       // window[j] is the echo input at frame from − farthest + j.
       FillEchoInput(source, walk.a, static_cast<uint32_t>(from - farthest),
-                    static_cast<uint32_t>(window.size()), window.data());
+                    static_cast<uint32_t>(window.size()), window.data(), end);
     }
     // Tiles end at multiples of kTile, so that each lies in one block of the wrap record.
     for (uint32_t tile = from, count = 0; tile < to; tile += count) {
@@ -344,9 +350,9 @@ void WalkFrames(const Walk& walk, const Source& source, Result& result, uint32_t
           x2 = window.data() + (tile - from) + (farthest - tap.backDelay);
         } else {
           FillEchoInput(source, walk.a, static_cast<uint32_t>(tile - tap.inPhaseDelay), kTile,
-                        inPhase.data());
+                        inPhase.data(), end);
           FillEchoInput(source, walk.a, static_cast<uint32_t>(tile - tap.backDelay), kTile,
-                        back.data());
+                        back.data(), end);
           x1 = inPhase.data();
           x2 = back.data();
         }
@@ -394,13 +400,30 @@ void EchoTap::Mix(const CWaveBuffer& source, CWaveBuffer& result, int inputLevel
   RunWalk(walk, source, result, 0, result.FrameCount());
 }
 
-bool CEchoTapArray::Render(const CWaveBuffer& source, CWaveBuffer& result, ProgressText* progress,
-                           int inputLevel) const {
+uint32_t CEchoTapArray::LongestDelay(uint32_t sampleRate) const {
   int32_t longest = 0;
   for (const EchoTap& tap : *this) {
-    longest = std::max(longest, TruncateToInt32((tap.delayMs / 1000.0) * source.SampleRate()));
+    longest = std::max(longest, TruncateToInt32((tap.delayMs / 1000.0) * sampleRate));
   }
-  if (!result.ResizeFrames(source.FrameCount() + static_cast<uint32_t>(longest))) return false;
+  return static_cast<uint32_t>(longest);
+}
+
+uint32_t CEchoTapArray::Reach(uint32_t sampleRate) const {
+  int64_t farthest = 0;
+  for (const EchoTap& tap : *this) farthest = std::max(farthest, PlanOf(tap, sampleRate).backDelay);
+  return static_cast<uint32_t>(farthest);
+}
+
+void CEchoTapArray::RenderWindow(const CWaveBuffer& source, CWaveBuffer& result,
+                                 int inputLevel) const {
+  if (source.Channels() != 1 && source.Channels() != 2) return;
+  const Walk walk = PlanWalk(data(), size(), source, result, inputLevel, true);
+  RunWalk(walk, source, result, result.WindowFirst(), result.WindowFirst() + result.WindowFrames());
+}
+
+bool CEchoTapArray::Render(const CWaveBuffer& source, CWaveBuffer& result, ProgressText* progress,
+                           int inputLevel) const {
+  if (!result.ResizeFrames(source.FrameCount() + LongestDelay(source.SampleRate()))) return false;
 
   if (progress != nullptr) progress->SetText(Counter(0, size()));
   const bool echoes = source.Channels() == 1 || source.Channels() == 2;

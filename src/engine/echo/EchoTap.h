@@ -37,4 +37,12 @@ class CEchoTapArray : public std::vector<EchoTap> {
   // result cannot be obtained.
   bool Render(const CWaveBuffer& source, CWaveBuffer& result, ProgressText* progress,
               int inputLevel) const;
+
+  // The frames Render adds to the source's: the longest delay.
+  uint32_t LongestDelay(uint32_t sampleRate) const;
+  // How many frames before a result frame the source frames its taps read may lie.
+  uint32_t Reach(uint32_t sampleRate) const;
+  // Renders the frames of result's window as Render renders them, result being already as
+  // long as Render makes it; no progress texts.
+  void RenderWindow(const CWaveBuffer& source, CWaveBuffer& result, int inputLevel) const;
 };

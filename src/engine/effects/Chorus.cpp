@@ -144,7 +144,7 @@ bool RenderChorus(const CWaveBuffer& source, CWaveBuffer& result, const ChorusPa
     const int64_t low = int64_t{delay} + sway;
     const int64_t high = std::min<int64_t>(in.Frames(), int64_t{in.Frames()} + delay - sway - 1);
     const bool blocked = packed && mix.Bounded() && low < high && in.Frames() <= INT32_MAX;
-    ForEachFrameRange(result.FrameCount(), kRenderRangeFrames, [&](uint32_t first, uint32_t last) {
+    ForEachWindowRange(result, [&](uint32_t first, uint32_t last) {
       if (!blocked) return plain(first, last);
       VoiceReads reads;
       int32_t left[kBlockFrames];
@@ -178,10 +178,23 @@ bool RenderChorus(const CWaveBuffer& source, CWaveBuffer& result, const ChorusPa
   return true;
 }
 
+namespace {
+
+RenderReach ChorusReach(const ChorusParams& p, uint32_t sampleRate, uint32_t sourceFrames) {
+  // The voices sway up to the strength either way of the delay, and interpolate toward the
+  // next frame.
+  const uint32_t delay = static_cast<uint32_t>(p.delay) * sampleRate / 1000;
+  const auto sway = static_cast<uint32_t>(std::abs(p.strength));
+  return {.before = delay + sway + 1, .after = sway + 1, .resultFrames = sourceFrames};
+}
+
+}  // namespace
+
 const EffectDescriptor kChorusEffect = {.cliName = "chorus",
                                         .buttonId = 1008,
                                         .templateId = 141,
                                         .caption = "コーラス",
                                         .dialog = DialogKind::Plain,
                                         .parameters = kChorusParameters.parameters,
-                                        .render = RenderWith<kChorusParameters, RenderChorus>};
+                                        .render = RenderWith<kChorusParameters, RenderChorus>,
+                                        .reach = ReachWith<kChorusParameters, ChorusReach>};

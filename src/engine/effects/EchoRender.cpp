@@ -10,6 +10,10 @@
 bool RenderEchoTaps(const CWaveBuffer& source, CWaveBuffer& result, const CEchoTapArray& taps,
                     int inputLevel, RenderContext& context) {
   if (!RequireMonoOrStereo(source, context.reporter)) return false;
+  if (context.stream != nullptr) {
+    taps.RenderWindow(source, result, inputLevel);
+    return true;
+  }
   bool rendered = false;
   try {
     rendered = taps.Render(source, result, context.progress, inputLevel);
@@ -21,4 +25,9 @@ bool RenderEchoTaps(const CWaveBuffer& source, CWaveBuffer& result, const CEchoT
                                               "There is not enough memory to add the echo"));
   }
   return rendered;
+}
+
+RenderReach EchoTapsReach(const CEchoTapArray& taps, uint32_t sampleRate, uint32_t sourceFrames) {
+  return {.before = taps.Reach(sampleRate),
+          .resultFrames = uint64_t{sourceFrames} + taps.LongestDelay(sampleRate)};
 }

@@ -203,6 +203,29 @@ bool RenderWith(const CWaveBuffer& source, CWaveBuffer& result, const ParameterV
   }
 }
 
+// What a stream must know of a render before it starts: how far before and after a result frame
+// the source frames it reads may lie (frames outside the source aside), and how long the
+// result is, so that its header can be written first.
+struct RenderReach {
+  uint32_t before = 0;
+  uint32_t after = 0;
+  uint64_t resultFrames = 0;
+};
+
+// The reach of an effect's render with these values, on a source of this rate and length.
+using ReachFunction = RenderReach (*)(const ParameterValues& values, uint32_t sampleRate,
+                                      uint32_t sourceFrames);
+
+template <const auto& kTable, auto kReach>
+RenderReach ReachWith(const ParameterValues& values, uint32_t sampleRate, uint32_t sourceFrames) {
+  return kReach(ParamsFrom<kTable>(values), sampleRate, sourceFrames);
+}
+
+// The reach of a render that reads each frame's own source frame alone.
+inline RenderReach SameFrameReach(const ParameterValues&, uint32_t, uint32_t sourceFrames) {
+  return {.resultFrames = sourceFrames};
+}
+
 // Which dialog the desktop program opens for an effect: the shared frame, the frame with the
 // echo engine's progress text, or the frame with two time charts drawn by mouse.
 enum class DialogKind { Plain, Echo, TimeChart };
@@ -214,7 +237,10 @@ struct EffectDescriptor {
   const char* caption;
   DialogKind dialog;
   std::span<const ParameterSpec> parameters;
+  // Renders the frames of the result's window (the whole result unless a stream holds it a
+  // window at a time), reading the source by the reach.
   RenderFunction render;
+  ReachFunction reach;
 };
 
 inline ParameterValues StartValues(const EffectDescriptor& effect) {

@@ -29,11 +29,19 @@ bool RenderHallEcho(const CWaveBuffer& source, CWaveBuffer& result, const HallEc
   return RenderEchoTaps(source, result, HallEchoTaps(p), p.inputLevel, context);
 }
 
-const EffectDescriptor kHallEchoEffect = {
-    .cliName = "hall-echo",
-    .buttonId = 1006,
-    .templateId = 138,
-    .caption = "ホールエコー",
-    .dialog = DialogKind::Echo,
-    .parameters = kHallEchoParameters.parameters,
-    .render = RenderWith<kHallEchoParameters, RenderHallEcho>};
+namespace {
+
+RenderReach HallEchoReach(const HallEchoParams& p, uint32_t sampleRate, uint32_t sourceFrames) {
+  return EchoTapsReach(HallEchoTaps(p), sampleRate, sourceFrames);
+}
+
+}  // namespace
+
+const EffectDescriptor kHallEchoEffect = {.cliName = "hall-echo",
+                                          .buttonId = 1006,
+                                          .templateId = 138,
+                                          .caption = "ホールエコー",
+                                          .dialog = DialogKind::Echo,
+                                          .parameters = kHallEchoParameters.parameters,
+                                          .render = RenderWith<kHallEchoParameters, RenderHallEcho>,
+                                          .reach = ReachWith<kHallEchoParameters, HallEchoReach>};

@@ -103,7 +103,7 @@ bool RenderImageMove(const CWaveBuffer& source, CWaveBuffer& result, const Image
     return low;
   };
   WithFrameAccess(source, result, [&](auto in, auto out) {
-    ForEachFrameRange(frames, kRenderRangeFrames, [&](uint32_t first, uint32_t last) {
+    ForEachWindowRange(result, [&](uint32_t first, uint32_t last) {
       for (uint32_t runFirst = first; runFirst < last;) {
         const uint32_t runLast = runEnd(runFirst, last);
         const uint32_t k = pointOf(runFirst);
@@ -117,13 +117,15 @@ bool RenderImageMove(const CWaveBuffer& source, CWaveBuffer& result, const Image
         };
         if constexpr (std::is_same_v<decltype(in), PackedSource<16, 2>> &&
                       std::is_same_v<decltype(out), PackedStereoResult<16>>) {
-          const auto* samples = reinterpret_cast<const int16_t*>(source.Data());
-          auto* stored = reinterpret_cast<int16_t*>(result.Data());
+          const auto frames16 = [&](uint32_t frame) {
+            return reinterpret_cast<const int16_t*>(in.FramesAt(frame, kBlockFrames));
+          };
           // Blocks where the frame and its delayed frame lie inside the source.
           const uint32_t low = InChartRanges(lr, fb) ? delay : runLast;
-          ForEachBlock(runFirst, runLast, low, in.Frames(), plain, [&](size_t i) {
+          ForEachBlock(runFirst, runLast, low, in.Frames(), plain, [&](uint32_t i) {
             out.AddWraps(
-                i, MoveBlock16(samples + 2 * i, samples + 2 * (i - delay), stored + 2 * i, lr, fb));
+                i, MoveBlock16(frames16(i), frames16(i - delay),
+                               reinterpret_cast<int16_t*>(out.FramesAt(i, kBlockFrames)), lr, fb));
           });
         } else {
           plain(runFirst, runLast);
@@ -135,6 +137,14 @@ bool RenderImageMove(const CWaveBuffer& source, CWaveBuffer& result, const Image
   return true;
 }
 
+namespace {
+
+RenderReach ImageMoveReach(const ImageMoveParams&, uint32_t sampleRate, uint32_t sourceFrames) {
+  return {.before = sampleRate / kRearDelayDivisor, .resultFrames = sourceFrames};
+}
+
+}  // namespace
+
 const EffectDescriptor kImageMoveEffect = {
     .cliName = "image-move",
     .buttonId = 1002,
@@ -142,4 +152,5 @@ const EffectDescriptor kImageMoveEffect = {
     .caption = "3D音像移動",
     .dialog = DialogKind::TimeChart,
     .parameters = kImageMoveParameters.parameters,
-    .render = RenderWith<kImageMoveParameters, RenderImageMove>};
+    .render = RenderWith<kImageMoveParameters, RenderImageMove>,
+    .reach = ReachWith<kImageMoveParameters, ImageMoveReach>};

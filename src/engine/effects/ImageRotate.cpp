@@ -5,6 +5,7 @@
 #include "effects/ImageRotate.h"
 
 #include <algorithm>
+#include <memory>
 #include <type_traits>
 #include <vector>
 
@@ -57,8 +58,7 @@ ORBELLE_KERNEL(uint32_t, RotateBlock16,
 // Frames [from, to) of run, which starts at or before from. With bounded gains the blocks of
 // the packed formats that the kernels take go through them.
 template <class Source, class Result>
-void MixRun(Source in, Result out, const GainRun& run, uint32_t from, uint32_t to, bool bounded,
-            const uint8_t* samples, uint8_t* stored) {
+void MixRun(Source in, Result out, const GainRun& run, uint32_t from, uint32_t to, bool bounded) {
   constexpr bool kPacked8 =
       std::is_same_v<Source, PackedSource<8, 1>> && std::is_same_v<Result, PackedStereoResult<8>>;
   constexpr bool kPacked16 =
@@ -70,25 +70,35 @@ void MixRun(Source in, Result out, const GainRun& run, uint32_t from, uint32_t t
       right = TruncateToInt32(x * RunGainR(run, i - run.first));
     });
   };
-  if (!(kPacked8 || kPacked16) || !bounded) return plain(from, to);
-  const auto block = [&](uint32_t start) {
-    if constexpr (kPacked8) {
-      out.AddWraps(start, RotateBlock8(samples + start, reinterpret_cast<uint16_t*>(stored) + start,
-                                       run, start - run.first));
-    } else {
-      out.AddWraps(start,
-                   RotateBlock16(reinterpret_cast<const int16_t*>(samples) + 2 * size_t{start},
-                                 reinterpret_cast<int16_t*>(stored) + 2 * size_t{start}, run,
-                                 start - run.first));
-    }
-  };
-  ForEachBlock(from, to, from, to, plain, block);
+  if constexpr (kPacked8 || kPacked16) {
+    if (!bounded) return plain(from, to);
+    const auto block = [&](uint32_t start) {
+      const uint8_t* samples = in.FramesAt(start, kBlockFrames);
+      uint8_t* stored = out.FramesAt(start, kBlockFrames);
+      if constexpr (kPacked8) {
+        out.AddWraps(start, RotateBlock8(samples, reinterpret_cast<uint16_t*>(stored), run,
+                                         start - run.first));
+      } else {
+        out.AddWraps(start,
+                     RotateBlock16(reinterpret_cast<const int16_t*>(samples),
+                                   reinterpret_cast<int16_t*>(stored), run, start - run.first));
+      }
+    };
+    ForEachBlock(from, to, from, to, plain, block);
+  } else {
+    plain(from, to);
+  }
 }
 
-}  // namespace
+// The chain as it stands after the frames of the windows rendered so far.
+struct RotationStream : StreamState {
+  RotationState chain;
+  uint32_t next;  // the frame it stands at
+};
 
-bool RenderImageRotate(const CWaveBuffer& source, CWaveBuffer& result, const ImageRotateParams& p,
-                       Reporter& reporter) {
+// The chain at frame 0: the gains by the angle law from the start angle, the gain that moves
+// first chosen by comparing them.
+RotationState StartingChain(const ImageRotateParams& p, uint32_t rate) {
   double gainL;
   double gainR;
   if (p.startAngle < 0) {
@@ -98,8 +108,7 @@ bool RenderImageRotate(const CWaveBuffer& source, CWaveBuffer& result, const Ima
     gainL = 1.0 - p.startAngle / 90.0;
     gainR = 1.0;
   }
-  if (!RequireMonoOrStereo(source, reporter)) return false;
-  const double step = (static_cast<double>(p.speed) / result.SampleRate()) / 10.0;
+  const double step = (static_cast<double>(p.speed) / rate) / 10.0;
   double deltaL = 0.0;
   double deltaR = 0.0;
   if (p.direction == Side::Left) {
@@ -115,17 +124,40 @@ bool RenderImageRotate(const CWaveBuffer& source, CWaveBuffer& result, const Ima
       deltaL = -step;
     }
   }
+  return {p.direction == Side::Left, gainL, gainR, deltaL, deltaR};
+}
+
+// The chain at frame first: where the window before left it, or worked out from frame 0.
+RotationState ChainAt(const ImageRotateParams& p, uint32_t rate, uint32_t first,
+                      const RenderContext& context) {
+  if (context.stream != nullptr) {
+    if (const auto* kept = dynamic_cast<const RotationStream*>(context.stream->get())) {
+      if (kept->next == first) return kept->chain;
+    }
+  }
+  RotationState chain = StartingChain(p, rate);
+  AdvanceRotationBy(chain, first);
+  return chain;
+}
+
+}  // namespace
+
+bool RenderImageRotate(const CWaveBuffer& source, CWaveBuffer& result, const ImageRotateParams& p,
+                       RenderContext& context) {
+  if (!RequireMonoOrStereo(source, context.reporter)) return false;
+  const double step = (static_cast<double>(p.speed) / result.SampleRate()) / 10.0;
   // A gain moves at most one step past 1 in size before it turns or wraps.
   const bool bounded = step >= 0.0 && step <= 1.0;
-  const uint32_t frames = result.FrameCount();
-  RotationState chain = {p.direction == Side::Left, gainL, gainR, deltaL, deltaR};
+  const uint32_t first = result.WindowFirst();
+  const uint32_t frames = result.WindowFrames();
+  RotationState chain = ChainAt(p, result.SampleRate(), first, context);
   // The chain once, in order and cheaply (a few operations a run of frames); then the frames in
   // any order.
   std::vector<GainRun> runs;
-  const bool planned = PlanGainRuns(chain, frames, runs);
+  const bool planned = PlanGainRuns(chain, first, frames, runs);
   WithFrameAccess(source, result, [&](auto in, auto out) {
     if (!planned) {
-      PutFrames(out, 0, frames, [&](uint32_t i, int32_t& left, int32_t& right) {
+      PutFrames(out, first, first + frames, [&](uint32_t i, int32_t& left, int32_t& right) {
         const int32_t x = MonoAt(in, i);
         left = TruncateToInt32(x * chain.gainL);
         right = TruncateToInt32(x * chain.gainR);
@@ -133,16 +165,22 @@ bool RenderImageRotate(const CWaveBuffer& source, CWaveBuffer& result, const Ima
       });
       return;
     }
-    ForEachFrameRange(frames, kRenderRangeFrames, [&](uint32_t first, uint32_t last) {
-      auto run = std::upper_bound(runs.begin(), runs.end(), first,
+    ForEachWindowRange(result, [&](uint32_t from, uint32_t last) {
+      auto run = std::upper_bound(runs.begin(), runs.end(), from,
                                   [](uint32_t frame, const GainRun& r) { return frame < r.first; });
-      for (--run; first < last; ++run) {
+      for (--run; from < last; ++run) {
         const uint32_t end = run + 1 == runs.end() ? last : std::min(last, run[1].first);
-        MixRun(in, out, *run, first, end, bounded, source.Data(), result.Data());
-        first = end;
+        MixRun(in, out, *run, from, end, bounded);
+        from = end;
       }
     });
   });
+  if (context.stream != nullptr) {
+    auto kept = std::make_unique<RotationStream>();
+    kept->chain = chain;
+    kept->next = first + frames;
+    *context.stream = std::move(kept);
+  }
   return true;
 }
 
@@ -153,4 +191,5 @@ const EffectDescriptor kImageRotateEffect = {
     .caption = "音像回転",
     .dialog = DialogKind::Plain,
     .parameters = kImageRotateParameters.parameters,
-    .render = RenderWith<kImageRotateParameters, RenderImageRotate>};
+    .render = RenderWith<kImageRotateParameters, RenderImageRotate>,
+    .reach = SameFrameReach};

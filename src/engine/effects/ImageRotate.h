@@ -19,7 +19,9 @@ inline constexpr auto kImageRotateParameters = Parameters(
     Slider("start-angle", 1023, &ImageRotateParams::startAngle, -180, 180, 45, 0, "°",
            "where the image starts: 0 ahead, -90 left, 90 right, 180 behind"));
 
+// A result that is a window renders its frames only, with the gains the frames before it
+// left (carried in context.stream from the window before, where there is one).
 bool RenderImageRotate(const CWaveBuffer& source, CWaveBuffer& result, const ImageRotateParams& p,
-                       Reporter& reporter);
+                       RenderContext& context);
 
 extern const EffectDescriptor kImageRotateEffect;

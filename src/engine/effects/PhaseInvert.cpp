@@ -12,7 +12,7 @@ bool RenderPhaseInvert(const CWaveBuffer& source, CWaveBuffer& result, const Pha
   // A mono source answers its one channel for channel 2, so it feeds both sides.
   const bool invertLeft = p.invertedSide == Side::Left;
   WithFrameAccess(source, result, [&](auto in, auto out) {
-    ForEachFrameRange(result.FrameCount(), kRenderRangeFrames, [&](uint32_t first, uint32_t last) {
+    ForEachWindowRange(result, [&](uint32_t first, uint32_t last) {
       PutFrames(out, first, last, [&](uint32_t i, int32_t& left, int32_t& right) {
         left = in.Get(i, 1);
         right = in.Get(i, 2);
@@ -34,4 +34,5 @@ const EffectDescriptor kPhaseInvertEffect = {
     .caption = "片側位相反転",
     .dialog = DialogKind::Plain,
     .parameters = kPhaseInvertParameters.parameters,
-    .render = RenderWith<kPhaseInvertParameters, RenderPhaseInvert>};
+    .render = RenderWith<kPhaseInvertParameters, RenderPhaseInvert>,
+    .reach = SameFrameReach};

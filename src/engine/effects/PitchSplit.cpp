@@ -18,6 +18,9 @@ constexpr int32_t kHalfWindow = 10;
 
 // Frames a block reads: its windows' and a few more, a whole number of vectors.
 constexpr uint32_t kSpanFrames = kBlockFrames + 32;
+// How far past a frame a block may read: the plain walk reads 10 frames on.
+constexpr uint32_t kReachAfter = kSpanFrames - kBlockFrames - kHalfWindow;
+static_assert(kReachAfter >= kHalfWindow);
 
 // kBlockFrames frames of 16-bit stereo whose kSpanFrames frames lie inside the source, the
 // first of them the first frame of the first window. Each window's sum is exact in 32 bits, so
@@ -78,16 +81,15 @@ bool RenderPitchSplit(const CWaveBuffer& source, CWaveBuffer& result, const Pitc
         sum += x(j + kHalfWindow);
       });
     };
-    ForEachFrameRange(result.FrameCount(), kRenderRangeFrames, [&](uint32_t first, uint32_t last) {
+    ForEachWindowRange(result, [&](uint32_t first, uint32_t last) {
       if constexpr (std::is_same_v<decltype(in), PackedSource<16, 2>> &&
                     std::is_same_v<decltype(out), PackedStereoResult<16>>) {
-        const auto* samples = reinterpret_cast<const int16_t*>(source.Data());
-        auto* stored = reinterpret_cast<int16_t*>(result.Data());
         // Blocks whose read frames lie inside the source.
-        const uint32_t reach = kSpanFrames - kBlockFrames - kHalfWindow;
-        const uint32_t high = in.Frames() > reach ? in.Frames() - reach : 0;
-        ForEachBlock(first, last, kHalfWindow, high, plain, [&](size_t j) {
-          out.AddWraps(j, SplitBlock16(samples + 2 * (j - kHalfWindow), stored + 2 * j,
+        const uint32_t high = in.Frames() > kReachAfter ? in.Frames() - kReachAfter : 0;
+        ForEachBlock(first, last, kHalfWindow, high, plain, [&](uint32_t j) {
+          out.AddWraps(j, SplitBlock16(reinterpret_cast<const int16_t*>(
+                                           in.FramesAt(j - kHalfWindow, kSpanFrames)),
+                                       reinterpret_cast<int16_t*>(out.FramesAt(j, kBlockFrames)),
                                        p.lowSide == Side::Right));
         });
       } else {
@@ -105,4 +107,7 @@ const EffectDescriptor kPitchSplitEffect = {
     .caption = "音程分離",
     .dialog = DialogKind::Plain,
     .parameters = kPitchSplitParameters.parameters,
-    .render = RenderWith<kPitchSplitParameters, RenderPitchSplit>};
+    .render = RenderWith<kPitchSplitParameters, RenderPitchSplit>,
+    .reach = [](const ParameterValues&, uint32_t, uint32_t sourceFrames) {
+      return RenderReach{.before = kHalfWindow, .after = kReachAfter, .resultFrames = sourceFrames};
+    }};

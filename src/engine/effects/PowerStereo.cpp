@@ -13,7 +13,7 @@ bool RenderPowerStereo(const CWaveBuffer& source, CWaveBuffer& result, const Pow
   if (!RequireStereo(source, reporter)) return false;
   const double k = p.volume / 120.0;
   WithFrameAccess(source, result, [&](auto in, auto out) {
-    ForEachFrameRange(result.FrameCount(), kRenderRangeFrames, [&](uint32_t first, uint32_t last) {
+    ForEachWindowRange(result, [&](uint32_t first, uint32_t last) {
       PutFrames(out, first, last, [&](uint32_t i, int32_t& outL, int32_t& outR) {
         const int32_t left = in.Get(i, 1);
         const int32_t right = in.Get(i, 2);
@@ -32,4 +32,5 @@ const EffectDescriptor kPowerStereoEffect = {
     .caption = "パワーアップ ステレオ",
     .dialog = DialogKind::Plain,
     .parameters = kPowerStereoParameters.parameters,
-    .render = RenderWith<kPowerStereoParameters, RenderPowerStereo>};
+    .render = RenderWith<kPowerStereoParameters, RenderPowerStereo>,
+    .reach = SameFrameReach};

@@ -73,14 +73,17 @@ void AdvanceRotation(RotationState& s) {
   }
 }
 
-bool PlanGainRuns(RotationState s, uint32_t frames, std::vector<GainRun>& runs) {
+bool PlanGainRuns(RotationState& state, uint32_t first, uint32_t frames,
+                  std::vector<GainRun>& runs) {
   runs.clear();
   const size_t mostRuns = 1 + frames / 16;
   // About 30 runs a quarter turn at 44.1 kHz and the fastest speed.
   runs.reserve(std::min<size_t>(mostRuns, 64 + frames / 256));
-  for (uint32_t frame = 0; frame < frames;) {
+  RotationState s = state;
+  const uint64_t end = uint64_t{first} + frames;
+  for (uint64_t frame = first; frame < end;) {
     if (runs.size() >= mostRuns) return false;
-    const uint32_t wanted = frames - frame;
+    const auto wanted = static_cast<uint32_t>(end - frame);
     double stepL = 0.0;
     double stepR = 0.0;
     uint32_t steady = 0;
@@ -92,16 +95,30 @@ bool PlanGainRuns(RotationState s, uint32_t frames, std::vector<GainRun>& runs) 
       steady = SteadyFrames(s.gainR, s.deltaR, wanted, stepR);
     }
     if (steady == 0) {
-      runs.push_back({frame, s.gainL, s.gainR, 0.0, 0.0});
+      runs.push_back({static_cast<uint32_t>(frame), s.gainL, s.gainR, 0.0, 0.0});
       AdvanceRotation(s);
       ++frame;
       continue;
     }
-    const GainRun run = {frame, s.gainL, s.gainR, stepL, stepR};
+    const GainRun run = {static_cast<uint32_t>(frame), s.gainL, s.gainR, stepL, stepR};
     runs.push_back(run);
     s.gainL = RunGainL(run, steady);
     s.gainR = RunGainR(run, steady);
     frame += steady;
   }
+  state = s;
   return true;
+}
+
+void AdvanceRotationBy(RotationState& state, uint32_t frames) {
+  // In pieces, so that the runs of one piece are all that is held at a time.
+  constexpr uint32_t kPiece = 1 << 20;
+  std::vector<GainRun> runs;
+  for (uint32_t done = 0; done < frames;) {
+    const uint32_t piece = std::min(kPiece, frames - done);
+    if (!PlanGainRuns(state, done, piece, runs)) {
+      for (uint32_t k = 0; k < piece; ++k) AdvanceRotation(state);
+    }
+    done += piece;
+  }
 }

@@ -26,8 +26,20 @@ struct GainRun {
 inline double RunGainL(const GainRun& run, uint32_t k) { return run.startL + k * run.stepL; }
 inline double RunGainR(const GainRun& run, uint32_t k) { return run.startR + k * run.stepR; }
 
-// The runs that cover frames [0, frames) from state, in order; the first starts at frame 0.
+// The runs that cover frames [first, first + frames) from state, the chain's state at frame
+// first, in order; the first run starts at frame first, and state is left at first + frames.
 // Every frame's gains equal, bit for bit, what the additions of AdvanceRotation give. Returns
-// false when the runs would be more than one per 16 frames (steps as wide as the gains' range,
-// at rates of a few frames a second), which the chain itself then covers frame by frame.
-bool PlanGainRuns(RotationState state, uint32_t frames, std::vector<GainRun>& runs);
+// false, with state as it was, when the runs would be more than one per 16 frames (steps as
+// wide as the gains' range, at rates of a few frames a second), which the chain itself then
+// covers frame by frame.
+bool PlanGainRuns(RotationState& state, uint32_t first, uint32_t frames,
+                  std::vector<GainRun>& runs);
+
+// The same from frame 0, state kept.
+inline bool PlanGainRuns(RotationState state, uint32_t frames, std::vector<GainRun>& runs) {
+  return PlanGainRuns(state, 0, frames, runs);
+}
+
+// Moves state on by frames frames, as many calls of AdvanceRotation would, in a few operations
+// a run and little memory.
+void AdvanceRotationBy(RotationState& state, uint32_t frames);

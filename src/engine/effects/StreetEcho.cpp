@@ -10,10 +10,8 @@ namespace {
 
 constexpr int kRows = 5;
 
-}  // namespace
-
-bool RenderStreetEcho(const CWaveBuffer& source, CWaveBuffer& result, const StreetEchoParams& p,
-                      RenderContext& context) {
+// A tap a row.
+CEchoTapArray StreetEchoTaps(const StreetEchoParams& p) {
   CEchoTapArray taps(kRows);
   for (int r = 0; r < kRows; ++r) {
     const StreetEchoRow& row = p.rows[r];
@@ -22,7 +20,18 @@ bool RenderStreetEcho(const CWaveBuffer& source, CWaveBuffer& result, const Stre
                .pan = row.pan,
                .frontBack = row.frontBack + 90};
   }
-  return RenderEchoTaps(source, result, taps, p.inputLevel, context);
+  return taps;
+}
+
+RenderReach StreetEchoReach(const StreetEchoParams& p, uint32_t sampleRate, uint32_t sourceFrames) {
+  return EchoTapsReach(StreetEchoTaps(p), sampleRate, sourceFrames);
+}
+
+}  // namespace
+
+bool RenderStreetEcho(const CWaveBuffer& source, CWaveBuffer& result, const StreetEchoParams& p,
+                      RenderContext& context) {
+  return RenderEchoTaps(source, result, StreetEchoTaps(p), p.inputLevel, context);
 }
 
 const EffectDescriptor kStreetEchoEffect = {
@@ -32,4 +41,5 @@ const EffectDescriptor kStreetEchoEffect = {
     .caption = "街路エコー",
     .dialog = DialogKind::Echo,
     .parameters = kStreetEchoParameters.parameters,
-    .render = RenderWith<kStreetEchoParameters, RenderStreetEcho>};
+    .render = RenderWith<kStreetEchoParameters, RenderStreetEcho>,
+    .reach = ReachWith<kStreetEchoParameters, StreetEchoReach>};

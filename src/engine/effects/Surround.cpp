@@ -82,15 +82,17 @@ bool RenderSurround(const CWaveBuffer& source, CWaveBuffer& result, const Surrou
     };
     constexpr bool kPacked16 = std::is_same_v<decltype(in), PackedSource<16, 2>> &&
                                std::is_same_v<decltype(out), PackedStereoResult<16>>;
-    ForEachFrameRange(result.FrameCount(), kRenderRangeFrames, [&](uint32_t first, uint32_t last) {
+    ForEachWindowRange(result, [&](uint32_t first, uint32_t last) {
       if constexpr (kPacked16) {
         if (!mix.Bounded()) return plain(first, last);
-        const auto* samples = reinterpret_cast<const int16_t*>(source.Data());
-        auto* stored = reinterpret_cast<int16_t*>(result.Data());
+        const auto frames16 = [&](uint32_t frame) {
+          return reinterpret_cast<const int16_t*>(in.FramesAt(frame, kBlockFrames));
+        };
         // Blocks where the frame and both delayed frames lie inside the source.
-        ForEachBlock(first, last, std::max(delayL, delayR), in.Frames(), plain, [&](size_t i) {
-          out.AddWraps(i, MixBlock16(samples + 2 * i, samples + 2 * (i - delayL),
-                                     samples + 2 * (i - delayR), stored + 2 * i, mix));
+        ForEachBlock(first, last, std::max(delayL, delayR), in.Frames(), plain, [&](uint32_t i) {
+          out.AddWraps(i,
+                       MixBlock16(frames16(i), frames16(i - delayL), frames16(i - delayR),
+                                  reinterpret_cast<int16_t*>(out.FramesAt(i, kBlockFrames)), mix));
         });
       } else {
         plain(first, last);
@@ -100,11 +102,21 @@ bool RenderSurround(const CWaveBuffer& source, CWaveBuffer& result, const Surrou
   return true;
 }
 
-const EffectDescriptor kSurroundEffect = {
-    .cliName = "surround",
-    .buttonId = 1005,
-    .templateId = 137,
-    .caption = "サラウンド",
-    .dialog = DialogKind::Plain,
-    .parameters = kSurroundParameters.parameters,
-    .render = RenderWith<kSurroundParameters, RenderSurround>};
+namespace {
+
+RenderReach SurroundReach(const SurroundParams& p, uint32_t sampleRate, uint32_t sourceFrames) {
+  const uint32_t delayL = static_cast<uint32_t>(p.leftDelay) * sampleRate / 1000;
+  const uint32_t delayR = static_cast<uint32_t>(p.rightDelay) * sampleRate / 1000;
+  return {.before = std::max(delayL, delayR), .resultFrames = sourceFrames};
+}
+
+}  // namespace
+
+const EffectDescriptor kSurroundEffect = {.cliName = "surround",
+                                          .buttonId = 1005,
+                                          .templateId = 137,
+                                          .caption = "サラウンド",
+                                          .dialog = DialogKind::Plain,
+                                          .parameters = kSurroundParameters.parameters,
+                                          .render = RenderWith<kSurroundParameters, RenderSurround>,
+                                          .reach = ReachWith<kSurroundParameters, SurroundReach>};

@@ -68,19 +68,35 @@ bool RenderWideSpace(const CWaveBuffer& source, CWaveBuffer& result, const WideS
                                std::is_same_v<decltype(out), PackedStereoResult<16>>;
     const bool blocked =
         kPacked16 && whole && std::abs(kR) <= 1 && std::abs(kL) <= 1 && in.Frames() > wholeShift;
-    ForEachFrameRange(frames, kRenderRangeFrames, [&](uint32_t first, uint32_t last) {
-      if (!blocked) return plain(first, last);
-      const auto* samples = reinterpret_cast<const int16_t*>(source.Data());
-      auto* stored = reinterpret_cast<int16_t*>(result.Data());
-      // Blocks where both shifted frames lie inside the source.
-      ForEachBlock(first, last, wholeShift, in.Frames() - wholeShift, plain, [&](size_t i) {
-        out.AddWraps(i, WidenBlock16(samples + 2 * (i + wholeShift), samples + 2 * (i - wholeShift),
-                                     stored + 2 * i, kR, kL));
-      });
+    ForEachWindowRange(result, [&](uint32_t first, uint32_t last) {
+      if constexpr (kPacked16) {
+        if (!blocked) return plain(first, last);
+        // Blocks where both shifted frames lie inside the source.
+        ForEachBlock(first, last, wholeShift, in.Frames() - wholeShift, plain, [&](uint32_t i) {
+          const auto frames16 = [&](uint32_t frame) {
+            return reinterpret_cast<const int16_t*>(in.FramesAt(frame, kBlockFrames));
+          };
+          out.AddWraps(
+              i, WidenBlock16(frames16(i + wholeShift), frames16(i - wholeShift),
+                              reinterpret_cast<int16_t*>(out.FramesAt(i, kBlockFrames)), kR, kL));
+        });
+      } else {
+        plain(first, last);
+      }
     });
   });
   return true;
 }
+
+namespace {
+
+RenderReach WideSpaceReach(const WideSpaceParams&, uint32_t sampleRate, uint32_t sourceFrames) {
+  // 10 ms either way, and the next frame that the interpolation reads.
+  const auto shift = static_cast<uint32_t>(sampleRate / 100.0);
+  return {.before = shift + 2, .after = shift + 2, .resultFrames = sourceFrames};
+}
+
+}  // namespace
 
 const EffectDescriptor kWideSpaceEffect = {
     .cliName = "wide-space",
@@ -89,4 +105,5 @@ const EffectDescriptor kWideSpaceEffect = {
     .caption = "ワイドスペース",
     .dialog = DialogKind::Plain,
     .parameters = kWideSpaceParameters.parameters,
-    .render = RenderWith<kWideSpaceParameters, RenderWideSpace>};
+    .render = RenderWith<kWideSpaceParameters, RenderWideSpace>,
+    .reach = ReachWith<kWideSpaceParameters, WideSpaceReach>};

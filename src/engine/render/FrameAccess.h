@@ -9,17 +9,25 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstddef>
 #include <cstdint>
 
 #include "audio/Truncate.h"
 #include "audio/WaveBuffer.h"
+#include "render/RenderThreads.h"
 
-// A source of Channels (1 or 2) interleaved samples of Bits (8 or 16) bits a frame.
+// A source of Channels (1 or 2) interleaved samples of Bits (8 or 16) bits a frame. Frames are
+// numbered from the wave's start, whatever window of it is held.
 template <int Bits, int Channels>
 class PackedSource {
  public:
+  static constexpr size_t kFrameBytes = size_t{Channels} * Bits / 8;
+
   explicit PackedSource(const CWaveBuffer& wave)
-      : m_bytes(wave.Data()), m_frames(wave.FrameCount()) {}
+      : m_bytes(wave.Data()),
+        m_first(wave.WindowFirst()),
+        m_held(wave.WindowFrames()),
+        m_frames(wave.FrameCount()) {}
 
   uint32_t Frames() const { return m_frames; }
   bool Stereo() const { return Channels == 2; }
@@ -32,7 +40,9 @@ class PackedSource {
 
   // The same for a frame known to lie inside the wave.
   ORBELLE_INLINE int32_t At(uint32_t frame, int channel) const {
-    const size_t slot = size_t{frame} * Channels + (Channels == 1 ? 0 : channel - 1);
+    const uint32_t held = frame - m_first;
+    ORBELLE_CHECK_WINDOW(held < m_held);
+    const size_t slot = size_t{held} * Channels + (Channels == 1 ? 0 : channel - 1);
     if constexpr (Bits == 8) {
       return static_cast<int32_t>(m_bytes[slot]) * 256 - 32768;
     } else {
@@ -41,8 +51,16 @@ class PackedSource {
     }
   }
 
+  // The bytes of frames [frame, frame + count), all held, for a block kernel.
+  const uint8_t* FramesAt(uint32_t frame, uint32_t count) const {
+    ORBELLE_CHECK_WINDOW(frame - m_first <= m_held && count <= m_held - (frame - m_first));
+    return m_bytes + size_t{frame - m_first} * kFrameBytes;
+  }
+
  private:
   const uint8_t* m_bytes;
+  uint32_t m_first;
+  uint32_t m_held;
   uint32_t m_frames;
 };
 
@@ -70,11 +88,15 @@ static_assert(std::endian::native == std::endian::little,
               "packed samples are read and stored as little-endian words");
 
 // A two-channel result of Bits (8 or 16) bits a sample. Frames read or written must lie
-// inside it.
+// inside the window of it that is held; they are numbered from the wave's start.
 template <int Bits>
 class PackedStereoResult {
  public:
-  explicit PackedStereoResult(CWaveBuffer& wave) : m_bytes(wave.Data()), m_wraps(&wave.Wraps()) {}
+  explicit PackedStereoResult(CWaveBuffer& wave)
+      : m_bytes(wave.Data()),
+        m_first(wave.WindowFirst()),
+        m_held(wave.WindowFrames()),
+        m_wraps(&wave.Wraps()) {}
 
   // Stored only answers what a store would leave; the frame is written by Put.
   static constexpr bool kStoredWrites = false;
@@ -83,24 +105,34 @@ class PackedStereoResult {
   // variable of the render loop and would have the compiler reload them all after it.
   // The wraps are PutFrames' to count.
   ORBELLE_INLINE void Put(uint32_t frame, int32_t left, int32_t right) const {
+    const uint32_t held = frame - m_first;
+    ORBELLE_CHECK_WINDOW(held < m_held);
     if constexpr (Bits == 8) {
       const auto pair = static_cast<uint16_t>(static_cast<uint8_t>((left >> 8) + 128) |
                                               static_cast<uint8_t>((right >> 8) + 128) << 8);
-      reinterpret_cast<uint16_t*>(m_bytes)[frame] = pair;
+      reinterpret_cast<uint16_t*>(m_bytes)[held] = pair;
     } else {
-      int16_t* at = reinterpret_cast<int16_t*>(m_bytes) + size_t{frame} * 2;
+      int16_t* at = reinterpret_cast<int16_t*>(m_bytes) + size_t{held} * 2;
       at[0] = static_cast<int16_t>(left);
       at[1] = static_cast<int16_t>(right);
     }
   }
 
   ORBELLE_INLINE int32_t Get(uint32_t frame, int channel) const {
-    const uint8_t* at = m_bytes + size_t{frame} * (Bits / 4) + (channel - 1) * (Bits / 8);
+    const uint32_t held = frame - m_first;
+    ORBELLE_CHECK_WINDOW(held < m_held);
+    const uint8_t* at = m_bytes + size_t{held} * (Bits / 4) + (channel - 1) * (Bits / 8);
     if constexpr (Bits == 8) {
       return static_cast<int32_t>(at[0]) * 256 - 32768;
     } else {
       return static_cast<int16_t>(static_cast<uint16_t>(at[0] | at[1] << 8));
     }
+  }
+
+  // The bytes of frames [frame, frame + count), all held, for a block kernel.
+  uint8_t* FramesAt(uint32_t frame, uint32_t count) const {
+    ORBELLE_CHECK_WINDOW(frame - m_first <= m_held && count <= m_held - (frame - m_first));
+    return m_bytes + size_t{frame - m_first} * (Bits / 4);
   }
 
   // Counts wrapped values that a kernel or Stored stored into the frames from frame on, which
@@ -117,6 +149,8 @@ class PackedStereoResult {
 
  private:
   uint8_t* m_bytes;
+  uint32_t m_first;
+  uint32_t m_held;
   WrapRecord* m_wraps;
 };
 
@@ -205,6 +239,15 @@ inline bool IsPacked(const CWaveBuffer& wave, int channels, int bits) {
 }
 
 }  // namespace frame_access_detail
+
+// Calls body(first, last) for ranges that together cover the frames of result's window, spread
+// over the render threads as ForEachFrameRange spreads them.
+template <class Body>
+void ForEachWindowRange(const CWaveBuffer& result, Body&& body) {
+  const uint32_t first = result.WindowFirst();
+  ForEachFrameRange(result.WindowFrames(), kRenderRangeFrames,
+                    [&](uint32_t from, uint32_t to) { body(first + from, first + to); });
+}
 
 // Calls render(source reader, result writer) with the fastest pair that fits the two waves.
 template <class Render>
