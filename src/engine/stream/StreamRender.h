@@ -1,0 +1,55 @@
+// Rendering an effect a window at a time, so that a source of any length takes bounded memory:
+// the source read window by window with the margin the effect's reach asks for, and each result
+// window written on a thread of its own while the next one renders.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "effects/EffectParameters.h"
+
+class CWaveBuffer;
+
+// Where a stream's source frames come from.
+class StreamSource {
+ public:
+  virtual ~StreamSource() = default;
+  // Reads frames [first, first + count) into dst as the source wave holds them in memory;
+  // answers how many whole frames arrived.
+  virtual uint64_t Read(uint32_t first, uint32_t count, uint8_t* dst) = 0;
+};
+
+// Where the result file's bytes go, in order: the header, then the samples.
+class StreamSink {
+ public:
+  virtual ~StreamSink() = default;
+  // False ends the stream; errno says why.
+  virtual bool Write(const uint8_t* bytes, size_t size) = 0;
+};
+
+enum class StreamStatus {
+  Rendered,
+  Declined,     // the render step declined the source and said why
+  SourceCut,    // the source gave fewer frames than it has
+  WriteFailed,  // systemError says why
+  OutOfMemory,  // said so
+};
+
+struct StreamOutcome {
+  StreamStatus status = StreamStatus::Rendered;
+  int systemError = 0;
+  // The values stored wrapped, over every window.
+  uint64_t wrapped = 0;
+};
+
+// Result frames a window holds unless a test asks for others.
+uint32_t DefaultWindowFrames(const CWaveBuffer& result);
+
+// Renders effect with values on the source that in gives, sourceFrames frames in the format of
+// source (which holds none; FormatAs), into sink as a saved file: the header once the first
+// window has rendered, then every result frame. The bytes are those of the whole render in
+// memory and its save. Windows of windowFrames result frames (0 for the default); the progress
+// text of context counts them ("[k/n]", then empty).
+StreamOutcome RenderStream(const EffectDescriptor& effect, const ParameterValues& values,
+                           CWaveBuffer& source, uint32_t sourceFrames, StreamSource& in,
+                           StreamSink& sink, RenderContext& context, uint32_t windowFrames = 0);

@@ -1,0 +1,287 @@
+// A stream renders a window at a time what the whole render in memory renders at once: the same
+// file bytes and the same count of wrapped values, whatever the window size, for every effect
+// on random sources and controls, with delays, echo taps and pitch split's window straddling
+// the windows' edges.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "TestSupport.h"
+#include "audio/ResultPreparation.h"
+#include "audio/WaveBuffer.h"
+#include "audio/WaveHeader.h"
+#include "effects/EffectRegistry.h"
+#include "effects/RenderStep.h"
+#include "stream/StreamRender.h"
+
+namespace {
+
+struct SourceShape {
+  int channels;
+  int bits;
+  bool isFloat;
+  uint32_t rate;
+};
+
+// Frames from a source held whole in memory; after cutAfter frames the source ends early.
+class MemorySource : public StreamSource {
+ public:
+  explicit MemorySource(const CWaveBuffer& wave, uint64_t cutAfter = UINT64_MAX)
+      : m_wave(wave), m_cutAfter(cutAfter) {}
+  uint64_t Read(uint32_t first, uint32_t count, uint8_t* dst) override {
+    const uint64_t end =
+        std::min<uint64_t>({uint64_t{first} + count, m_wave.FrameCount(), m_cutAfter});
+    const uint64_t arrived = end > first ? end - first : 0;
+    const size_t frameBytes = m_wave.Format().blockAlign;
+    std::memcpy(dst, m_wave.Data() + size_t{first} * frameBytes, arrived * frameBytes);
+    return arrived;
+  }
+
+ private:
+  const CWaveBuffer& m_wave;
+  uint64_t m_cutAfter;
+};
+
+class MemorySink : public StreamSink {
+ public:
+  bool Write(const uint8_t* bytes, size_t size) override {
+    this->bytes.insert(this->bytes.end(), bytes, bytes + size);
+    return true;
+  }
+  std::vector<uint8_t> bytes;
+};
+
+class ProgressLog : public ProgressText {
+ public:
+  void SetText(const std::string& text) override { texts.push_back(text); }
+  std::vector<std::string> texts;
+};
+
+// Random samples of every kind: integers over their whole range, floats mostly inside full
+// scale with a few beyond it and a few not numbers at all.
+void FillRandom(CWaveBuffer& wave, std::mt19937& rng) {
+  uint8_t* bytes = wave.Data();
+  const size_t size = wave.ByteLength();
+  if (wave.Kind() == SampleKind::kInteger) {
+    for (size_t k = 0; k < size; ++k) bytes[k] = static_cast<uint8_t>(rng());
+    return;
+  }
+  std::uniform_real_distribution<double> value(-1.2, 1.2);
+  const size_t width = wave.BitsPerSample() / 8;
+  for (size_t at = 0; at + width <= size; at += width) {
+    double x = value(rng);
+    if (rng() % 100 == 0) x = rng() % 2 ? std::numeric_limits<double>::quiet_NaN() : 1e9;
+    if (width == 4) {
+      const auto word = std::bit_cast<uint32_t>(static_cast<float>(x));
+      std::memcpy(bytes + at, &word, 4);
+    } else {
+      std::memcpy(bytes + at, &x, 8);
+    }
+  }
+}
+
+void MakeSource(const SourceShape& shape, uint32_t frames, std::mt19937& rng, CWaveBuffer& wave) {
+  wave.SetFormat(shape.channels, shape.rate, shape.bits,
+                 shape.isFloat ? SampleKind::kFloat : SampleKind::kInteger);
+  ASSERT_TRUE(wave.ResizeFrames(frames));
+  FillRandom(wave, rng);
+}
+
+// Every control somewhere in its range: its ends, its start, or anywhere between.
+ParameterValues RandomValues(const EffectDescriptor& effect, std::mt19937& rng) {
+  ParameterValues values;
+  for (const ParameterSpec& parameter : effect.parameters) {
+    ParameterValue value;
+    const auto between = [&](int low, int high) {
+      return std::uniform_int_distribution<int>(low, high)(rng);
+    };
+    switch (parameter.kind) {
+      case ControlKind::Slider: {
+        const int pick = between(0, 3);
+        value.position = pick == 0   ? parameter.minimum
+                         : pick == 1 ? parameter.maximum
+                         : pick == 2 ? parameter.start
+                                     : between(parameter.minimum, parameter.maximum);
+        break;
+      }
+      case ControlKind::RadioPair:
+        value.position = between(0, 1);
+        break;
+      case ControlKind::Chart:
+        for (uint32_t k = 0; k < parameter.chart.count; ++k) {
+          value.points.push_back(between(parameter.chart.minimum, parameter.chart.maximum));
+        }
+        break;
+    }
+    values.push_back(value);
+  }
+  return values;
+}
+
+// The saved file of the whole render in memory, empty when the render declined.
+struct Whole {
+  std::vector<uint8_t> file;
+  uint64_t wrapped = 0;
+  std::vector<std::string> messages;
+};
+
+Whole RenderWhole(const EffectDescriptor& effect, const CWaveBuffer& source,
+                  const ParameterValues& values) {
+  Whole whole;
+  CWaveBuffer result;
+  RecordingReporter reporter;
+  RenderContext context{reporter};
+  if (PrepareResult(source, result, reporter) &&
+      RunRenderStep(effect, source, result, values, context)) {
+    whole.file =
+        SavedWaveHeader(result.Format(), result.Kind(), result.ChannelMask(), result.ByteLength());
+    whole.file.insert(whole.file.end(), result.Data(), result.Data() + result.ByteLength());
+    whole.wrapped = result.Wraps().Total();
+  }
+  whole.messages = reporter.messages;
+  return whole;
+}
+
+struct Streamed {
+  StreamOutcome outcome;
+  std::vector<uint8_t> file;
+  std::vector<std::string> messages;
+  std::vector<std::string> progress;
+};
+
+Streamed RenderStreamed(const EffectDescriptor& effect, const CWaveBuffer& whole,
+                        const ParameterValues& values, uint32_t windowFrames,
+                        uint64_t cutAfter = UINT64_MAX) {
+  Streamed streamed;
+  CWaveBuffer source;
+  source.SetFormat(whole.Channels(), whole.SampleRate(), whole.BitsPerSample(), whole.Kind());
+  MemorySource in(whole, cutAfter);
+  MemorySink sink;
+  RecordingReporter reporter;
+  ProgressLog progress;
+  RenderContext context{reporter, &progress};
+  streamed.outcome =
+      RenderStream(effect, values, source, whole.FrameCount(), in, sink, context, windowFrames);
+  streamed.file = std::move(sink.bytes);
+  streamed.messages = reporter.messages;
+  streamed.progress = progress.texts;
+  return streamed;
+}
+
+// Where two files first differ, or nothing.
+std::string FileDifference(const std::vector<uint8_t>& expected,
+                           const std::vector<uint8_t>& actual) {
+  if (expected == actual) return {};
+  const auto mismatch =
+      std::mismatch(expected.begin(), expected.end(), actual.begin(), actual.end());
+  return "files of " + std::to_string(expected.size()) + " and " + std::to_string(actual.size()) +
+         " bytes first differ at byte " + std::to_string(mismatch.first - expected.begin());
+}
+
+constexpr SourceShape kShapes[] = {
+    {1, 8, false, 8000},   {2, 8, false, 22050},  {1, 16, false, 44100}, {2, 16, false, 44100},
+    {2, 16, false, 12345}, {1, 24, false, 96000}, {2, 24, false, 48000}, {2, 32, false, 11025},
+    {1, 32, true, 44100},  {2, 32, true, 8000},   {2, 64, true, 22050},  {2, 16, false, 1000},
+};
+
+// Odd and tiny windows, so that every delay and tap reaches across several window edges.
+constexpr uint32_t kWindows[] = {1, 7, 64, 333, 1000, 4097};
+
+TEST(StreamRenderTest, EveryWindowSizeGivesTheBytesOfTheWholeRender) {
+  std::mt19937 rng(11);
+  for (const EffectDescriptor* effect : AllEffects()) {
+    for (int round = 0; round < 12; ++round) {
+      const SourceShape& shape = kShapes[rng() % std::size(kShapes)];
+      const auto frames = static_cast<uint32_t>(1 + rng() % 6000);
+      CWaveBuffer source;
+      MakeSource(shape, frames, rng, source);
+      const ParameterValues values = RandomValues(*effect, rng);
+      const Whole whole = RenderWhole(*effect, source, values);
+      // At most a few hundred windows, each a handover to the writing thread.
+      const uint32_t window = std::max(kWindows[rng() % std::size(kWindows)], frames / 300);
+      SCOPED_TRACE(std::string(effect->cliName) + ", " + std::to_string(shape.channels) + " ch, " +
+                   std::to_string(shape.bits) + (shape.isFloat ? " bit float, " : " bit, ") +
+                   std::to_string(shape.rate) + " Hz, " + std::to_string(frames) +
+                   " frames, windows of " + std::to_string(window));
+      const Streamed streamed = RenderStreamed(*effect, source, values, window);
+      if (whole.file.empty()) {
+        EXPECT_EQ(streamed.outcome.status, StreamStatus::Declined);
+        EXPECT_TRUE(streamed.file.empty());
+        EXPECT_EQ(streamed.messages, whole.messages);
+        continue;
+      }
+      ASSERT_EQ(streamed.outcome.status, StreamStatus::Rendered);
+      EXPECT_EQ(FileDifference(whole.file, streamed.file), "");
+      EXPECT_EQ(streamed.outcome.wrapped, whole.wrapped);
+      EXPECT_TRUE(streamed.messages.empty());
+    }
+  }
+}
+
+// The default window on a source several windows long, on every thread the machine gives.
+TEST(StreamRenderTest, TheDefaultWindowOnALongSourceGivesTheBytesOfTheWholeRender) {
+  std::mt19937 rng(12);
+  CWaveBuffer source;
+  const SourceShape stereo16 = {2, 16, false, 44100};
+  CWaveBuffer result;
+  FormatResultFor(source, result);
+  MakeSource(stereo16, 0, rng, source);
+  FormatResultFor(source, result);
+  const uint32_t window = DefaultWindowFrames(result);
+  MakeSource(stereo16, 2 * window + window / 2 + 17, rng, source);
+  for (const EffectDescriptor* effect : AllEffects()) {
+    SCOPED_TRACE(effect->cliName);
+    const ParameterValues values = RandomValues(*effect, rng);
+    const Whole whole = RenderWhole(*effect, source, values);
+    const Streamed streamed = RenderStreamed(*effect, source, values, 0);
+    ASSERT_EQ(streamed.outcome.status, StreamStatus::Rendered);
+    EXPECT_EQ(FileDifference(whole.file, streamed.file), "");
+    EXPECT_EQ(streamed.outcome.wrapped, whole.wrapped);
+    // A counter of the windows, wiped at the end.
+    ASSERT_GE(streamed.progress.size(), 5u);
+    EXPECT_EQ(streamed.progress.front(), "[0/3]");
+    EXPECT_EQ(streamed.progress[streamed.progress.size() - 2], "[3/3]");
+    EXPECT_EQ(streamed.progress.back(), "");
+  }
+}
+
+// Loud sources and controls at their strongest wrap in many windows; the counts add up.
+TEST(StreamRenderTest, WrapsAreCountedOverEveryWindow) {
+  std::mt19937 rng(13);
+  CWaveBuffer source;
+  MakeSource({2, 16, false, 44100}, 50'000, rng, source);
+  for (const EffectDescriptor* effect : AllEffects()) {
+    SCOPED_TRACE(effect->cliName);
+    ParameterValues values = StartValues(*effect);
+    for (size_t k = 0; k < values.size(); ++k) {
+      if (effect->parameters[k].kind == ControlKind::Slider) {
+        values[k].position = effect->parameters[k].maximum;
+      }
+    }
+    const Whole whole = RenderWhole(*effect, source, values);
+    const Streamed streamed = RenderStreamed(*effect, source, values, 4099);
+    ASSERT_EQ(streamed.outcome.status, StreamStatus::Rendered);
+    EXPECT_EQ(FileDifference(whole.file, streamed.file), "");
+    EXPECT_EQ(streamed.outcome.wrapped, whole.wrapped);
+  }
+}
+
+// A source that gives fewer frames than it has ends the stream as cut, at whatever window.
+TEST(StreamRenderTest, ASourceThatEndsEarlyEndsTheStreamAsCut) {
+  std::mt19937 rng(14);
+  CWaveBuffer source;
+  MakeSource({2, 16, false, 44100}, 10'000, rng, source);
+  const EffectDescriptor& echo = *FindEffect("hall-echo");
+  for (uint64_t cut : {0u, 1u, 2999u, 9999u}) {
+    SCOPED_TRACE("cut after " + std::to_string(cut));
+    const Streamed streamed = RenderStreamed(echo, source, StartValues(echo), 1000, cut);
+    EXPECT_EQ(streamed.outcome.status, StreamStatus::SourceCut);
+  }
+}
+
+}  // namespace
