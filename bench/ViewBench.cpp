@@ -26,6 +26,7 @@
 
 #include "audio/WaveBuffer.h"
 #include "render/RenderThreads.h"
+#include "soundview/GoniometerView.h"
 #include "soundview/SoundViewWindow.h"
 #include "soundview/WaveformView.h"
 
@@ -261,10 +262,19 @@ bool Measure(const Options& options, unsigned seconds, int bits) {
     return false;
   }
 
-  const double share =
-      100.0 * static_cast<double>(view.MemoryBytes()) / static_cast<double>(result.ByteLength());
-  std::printf("%-30s %-18s %7s %9.3f %% of %.1f MB (a source as long as the result)\n", "memory",
-              name.c_str(), "", share, static_cast<double>(result.ByteLength()) / 1e6);
+  // The kept pictures cost the same at any length, as does the window itself (the stereo
+  // image's grid); the summaries grow with the length.
+  const size_t pictures = view.SourceView()->MemoryBytes() + view.ResultView()->MemoryBytes() +
+                          view.Goniometer()->MemoryBytes();
+  const auto share = [&](size_t bytes) {
+    return 100.0 * static_cast<double>(bytes) / static_cast<double>(result.ByteLength());
+  };
+  std::printf(
+      "%-30s %-18s %7s %9.3f %% of %.1f MB (summaries and state %.3f %%, pictures %.2f MB; a "
+      "source as long as the result)\n",
+      "memory", name.c_str(), "", share(view.MemoryBytes()),
+      static_cast<double>(result.ByteLength()) / 1e6, share(view.MemoryBytes() - pictures),
+      static_cast<double>(pictures) / 1e6);
   std::fflush(stdout);
   return true;
 }
