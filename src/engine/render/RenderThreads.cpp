@@ -2,6 +2,7 @@
 // process's cores allow.
 #include "render/RenderThreads.h"
 
+#include <pthread.h>
 #include <sched.h>
 
 #include <algorithm>
@@ -67,6 +68,26 @@ unsigned OwnQuotaCores() {
   std::string mountPoint, root, path;
   if (!FindCgroup2Mount(mountPoint, root) || !FindOwnCgroup(root, path)) return 0;
   return CgroupQuotaCores(mountPoint, path);
+}
+
+// A helper's stack: the render steps keep a few kilobytes on it. The default of 8 MiB a thread
+// would take 128 MiB of address space for the helpers alone, which a memory limit counts.
+constexpr size_t kHelperStack = size_t{1} << 20;
+
+template <class Work>
+bool StartHelper(Work& work, pthread_t& helper) {
+  pthread_attr_t attributes;
+  if (pthread_attr_init(&attributes) != 0) return false;
+  const bool started = pthread_attr_setstacksize(&attributes, kHelperStack) == 0 &&
+                       pthread_create(
+                           &helper, &attributes,
+                           [](void* job) -> void* {
+                             (*static_cast<Work*>(job))();
+                             return nullptr;
+                           },
+                           &work) == 0;
+  pthread_attr_destroy(&attributes);
+  return started;
 }
 
 }  // namespace
@@ -161,14 +182,15 @@ void ForEachFrameRange(uint32_t frames, uint32_t minimumRange,
       if (!failure) failure = std::current_exception();
     }
   };
-  std::vector<std::thread> helpers;
+  std::vector<pthread_t> helpers;
   helpers.reserve(threads - 1);
-  try {
-    while (helpers.size() + 1 < threads) helpers.emplace_back(work);
-  } catch (const std::exception&) {
+  while (helpers.size() + 1 < threads) {
+    pthread_t helper;
     // Fewer helpers than wished for: the ranges still all get done, only more slowly.
+    if (!StartHelper(work, helper)) break;
+    helpers.push_back(helper);
   }
   work();
-  for (std::thread& helper : helpers) helper.join();
+  for (pthread_t helper : helpers) pthread_join(helper, nullptr);
   if (failure) std::rethrow_exception(failure);
 }
