@@ -3,8 +3,8 @@
 
 #include <unistd.h>
 
-#include <algorithm>
-#include <cstring>
+#include <cerrno>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -18,6 +18,7 @@
 #include "language/Language.h"
 #include "render/RenderContext.h"
 #include "render/RenderThreads.h"
+#include "stream/StreamFile.h"
 
 namespace {
 
@@ -65,8 +66,8 @@ class TerminalProgress : public ProgressText {
 
 // After a render that stored values outside the sample range: how many wrapped (or, in a float
 // result, went over full scale), and what lowers them, the input level where the effect has one.
-void NoteWraps(const EffectDescriptor& effect, const CWaveBuffer& result, Reporter& reporter) {
-  const uint64_t wrapped = result.Wraps().Total();
+void NoteWraps(const EffectDescriptor& effect, uint64_t wrapped, SampleKind kind,
+               Reporter& reporter) {
   if (wrapped == 0) return;
   bool inputLevel = false;
   for (const ParameterSpec& parameter : effect.parameters) {
@@ -78,7 +79,7 @@ void NoteWraps(const EffectDescriptor& effect, const CWaveBuffer& result, Report
                  : InProgramLanguage("元の音声の音量を下げるか、効果を弱めてください。",
                                      "Lower the source's volume or make the effect weaker.");
   const char* what =
-      result.Kind() == SampleKind::kFloat
+      kind == SampleKind::kFloat
           ? InProgramLanguage(" 個のサンプル値がフルスケールを超えました。",
                               " sample values went over full scale. ")
           : InProgramLanguage(" 個のサンプル値が範囲を超えて折り返しました。",
@@ -86,59 +87,30 @@ void NoteWraps(const EffectDescriptor& effect, const CWaveBuffer& result, Report
   reporter.Report(std::to_string(wrapped) + what + remedy);
 }
 
-// The message is made before the guard is needed: a signal handler may only write it.
-char g_sourceChangedMessage[4352];
-size_t g_sourceChangedLength = 0;
-
-void EndOnChangedSource(int) {
-  [[maybe_unused]] const ssize_t written =
-      write(STDERR_FILENO, g_sourceChangedMessage, g_sourceChangedLength);
-  _exit(kExitRefused);
+// What came of reading a source that was refused, with Load's texts.
+void ReportRefusal(const LoadResult& loaded, const std::string& path, Reporter& reporter) {
+  // Unlike the desktop program, an empty data chunk gets its message here too.
+  const std::string text = LoadFailureText(loaded, path);
+  if (loaded.systemError != 0) {
+    reporter.ReportWithReason(text, loaded.systemError);
+  } else {
+    reporter.Report(text);
+  }
+  const std::string hint = ConversionHint(loaded, path);
+  if (!hint.empty()) reporter.Report(hint);
 }
 
-}  // namespace
-
-ChangedSourceGuard::ChangedSourceGuard(const std::string& path) {
-  const std::string text =
-      "orbelle-render: " + path +
-      InProgramLanguage(" は読み込み中に変更されました", " changed while it was being read") + "\n";
-  g_sourceChangedLength = std::min(text.size(), sizeof g_sourceChangedMessage);
-  std::memcpy(g_sourceChangedMessage, text.data(), g_sourceChangedLength);
-  struct sigaction action {};
-  action.sa_handler = EndOnChangedSource;
-  sigemptyset(&action.sa_mask);
-  sigaction(SIGBUS, &action, &m_previous);
-}
-
-ChangedSourceGuard::~ChangedSourceGuard() { sigaction(SIGBUS, &m_previous, nullptr); }
-
-int RunRender(const RenderRequest& request, std::FILE* errors, bool showProgress) {
-  StreamReporter reporter(errors);
-  SetRenderThreads(request.threads);
-  // A file's source is read from the file's own pages, sparing a copy of it in fresh memory.
-  const ChangedSourceGuard guard(request.inputPath);
-  const LoadResult loaded =
-      request.inputPath == kStandardStream
-          ? LoadStandardInput(g_sourceWave)
-          : g_sourceWave.Load(request.inputPath, CWaveBuffer::LoadInto::FileMap);
+// Standard input is read whole, loaded and rendered in memory, then saved.
+int RenderInMemory(const RenderRequest& request, Reporter& reporter, RenderContext& context) {
+  const LoadResult loaded = LoadStandardInput(g_sourceWave);
   if (!loaded.Loaded()) {
-    // Unlike the desktop program, an empty data chunk gets its message here too.
-    const std::string text = LoadFailureText(loaded, request.inputPath);
-    if (loaded.systemError != 0) {
-      reporter.ReportWithReason(text, loaded.systemError);
-    } else {
-      reporter.Report(text);
-    }
-    const std::string hint = ConversionHint(loaded, request.inputPath);
-    if (!hint.empty()) reporter.Report(hint);
+    ReportRefusal(loaded, request.inputPath, reporter);
     return kExitRefused;
   }
   if (loaded.endedBeforeDeclaredSize) {
     reporter.Report(EndedBeforeDeclaredSizeText(request.inputPath));
   }
   if (!PrepareResult(g_sourceWave, g_resultWave, reporter)) return kExitRefused;
-  TerminalProgress progress(errors);
-  RenderContext context{reporter, showProgress ? &progress : nullptr};
   if (!RunRenderStep(*request.effect, g_sourceWave, g_resultWave, request.values, context)) {
     return kExitRefused;
   }
@@ -146,6 +118,62 @@ int RunRender(const RenderRequest& request, std::FILE* errors, bool showProgress
                          ? g_resultWave.SaveTo(STDOUT_FILENO, kStandardStream, reporter)
                          : g_resultWave.Save(request.outputPath, reporter);
   if (!saved) return kExitRefused;
-  NoteWraps(*request.effect, g_resultWave, reporter);
+  NoteWraps(*request.effect, g_resultWave.Wraps().Total(), g_resultWave.Kind(), reporter);
   return kExitRendered;
+}
+
+// A file is rendered a window at a time, each written into the target as it is rendered, so
+// that memory does not grow with the file.
+int RenderStreaming(const RenderRequest& request, Reporter& reporter, RenderContext& context) {
+  std::optional<TargetSink> target;
+  if (request.outputPath == kStandardStream) {
+    target.emplace(STDOUT_FILENO);
+  } else {
+    target.emplace(request.outputPath);
+  }
+  const FileStreamOutcome outcome =
+      RenderFileStream(*request.effect, request.values, request.inputPath, *target, context);
+  if (!outcome.loaded.Loaded()) {
+    ReportRefusal(outcome.loaded, request.inputPath, reporter);
+    return kExitRefused;
+  }
+  if (outcome.loaded.endedBeforeDeclaredSize) {
+    reporter.Report(EndedBeforeDeclaredSizeText(request.inputPath));
+  }
+  int writeError = outcome.stream.systemError;
+  switch (outcome.stream.status) {
+    case StreamStatus::Rendered:
+      if (target->Commit()) {
+        NoteWraps(*request.effect, outcome.stream.wrapped, outcome.kind, reporter);
+        return kExitRendered;
+      }
+      writeError = errno;
+      break;
+    case StreamStatus::SourceCut:
+      reporter.Report(ChangedSourceText(request.inputPath));
+      return kExitRefused;
+    case StreamStatus::WriteFailed:
+      break;
+    case StreamStatus::Declined:
+    case StreamStatus::OutOfMemory:
+      return kExitRefused;
+  }
+  reporter.ReportWithReason(CannotWriteText(request.outputPath), writeError);
+  return kExitRefused;
+}
+
+}  // namespace
+
+std::string ChangedSourceText(const std::string& path) {
+  return path +
+         InProgramLanguage(" は読み込み中に変更されました", " changed while it was being read");
+}
+
+int RunRender(const RenderRequest& request, std::FILE* errors, bool showProgress) {
+  StreamReporter reporter(errors);
+  SetRenderThreads(request.threads);
+  TerminalProgress progress(errors);
+  RenderContext context{reporter, showProgress ? &progress : nullptr};
+  if (request.inputPath == kStandardStream) return RenderInMemory(request, reporter, context);
+  return RenderStreaming(request, reporter, context);
 }

@@ -1,8 +1,6 @@
 // Running one render request: load, prepare, render, save, as the desktop program would.
 #pragma once
 
-#include <signal.h>
-
 #include <cstdio>
 #include <string>
 
@@ -16,15 +14,6 @@ inline constexpr int kExitUsage = 2;
 // Messages go to errors; the progress of long renders too when showProgress is set.
 int RunRender(const RenderRequest& request, std::FILE* errors, bool showProgress);
 
-// While it lives, a SIGBUS (the source's file cut short while its mapped samples are read)
-// ends the process with exit status 1 and the message that path changed, instead of a crash.
-class ChangedSourceGuard {
- public:
-  explicit ChangedSourceGuard(const std::string& path);
-  ~ChangedSourceGuard();
-  ChangedSourceGuard(const ChangedSourceGuard&) = delete;
-  ChangedSourceGuard& operator=(const ChangedSourceGuard&) = delete;
-
- private:
-  struct sigaction m_previous {};
-};
+// The message when the source file at path gave fewer samples than its headers promised while
+// it was being read (it was cut short meanwhile).
+std::string ChangedSourceText(const std::string& path);

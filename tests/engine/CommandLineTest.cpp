@@ -14,6 +14,7 @@
 #include "cli/RenderCommand.h"
 #include "cli/SystemReasons.h"
 #include "effects/EffectRegistry.h"
+#include "stream/StreamFile.h"
 
 namespace {
 
@@ -367,25 +368,48 @@ TEST(ChartArgumentTest, PointsAreJoinedAsStrokes) {
   }
 }
 
-// orbelle-render reads its source from the file's pages: a file cut short under it ends the run
-// with a message and status 1, not with a crash.
-TEST(ChangedSourceTest, ASourceCutShortWhileItIsReadEndsTheRunWithAMessage) {
+// orbelle-render reads its source a window at a time: a file cut short under it ends the run
+// as changed, with status 1 and the message, and the target keeps what it held, with nothing
+// left beside it.
+TEST(ChangedSourceTest, ASourceCutShortWhileItIsStreamedLeavesTheTargetAsItWas) {
   ScratchFolder folder;
   const std::string path = folder.Path("source.wav");
   CWaveBuffer wave;
-  FillWave(wave, 2, 8000, 16, std::vector<int32_t>(2 * 8000, 1200));
+  // Longer than what the reader keeps of the file from reading its headers.
+  FillWave(wave, 2, 8000, 16, std::vector<int32_t>(2 * 40000, 1200));
   RecordingReporter reporter;
   ASSERT_TRUE(wave.Save(path, reporter));
-  EXPECT_EXIT(
-      {
-        const ChangedSourceGuard guard(path);
-        CWaveBuffer source;
-        if (!source.Load(path, CWaveBuffer::LoadInto::FileMap).Loaded()) std::_Exit(3);
-        if (truncate(path.c_str(), 0) != 0) std::_Exit(4);
-        std::_Exit(source.GetSample(source.FrameCount() - 1, 1) == 1200 ? 5 : 6);
-      },
-      testing::ExitedWithCode(1),
-      "source.wav (は読み込み中に変更されました|changed while it was being read)");
+  const std::string output = folder.Path("out.wav");
+  const std::vector<uint8_t> earlier = {'k', 'e', 'p', 't'};
+  ASSERT_TRUE(WriteFileBytes(output, earlier));
+
+  // Cuts the source once the first window is written.
+  class CutAfterFirstWindow : public ProgressText {
+   public:
+    explicit CutAfterFirstWindow(const std::string& path) : m_path(path) {}
+    void SetText(const std::string& text) override {
+      if (text.rfind("[1/", 0) == 0) {
+        EXPECT_EQ(truncate(m_path.c_str(), 100), 0);
+      }
+    }
+
+   private:
+    std::string m_path;
+  } cutter(path);
+  RenderContext context{reporter, &cutter};
+  const EffectDescriptor& effect = *FindEffect("hall-echo");
+  TargetSink target(output);
+  const FileStreamOutcome outcome =
+      RenderFileStream(effect, StartValues(effect), path, target, context, 1000);
+  EXPECT_TRUE(outcome.loaded.Loaded());
+  EXPECT_EQ(outcome.stream.status, StreamStatus::SourceCut);
+  EXPECT_EQ(ReadFileBytes(output), earlier);
+  EXPECT_EQ(FolderEntries(folder.Root().string()),
+            (std::vector<std::string>{"out.wav", "source.wav"}));
+  const std::string text = ChangedSourceText(path);
+  EXPECT_TRUE(text == path + " は読み込み中に変更されました" ||
+              text == path + " changed while it was being read")
+      << text;
 }
 
 }  // namespace

@@ -32,6 +32,13 @@ bool ResultFitsFor(const WaveFormat& sourceFormat, uint64_t sourceFrames) {
   return bytes + kRiffHeaderRestBeyondFormat + SavedFormatChunkSize(resultTag) <= UINT32_MAX;
 }
 
+LoadResult ReadRenderableLayout(RiffReader& reader, WaveLayout& layout) {
+  const LoadResult result = ReadWaveLayout(reader, layout);
+  if (!result.Loaded() && result.status != LoadStatus::NoData) return result;
+  if (!ResultFitsFor(layout.format, layout.FrameCount())) return {.status = LoadStatus::TooLong};
+  return result;
+}
+
 void FormatResultFor(const CWaveBuffer& source, CWaveBuffer& result) {
   const int bits = ResultBitsFor(source.Format());
   result.SetFormat(kResultChannels, source.SampleRate(), bits, source.Kind());

@@ -9,6 +9,7 @@
 
 class CWaveBuffer;
 class Reporter;
+class RiffReader;
 
 // The longest delay any effect adds to the result (the hall echo's last reflection).
 inline constexpr int kLongestEchoMs = 2600;
@@ -19,6 +20,10 @@ int ResultBitsFor(const WaveFormat& sourceFormat);
 // True when the result of a source with this format and frame count, lengthened by the
 // longest echo, still has a byte length and a saved RIFF size that fit 32 bits.
 bool ResultFitsFor(const WaveFormat& sourceFormat, uint64_t sourceFrames);
+
+// ReadWaveLayout, and TooLong for a source whose result would not fit: what Load reads before
+// it takes the samples, and a stream before it renders them.
+LoadResult ReadRenderableLayout(RiffReader& reader, WaveLayout& layout);
 
 // The result's format as the main menu gives it: two channels at the source's rate, width and
 // kind (extensible when a wide source is), no frames.

@@ -39,6 +39,9 @@ struct WaveBlockDeleter {
   void operator()(uint8_t* p) const;
 };
 
+// The message when a result cannot be written to path (the system's reason follows it).
+std::string CannotWriteText(const std::string& path);
+
 class CWaveBuffer {
  public:
   CWaveBuffer();

@@ -16,14 +16,10 @@
 #include "audio/WaveLayout.h"
 #include "language/Language.h"
 
-namespace {
-
 std::string CannotWriteText(const std::string& path) {
   return ProgramLanguage() == Language::Japanese ? path + " に書き込むことができません"
                                                  : path + " cannot be written";
 }
-
-}  // namespace
 
 LoadResult CWaveBuffer::Load(const std::string& path, LoadInto into) {
   RiffReader reader;
@@ -51,9 +47,8 @@ LoadResult CWaveBuffer::LoadFromMemory(const uint8_t* bytes, uint64_t size) {
 
 LoadResult CWaveBuffer::LoadFrom(RiffReader& reader, LoadInto into) {
   WaveLayout layout;
-  LoadResult result = ReadWaveLayout(reader, layout);
+  const LoadResult result = ReadRenderableLayout(reader, layout);
   if (!result.Loaded() && result.status != LoadStatus::NoData) return result;
-  if (!ResultFitsFor(layout.format, layout.FrameCount())) return {.status = LoadStatus::TooLong};
   FormatAs(layout);
   if (!result.Loaded()) return result;
   const uint64_t bytes = layout.dataBytes;

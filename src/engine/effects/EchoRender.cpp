@@ -10,13 +10,14 @@
 bool RenderEchoTaps(const CWaveBuffer& source, CWaveBuffer& result, const CEchoTapArray& taps,
                     int inputLevel, RenderContext& context) {
   if (!RequireMonoOrStereo(source, context.reporter)) return false;
-  if (context.stream != nullptr) {
-    taps.RenderWindow(source, result, inputLevel);
-    return true;
-  }
   bool rendered = false;
   try {
-    rendered = taps.Render(source, result, context.progress, inputLevel);
+    if (context.stream != nullptr) {
+      taps.RenderWindow(source, result, inputLevel);
+      rendered = true;
+    } else {
+      rendered = taps.Render(source, result, context.progress, inputLevel);
+    }
   } catch (const std::bad_alloc&) {
     // The working windows of a render thread, past what the result itself took.
   }

@@ -10,6 +10,7 @@
 #include <mutex>
 #include <new>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -26,11 +27,18 @@ namespace {
 // and the source window stay far below the memory a stream may take.
 constexpr uint32_t kWindowBytes = 4u << 20;
 
-// Writes result windows on a thread of its own, one at a time, in the order handed over.
+// Writes result windows on a thread of its own, one at a time, in the order handed over; on
+// the caller's thread where no thread can be started (under a tight memory limit).
 class WindowWriter {
  public:
-  explicit WindowWriter(StreamSink& sink) : m_sink(sink), m_thread([this] { Run(); }) {}
+  explicit WindowWriter(StreamSink& sink) : m_sink(sink) {
+    try {
+      m_thread = std::thread([this] { Run(); });
+    } catch (const std::system_error&) {
+    }
+  }
   ~WindowWriter() {
+    if (!m_thread.joinable()) return;
     {
       const std::lock_guard<std::mutex> lock(m_lock);
       m_stopping = true;
@@ -43,6 +51,11 @@ class WindowWriter {
 
   // Hands window over once the one before is written; false when a write has failed.
   bool Write(const CWaveBuffer& window) {
+    if (!m_thread.joinable()) {
+      m_failed = m_failed || !m_sink.Write(window.Data(), window.ByteLength());
+      if (m_failed && m_error == 0) m_error = errno;
+      return !m_failed;
+    }
     std::unique_lock<std::mutex> lock(m_lock);
     m_changed.wait(lock, [this] { return m_pending == nullptr; });
     if (m_failed) return false;

@@ -1,0 +1,48 @@
+// Rendering a WAV file into a target a window at a time: the source's headers read and refused
+// as Load refuses them, its samples read window by window, the result written into the target
+// while it is rendered.
+#pragma once
+
+#include <string>
+
+#include "audio/LoadResult.h"
+#include "audio/TargetFile.h"
+#include "audio/WaveLayout.h"
+#include "effects/EffectParameters.h"
+#include "stream/StreamRender.h"
+
+// A stream's bytes into what stands at a path, or into an open descriptor. The target opens at
+// the first write, so that a render that declines opens nothing (a pipe's reader sees no
+// writer, as after a refused render in memory); Commit then completes it as a save does.
+class TargetSink : public StreamSink {
+ public:
+  explicit TargetSink(const std::string& path) : m_path(path) {}
+  explicit TargetSink(int fd) : m_fd(fd) {}
+
+  bool Write(const uint8_t* bytes, size_t size) override;
+  // False with errno when the target cannot be completed.
+  bool Commit();
+
+ private:
+  bool Opened();
+
+  std::string m_path;
+  int m_fd = -1;
+  bool m_opened = false;
+  TargetWriter m_writer;
+};
+
+struct FileStreamOutcome {
+  // What came of the source's headers: anything but Loaded is Load's refusal, for the caller
+  // to word with Load's texts; nothing was rendered then.
+  LoadResult loaded;
+  StreamOutcome stream;
+  // The result's samples: integers, or floats (which count values over full scale, not wraps).
+  SampleKind kind = SampleKind::kInteger;
+};
+
+// Renders effect with values from the WAV file at inputPath into sink; RenderStream says the
+// rest.
+FileStreamOutcome RenderFileStream(const EffectDescriptor& effect, const ParameterValues& values,
+                                   const std::string& inputPath, StreamSink& sink,
+                                   RenderContext& context, uint32_t windowFrames = 0);
