@@ -120,6 +120,117 @@ TEST_F(PeerFilesTest, PeerWrittenFilesLoadWithTheirHeaderAndSamples) {
   }
 }
 
+// Files whose samples a peer must decode (A-law, µ-law) or whose form is not RIFF (RF64, BW64)
+// load with the samples that sox and ffmpeg both decode from them.
+TEST_F(PeerFilesTest, CodedAndSixtyFourBitFilesLoadWhatThePeersDecode) {
+  const struct {
+    const char* name;
+    const char* tool;  // %1 raw 16-bit input at 8000 Hz, %2 wav output
+    int channels;
+    int bits;
+    const char* soxEncoding;  // how the peers decode it to raw
+    const char* ffmpegFormat;
+    bool bw64 = false;  // the id of the RF64 file the tool writes is changed to BW64
+  } cases[] = {
+      {"sox A-law mono", "sox -t raw -r 8000 -e signed -b 16 -c 1 %1 -e a-law %2", 1, 16,
+       "-e signed -b 16", "s16le"},
+      {"sox µ-law stereo", "sox -t raw -r 8000 -e signed -b 16 -c 2 %1 -e u-law %2", 2, 16,
+       "-e signed -b 16", "s16le"},
+      {"sox A-law of 6 channels", "sox -t raw -r 8000 -e signed -b 16 -c 6 %1 -e a-law %2", 6, 16,
+       "-e signed -b 16", "s16le"},
+      {"ffmpeg A-law stereo",
+       "ffmpeg -loglevel error -y -f s16le -ar 8000 -ac 2 -i %1 -c:a pcm_alaw %2", 2, 16,
+       "-e signed -b 16", "s16le"},
+      {"ffmpeg µ-law mono",
+       "ffmpeg -loglevel error -y -f s16le -ar 8000 -ac 1 -i %1 -c:a pcm_mulaw %2", 1, 16,
+       "-e signed -b 16", "s16le"},
+      {"ffmpeg RF64", "ffmpeg -loglevel error -y -f s16le -ar 8000 -ac 2 -i %1 -rf64 always %2", 2,
+       16, "-e signed -b 16", "s16le"},
+      {"ffmpeg RF64 of 24 bits",
+       "ffmpeg -loglevel error -y -f s16le -ar 8000 -ac 2 -i %1 -c:a pcm_s24le -rf64 always %2", 2,
+       24, "-e signed -b 24", "s24le"},
+      {"BW64 made from ffmpeg's RF64",
+       "ffmpeg -loglevel error -y -f s16le -ar 8000 -ac 1 -i %1 -rf64 always %2", 1, 16,
+       "-e signed -b 16", "s16le", true},
+      {"ffmpeg RIFF with room for ds64",
+       "ffmpeg -loglevel error -y -f s16le -ar 8000 -ac 2 -i %1 -rf64 auto %2", 2, 16,
+       "-e signed -b 16", "s16le"},
+  };
+  uint32_t seed = 40;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string rawPath = folder.Path("in.raw");
+    const std::string wavPath = folder.Path("peer.wav");
+    WriteFileBytes(rawPath, RandomBytes(4800, seed++));
+    std::string command = c.tool;
+    command.replace(command.find("%1"), 2, ShellQuote(rawPath));
+    command.replace(command.find("%2"), 2, ShellQuote(wavPath));
+    Peer(command);
+    std::vector<uint8_t> file = ReadFileBytes(wavPath);
+    ASSERT_GE(file.size(), 4u);
+    const std::string form(file.begin(), file.begin() + 4);
+    const bool rf64 = std::string(c.tool).find("always") != std::string::npos;
+    EXPECT_EQ(form, rf64 ? "RF64" : "RIFF");
+    if (c.bw64) {
+      std::memcpy(file.data(), "BW64", 4);
+      WriteFileBytes(wavPath, file);
+    }
+
+    const std::string soxRaw = folder.Path("sox.raw");
+    const std::string ffmpegRaw = folder.Path("ffmpeg.raw");
+    Peer("ffmpeg -loglevel error -y -i " + ShellQuote(wavPath) + " -f " + c.ffmpegFormat + " " +
+         ShellQuote(ffmpegRaw));
+    const std::vector<uint8_t> decoded = ReadFileBytes(ffmpegRaw);
+    // sox takes the file by its name's extension; BW64 it does not know.
+    if (!c.bw64) {
+      Peer("sox " + ShellQuote(wavPath) + " -t raw " + c.soxEncoding + " " + ShellQuote(soxRaw));
+      EXPECT_EQ(ReadFileBytes(soxRaw), decoded);
+    }
+
+    CWaveBuffer wave;
+    const LoadResult result = wave.Load(wavPath);
+    ASSERT_EQ(result.status, LoadStatus::Loaded);
+    EXPECT_FALSE(result.endedBeforeDeclaredSize);
+    EXPECT_EQ(wave.Channels(), c.channels);
+    EXPECT_EQ(wave.SampleRate(), 8000u);
+    EXPECT_EQ(wave.BitsPerSample(), c.bits);
+    EXPECT_EQ(wave.Kind(), SampleKind::kInteger);
+    EXPECT_EQ(std::vector<uint8_t>(wave.Data(), wave.Data() + wave.ByteLength()), decoded);
+  }
+}
+
+// A-law and µ-law render as the 16-bit PCM they decode to: orbelle-render writes, byte for
+// byte, what it writes for the peer's 16-bit decoding of the same file, and says the same.
+TEST_F(PeerFilesTest, CodedSourcesRenderAsTheirSixteenBitDecoding) {
+  const std::string sourcePath = folder.Path("source.wav");
+  Peer("sox -n -r 11025 -b 16 -c 2 " + ShellQuote(sourcePath) + " synth 0.3 sine 440 sine 1250");
+  for (const char* encoding : {"a-law", "u-law"}) {
+    SCOPED_TRACE(encoding);
+    const std::string coded = folder.Path("coded.wav");
+    const std::string decoded = folder.Path("decoded.wav");
+    Peer("sox " + ShellQuote(sourcePath) + " -e " + encoding + " " + ShellQuote(coded));
+    Peer("sox " + ShellQuote(coded) + " -e signed -b 16 " + ShellQuote(decoded));
+    for (const char* effect : {"hall-echo --input-level 200", "chorus", "wide-space"}) {
+      std::string fromCoded;
+      std::string fromDecoded;
+      const std::string render = std::string(ORBELLE_RENDER_PATH) + " " + effect + " ";
+      ASSERT_EQ(RunCommand(render + ShellQuote(coded) + " " + ShellQuote(folder.Path("a.wav")),
+                           fromCoded),
+                0)
+          << fromCoded;
+      ASSERT_EQ(RunCommand(render + ShellQuote(decoded) + " " + ShellQuote(folder.Path("b.wav")),
+                           fromDecoded),
+                0);
+      EXPECT_EQ(fromCoded, fromDecoded) << effect;
+      const std::vector<uint8_t> result = ReadFileBytes(folder.Path("a.wav"));
+      EXPECT_EQ(result, ReadFileBytes(folder.Path("b.wav"))) << effect;
+      ASSERT_GE(result.size(), 36u);
+      EXPECT_EQ(result[20], kWaveFormatPcm) << effect;
+      EXPECT_EQ(result[34], 16) << effect;
+    }
+  }
+}
+
 TEST_F(PeerFilesTest, PeersReadWhatOrbelleWrites) {
   const struct {
     int bits;
@@ -255,11 +366,8 @@ TEST_F(PeerFilesTest, UnsupportedFormatsSayWhatTheyHoldAndHowToConvertThem) {
     const char* soxOptions;
     const char* found;
   } cases[] = {
-      {"-e a-law", "A-law"},
-      {"-e u-law", "µ-law"},
       {"-e ms-adpcm", "ADPCM"},
       {"-e ima-adpcm", "IMA ADPCM"},
-      {"-e a-law -c 6", "6 チャンネル・A-law"},
   };
   const std::string path = folder.Path("peer's file.wav");
   const std::string converted = folder.Path("peer's file-16bit.wav");

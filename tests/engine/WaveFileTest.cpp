@@ -48,18 +48,6 @@ std::vector<uint8_t> ExtensibleBody(int channels, uint32_t rate, int bits, uint1
   return body;
 }
 
-std::vector<uint8_t> Concat(std::initializer_list<std::vector<uint8_t>> parts) {
-  std::vector<uint8_t> out;
-  for (const auto& p : parts) out.insert(out.end(), p.begin(), p.end());
-  return out;
-}
-
-std::vector<uint8_t> Chunk(const char* id, const std::vector<uint8_t>& body) {
-  std::vector<uint8_t> out;
-  AppendChunk(out, id, body);
-  return out;
-}
-
 class WaveFileTest : public ::testing::Test {
  protected:
   std::string Write(const std::vector<uint8_t>& bytes, const std::string& name = "in.wav") {
@@ -206,8 +194,8 @@ TEST_F(WaveFileTest, RefusedFilesGiveThePathAndTheirReason) {
        kUnsupported + "20 ビット PCM"},
       {"64-bit integers", withFormat(FormatBody16(1, 1, 8000, 8, 64)),
        LoadStatus::UnsupportedFormat, kUnsupported + "64 ビット PCM"},
-      {"6 channels of A-law", withFormat(FormatBody16(6, 6, 8000, 6, 8)),
-       LoadStatus::UnsupportedFormat, kUnsupported + "6 チャンネル・A-law"},
+      {"6 channels of ADPCM", withFormat(FormatBody16(2, 6, 8000, 1536, 4)),
+       LoadStatus::UnsupportedFormat, kUnsupported + "6 チャンネル・ADPCM"},
       {"4 bits", withFormat(FormatBody16(1, 1, 8000, 1, 4)), LoadStatus::UnsupportedFormat,
        kUnsupported + "4 ビット PCM"},
       {"0 channels", withFormat(FormatBody16(1, 0, 8000, 0, 16)), LoadStatus::UnsupportedFormat,
@@ -223,10 +211,16 @@ TEST_F(WaveFileTest, RefusedFilesGiveThePathAndTheirReason) {
        LoadStatus::UnsupportedFormat, kUnsupported + "16 ビット浮動小数点"},
       {"extensible of an unknown sub-format", withFormat(otherGuid), LoadStatus::UnsupportedFormat,
        kUnsupported + "形式タグ 0xFFFE"},
-      {"A-law", withFormat(FormatBody16(6, 1, 8000, 1, 8)), LoadStatus::UnsupportedFormat,
+      {"16-bit A-law", withFormat(FormatBody16(6, 1, 8000, 2, 16)), LoadStatus::UnsupportedFormat,
        kUnsupported + "A-law"},
-      {"µ-law", withFormat(FormatBody16(7, 1, 8000, 1, 8)), LoadStatus::UnsupportedFormat,
-       kUnsupported + "µ-law"},
+      {"µ-law of 40000 channels, too wide a frame once widened",
+       withFormat(FormatBody16(7, 40000, 8000, 40000, 8)), LoadStatus::UnsupportedFormat,
+       kUnsupported + "40000 チャンネル・µ-law"},
+      {"RF64 without its ds64 chunk",
+       Concat({{'R', 'F', '6', '4', 0xFF, 0xFF, 0xFF, 0xFF, 'W', 'A', 'V', 'E'},
+               Chunk("fmt ", pcm),
+               Chunk("data", kFourFrames)}),
+       LoadStatus::BadStructure, kStructure},
       {"ADPCM", withFormat(FormatBody16(2, 1, 8000, 256, 4)), LoadStatus::UnsupportedFormat,
        kUnsupported + "ADPCM"},
       {"another tag", withFormat(FormatBody16(0x1234, 1, 8000, 2, 16)),
@@ -256,13 +250,28 @@ TEST_F(WaveFileTest, TheTextsSpeakEnglishUnderAnEnglishLocale) {
                            .avgBytesPerSec = 0,
                            .blockAlign = 18,
                            .bitsPerSample = 20};
+  const WaveFormat stereo16{.formatTag = 1,
+                            .channels = 2,
+                            .samplesPerSec = 48000,
+                            .avgBytesPerSec = 192000,
+                            .blockAlign = 4,
+                            .bitsPerSample = 16};
   const struct {
     LoadResult result;
     std::string text;
   } cases[] = {
       {{.status = LoadStatus::NotWave}, "/music/song.wav is not a WAV file"},
       {{.status = LoadStatus::NoData}, "/music/song.wav has no sound data"},
-      {{.status = LoadStatus::OutOfMemory}, "There is not enough memory to read /music/song.wav"},
+      {{.status = LoadStatus::OutOfMemory, .format = stereo16, .frames = 48000 * 3661},
+       "There is not enough memory to read /music/song.wav\n"
+       "Its 1:01:01 of sound need 703.0 MB of memory: the file is too long for the memory this "
+       "program can get"},
+      {{.status = LoadStatus::TooLong,
+        .format = stereo16,
+        .frames = uint64_t{1} << 32,
+        .maxFrames = MaxSourceFrames(stereo16)},
+       "/music/song.wav is too long to be processed\n"
+       "It is 24:51:19 long; at most 24:51:15 can be processed"},
       {{.status = LoadStatus::UnsupportedFormat,
         .problem = FormatProblem::SampleWidth,
         .encoding = 1,
@@ -271,7 +280,7 @@ TEST_F(WaveFileTest, TheTextsSpeakEnglishUnderAnEnglishLocale) {
        "The file holds 6 channels of 20-bit PCM"},
   };
   for (const auto& c : cases) EXPECT_EQ(LoadFailureText(c.result, path), c.text);
-  EXPECT_EQ(ConversionHint(cases[3].result, path),
+  EXPECT_EQ(ConversionHint(cases[4].result, path),
             "Converted to 16-bit PCM by sox or ffmpeg it can be used: sox '/music/song.wav' -b 16 "
             "'/music/song-16bit.wav' or ffmpeg -i '/music/song.wav' -c:a pcm_s16le "
             "'/music/song-16bit.wav'");
@@ -342,22 +351,32 @@ TEST_F(WaveFileTest, DataRunningPastTheEndLoadsWhatTheFileHolds) {
   }
 }
 
-TEST_F(WaveFileTest, SourceWhoseResultWouldPassFourGibIsRefused) {
-  // Mono 16-bit: the stereo result doubles the data; 3 GiB of data cannot give a 32-bit RIFF.
-  // The file holds them (sparse), so its size is no excuse.
+// Frame counts are 32 bits: a source whose result, with the longest echo, would pass 2^32 - 1
+// frames is refused, with its length (rounded up) and the limit (rounded down) at its rate.
+TEST_F(WaveFileTest, SourcePastTheFrameLimitIsRefusedWithItsLength) {
+  // Mono 8-bit, a frame a byte: nearly 4 GiB of data. The file holds them (sparse), so its size
+  // is no excuse.
   std::vector<uint8_t> dataHeader = {'d', 'a', 't', 'a'};
-  AppendLe32(dataHeader, 0xC0000000u);
+  AppendLe32(dataHeader, 0xFFFFFF00u);
   const std::string path =
-      Write(RiffWave(Concat({Chunk("fmt ", PcmFormatBody(1, 44100, 16)), dataHeader})));
-  ASSERT_EQ(truncate(path.c_str(), 44 + off_t{0xC0000000u}), 0);
+      Write(RiffWave(Concat({Chunk("fmt ", PcmFormatBody(1, 44100, 8)), dataHeader})));
+  ASSERT_EQ(truncate(path.c_str(), 44 + off_t{0xFFFFFF00u}), 0);
   const LoadResult result = wave.Load(path);
   EXPECT_EQ(result.status, LoadStatus::TooLong);
-  EXPECT_EQ(LoadFailureText(result, path), path + " は長すぎるため処理できません");
-  WaveFormat format = wave.Format();
+  EXPECT_EQ(result.frames, 0xFFFFFF00u);
+  EXPECT_EQ(LoadFailureText(result, path),
+            path +
+                " は長すぎるため処理できません\n長さは 27:03:12 で、処理できるのは 27:03:08 "
+                "までです");
+  // 2.6 s of echo at 44100 Hz is 114660 frames.
+  WaveFormat format{};
   format.samplesPerSec = 44100;
-  format.bitsPerSample = 16;
-  EXPECT_TRUE(ResultFitsFor(format, 1'000'000'000u));
-  EXPECT_FALSE(ResultFitsFor(format, 1'073'741'815u));
+  for (int bits : {8, 16, 32}) {
+    format.bitsPerSample = static_cast<uint16_t>(bits);
+    EXPECT_EQ(MaxSourceFrames(format), UINT32_MAX - 114'660u) << bits;
+    EXPECT_TRUE(ResultFitsFor(format, UINT32_MAX - 114'660u)) << bits;
+    EXPECT_FALSE(ResultFitsFor(format, UINT32_MAX - 114'659u)) << bits;
+  }
 }
 
 // The chunk search reads through a window: walking zero bytes, which read as chunks of

@@ -1,6 +1,6 @@
 // Fuzz target: Load on arbitrary bytes. Whatever the file holds, Load either accepts a header
 // every render step can use, or says why in one file message; it never takes more memory
-// than the file could fill.
+// than the file could fill (twice its bytes, for A-law and µ-law codes widened to 16 bits).
 #include <cstring>
 
 #include "FuzzSupport.h"
@@ -28,7 +28,8 @@ void CheckAccepted(const CWaveBuffer& wave, size_t fileSize) {
   if (format.samplesPerSec == 0 || format.samplesPerSec > kMaxSampleRate) {
     Violated("accepted the sample rate");
   }
-  if (wave.ByteLength() == 0 || wave.ByteLength() > fileSize) {
+  // A-law and µ-law codes widen to two bytes each.
+  if (wave.ByteLength() == 0 || wave.ByteLength() > 2 * uint64_t{fileSize}) {
     Violated("holds more samples than the file");
   }
   if (!ResultFitsFor(format, wave.FrameCount())) Violated("accepted a source too long");
@@ -75,7 +76,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (first && (!sameFormat || firstSamples != SamplesOf(wave))) {
     Violated("a second Load gave another wave");
   }
-  // The copy of the samples above is the test's own, as large as the samples themselves.
-  if (LargestAllocation() > size + kBookkeepingBytes) Violated("allocated more than the file");
+  // The copy of the samples above is the test's own, as large as the samples themselves, which
+  // are twice the codes of an A-law or µ-law file.
+  if (LargestAllocation() > 2 * size + kBookkeepingBytes) Violated("allocated more than the file");
   return 0;
 }

@@ -1,5 +1,6 @@
-// Sources whose result could not be saved in 32 bits are refused before anything is
-// allocated: real (sparse) files of about 4 GiB, so the file's own size is no excuse.
+// Sources whose result would count more frames than 32 bits hold are refused, with their length
+// and the limit, before anything is allocated: real (sparse) files of 4 and 16 GiB, so the
+// file's own size is no excuse.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -12,34 +13,65 @@ namespace {
 // What a program that allocated nothing big holds at its peak, with room to spare.
 constexpr long kSmallPeakKb = 32 * 1024;
 
-TEST(HugeSourceTest, ResultPastFourGibIsRefusedBeforeAllocating) {
+std::vector<uint8_t> Le64(uint64_t value) {
+  std::vector<uint8_t> bytes = Le32(static_cast<uint32_t>(value));
+  const std::vector<uint8_t> high = Le32(static_cast<uint32_t>(value >> 32));
+  bytes.insert(bytes.end(), high.begin(), high.end());
+  return bytes;
+}
+
+// An RF64 file's 64-bit sizes, after "WAVE": the RIFF size, the data size, the sample count and
+// an empty table.
+Fields Ds64Chunk(uint64_t riffSize, uint64_t dataSize, uint64_t frames) {
+  std::vector<uint8_t> body = Le64(riffSize);
+  for (const uint64_t value : {dataSize, frames}) {
+    const std::vector<uint8_t> bytes = Le64(value);
+    body.insert(body.end(), bytes.begin(), bytes.end());
+  }
+  body.resize(body.size() + 4, 0);
+  return OpaqueChunk("ds64", body);
+}
+
+TEST(HugeSourceTest, SourcePastTheFrameLimitIsRefusedBeforeAllocating) {
+  const FormatSpec mono8{.channels = 1, .rate = 44100, .bits = 8};
+  const FormatSpec stereo16{.channels = 2, .rate = 48000, .bits = 16};
+  const uint64_t stereoBytes = uint64_t{4} << 32;
   const struct {
     const char* name;
-    FormatSpec format;
-    uint32_t dataBytes;
+    Fields header;
+    uint64_t dataBytes;
+    const char* lengthAndLimit;
   } cases[] = {
-      // The result has the same bytes as the source, plus the longest echo: past 4 GiB.
-      {"stereo 16-bit, 4 GiB less 256 bytes",
-       {.channels = 2, .rate = 44100, .bits = 16},
-       0xFFFFFF00u},
-      // A stereo result doubles a mono source.
-      {"mono 8-bit, 2.25 GiB", {.channels = 1, .rate = 44100, .bits = 8}, 0x90000000u},
+      // A frame a byte: a RIFF file of nearly 4 GiB has more frames than its result may.
+      {"mono 8-bit RIFF, 4 GiB less 256 bytes",
+       WithField(WithField(RiffWave({FormatChunk(mono8), DataChunk(mono8, 0)}), "data size",
+                           Le32(0xFFFFFF00u)),
+                 "RIFF size", Le32(36 + 0xFFFFFF00u)),
+       0xFFFFFF00u, "長さは 27:03:12 で、処理できるのは 27:03:08 までです"},
+      {"stereo 16-bit RF64 of 2^32 frames",
+       WithField(WithField(WithField(RiffWave({Ds64Chunk(72 + stereoBytes, stereoBytes,
+                                                         uint64_t{1} << 32),
+                                               FormatChunk(stereo16), DataChunk(stereo16, 0)}),
+                                     "RIFF id", Text("RF64")),
+                           "RIFF size", Le32(0xFFFFFFFF)),
+                 "data size", Le32(0xFFFFFFFF)),
+       stereoBytes, "長さは 24:51:19 で、処理できるのは 24:51:15 までです"},
   };
   ScratchFolder scratch;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string input = scratch.Path("huge.wav");
-    Fields header = RiffWave({FormatChunk(c.format), DataChunk(c.format, 0)});
-    header = WithField(header, "data size", Le32(c.dataBytes));
-    header = WithField(header, "RIFF size", Le32(36 + c.dataBytes));
-    WriteFileBytes(input, Join(header));
-    ASSERT_EQ(truncate(input.c_str(), 44 + static_cast<off_t>(c.dataBytes)), 0);
+    const std::vector<uint8_t> header = Join(c.header);
+    WriteFileBytes(input, header);
+    ASSERT_EQ(truncate(input.c_str(), static_cast<off_t>(header.size() + c.dataBytes)), 0);
 
     const std::string output = scratch.Path("out.wav");
     const RunOutcome run = RunRenderer({"phase-invert", input, output});
     EXPECT_TRUE(run.exited);
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.standardError, "orbelle-render: " + input + " は長すぎるため処理できません\n");
+    EXPECT_EQ(run.standardError,
+              "orbelle-render: " + input +
+                  " は長すぎるため処理できません\norbelle-render: " + c.lengthAndLimit + "\n");
     EXPECT_LT(run.peakResidentKb, kSmallPeakKb);
     EXPECT_FALSE(std::filesystem::exists(output));
   }

@@ -18,10 +18,25 @@ const std::string kOutOfMemoryMessages[] = {
     "メモリが足りないため、エコーを加えられません",
 };
 
+// Where a wave could not be had, a second line says how long it is and what it needs.
+const std::string kNeedStart = "orbelle-render: この ";
+const std::string kNeedEnd = "このプログラムが確保できるメモリに対してファイルが長すぎます\n";
+
 bool IsOutOfMemoryMessage(const std::string& text, const std::string& input) {
+  const std::string prefix = "orbelle-render: ";
+  const size_t lineEnd = text.find('\n');
+  const std::string first = text.substr(0, lineEnd + 1);
+  const std::string rest = text.substr(first.size());
+  const bool needLine =
+      rest.empty() ||
+      (rest.rfind(kNeedStart, 0) == 0 && rest.size() > kNeedEnd.size() &&
+       rest.compare(rest.size() - kNeedEnd.size(), kNeedEnd.size(), kNeedEnd) == 0 &&
+       rest.find('\n') == rest.size() - 1);
   for (const std::string& message : kOutOfMemoryMessages) {
-    const std::string prefix = "orbelle-render: ";
-    if (text == prefix + message + "\n" || text == prefix + input + message + "\n") return true;
+    if ((first == prefix + message + "\n" || first == prefix + input + message + "\n") &&
+        needLine) {
+      return true;
+    }
   }
   return false;
 }

@@ -104,6 +104,18 @@ void AppendChunk(std::vector<uint8_t>& out, const char* id, const std::vector<ui
   out.insert(out.end(), bytes.begin(), bytes.end());
 }
 
+std::vector<uint8_t> Chunk(const char* id, const std::vector<uint8_t>& body) {
+  std::vector<uint8_t> out;
+  AppendChunk(out, id, body);
+  return out;
+}
+
+std::vector<uint8_t> Concat(std::initializer_list<std::vector<uint8_t>> parts) {
+  std::vector<uint8_t> out;
+  for (const auto& p : parts) out.insert(out.end(), p.begin(), p.end());
+  return out;
+}
+
 std::vector<uint8_t> PcmFormatBody(int channels, uint32_t rate, int bits) {
   FormatSpec layout;
   layout.channels = static_cast<uint16_t>(channels);

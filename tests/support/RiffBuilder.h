@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,8 @@ std::string FieldAt(const Fields& fields, size_t offset);
 void AppendLe16(std::vector<uint8_t>& out, uint32_t v);
 void AppendLe32(std::vector<uint8_t>& out, uint32_t v);
 void AppendChunk(std::vector<uint8_t>& out, const char* id, const std::vector<uint8_t>& body);
+std::vector<uint8_t> Chunk(const char* id, const std::vector<uint8_t>& body);
+std::vector<uint8_t> Concat(std::initializer_list<std::vector<uint8_t>> parts);
 std::vector<uint8_t> PcmFormatBody(int channels, uint32_t rate, int bits);
 // A RIFF WAVE file holding the given chunk bytes, with a correct RIFF size.
 std::vector<uint8_t> RiffWave(const std::vector<uint8_t>& chunks);

@@ -76,6 +76,14 @@ constexpr Wording kConvertRate = {
     "48000 {out} or ffmpeg -i {in} -c:a pcm_s16le -ar 48000 {out}"};
 constexpr char kConvertedSuffix[] = "-16bit.wav";
 
+constexpr Wording kLengthAndLimit = {"長さは {length} で、処理できるのは {limit} までです",
+                                     "It is {length} long; at most {limit} can be processed"};
+constexpr Wording kMemoryNeed = {
+    "この {length} の音声には {size} のメモリが要ります。このプログラムが確保できるメモリに対して"
+    "ファイルが長すぎます",
+    "Its {length} of sound need {size} of memory: the file is too long for the memory this "
+    "program can get"};
+
 constexpr Wording kEndedBeforeDeclaredSize = {
     "{path} はデータの宣言された長さより前で終わっています（ファイルにある分を使いました）",
     "{path} ends before the declared size of its data (what the file holds was used)"};
@@ -100,6 +108,27 @@ std::string Fill(const Wording& wording, Fields fields) {
   }
   out.append(text, at, std::string::npos);
   return out;
+}
+
+// h:mm:ss, the seconds rounded up or down as asked.
+std::string Duration(uint64_t frames, uint32_t rate, bool roundUp) {
+  const uint64_t seconds = rate == 0 ? 0 : (frames + (roundUp ? rate - 1 : 0)) / rate;
+  char text[32];
+  std::snprintf(text, sizeof text, "%llu:%02u:%02u",
+                static_cast<unsigned long long>(seconds / 3600),
+                static_cast<unsigned>(seconds / 60 % 60), static_cast<unsigned>(seconds % 60));
+  return text;
+}
+
+// In megabytes below a gigabyte, else in gigabytes, with one decimal, rounded up.
+std::string Size(uint64_t bytes) {
+  const bool giga = bytes >= 1'000'000'000;
+  const uint64_t unit = giga ? 100'000'000 : 100'000;
+  const uint64_t tenths = (bytes + unit - 1) / unit;
+  char text[32];
+  std::snprintf(text, sizeof text, "%llu.%llu %s", static_cast<unsigned long long>(tenths / 10),
+                static_cast<unsigned long long>(tenths % 10), giga ? "GB" : "MB");
+  return text;
 }
 
 std::string Hex16(uint16_t value) {
@@ -175,6 +204,14 @@ std::string LoadFailureText(const LoadResult& result, const std::string& path) {
     std::string text = Fill(entry.wording, {{"path", path}});
     if (result.status == LoadStatus::UnsupportedFormat) {
       text += "\n" + Fill(kFoundLine, {{"what", FoundText(result)}});
+    } else if (result.status == LoadStatus::TooLong) {
+      // The length rounded up and the limit down: a source just past it reads longer.
+      const uint32_t rate = result.format.samplesPerSec;
+      text += "\n" + Fill(kLengthAndLimit, {{"length", Duration(result.frames, rate, true)},
+                                            {"limit", Duration(result.maxFrames, rate, false)}});
+    } else if (result.status == LoadStatus::OutOfMemory) {
+      text += "\n" + MemoryNeedText(result.frames, result.format.samplesPerSec,
+                                    result.frames * result.format.blockAlign);
     }
     return text;
   }
@@ -198,6 +235,10 @@ std::string ConversionHint(const LoadResult& result, const std::string& path) {
   }
   if (text == nullptr) return "";
   return Fill(*text, {{"in", ShellWord(path)}, {"out", ShellWord(ConvertedPath(path))}});
+}
+
+std::string MemoryNeedText(uint64_t frames, uint32_t rate, uint64_t bytes) {
+  return Fill(kMemoryNeed, {{"length", Duration(frames, rate, true)}, {"size", Size(bytes)}});
 }
 
 std::string EndedBeforeDeclaredSizeText(const std::string& path) {

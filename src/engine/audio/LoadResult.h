@@ -21,9 +21,9 @@ enum class LoadStatus {
 enum class FormatProblem {
   None,
   ShortRecord,  // fewer than the 16 bytes of the plain record
-  Encoding,     // not PCM
+  Encoding,     // none of PCM, IEEE float, A-law and µ-law
   NoChannels,
-  SampleWidth,  // PCM, but neither 8 nor 16 bits
+  SampleWidth,  // a width that the coding does not come in here
   BlockAlign,   // the frame size does not match the channels and the width
   SampleRate,
 };
@@ -44,6 +44,11 @@ struct LoadResult {
 
   // CannotOpen: the system's reason (errno), 0 when there is none.
   int systemError = 0;
+
+  // TooLong and OutOfMemory: the source's frames, at the rate of format (which is the wave's
+  // format in memory); TooLong: the most frames a source at that rate may have.
+  uint64_t frames = 0;
+  uint64_t maxFrames = 0;
 
   bool Loaded() const { return status == LoadStatus::Loaded; }
 };

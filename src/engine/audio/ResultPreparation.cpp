@@ -1,14 +1,15 @@
 // Result preparation and the result size limit.
 #include "audio/ResultPreparation.h"
 
+#include <string>
+
+#include "audio/LoadMessages.h"
 #include "audio/Reporter.h"
 #include "audio/Truncate.h"
 #include "audio/WaveBuffer.h"
 #include "language/Language.h"
 
 namespace {
-// RIFF size = byte length + "WAVE", the two chunk headers and the format chunk.
-constexpr uint64_t kRiffHeaderRestBeyondFormat = 20;
 constexpr int kResultChannels = 2;
 // Front left and front right.
 constexpr uint32_t kStereoChannelMask = 0x3;
@@ -18,24 +19,25 @@ int ResultBitsFor(const WaveFormat& sourceFormat) {
   return sourceFormat.bitsPerSample == 64 ? 32 : sourceFormat.bitsPerSample;
 }
 
-bool ResultFitsFor(const WaveFormat& sourceFormat, uint64_t sourceFrames) {
+uint64_t MaxSourceFrames(const WaveFormat& sourceFormat) {
   const uint64_t longestDelay = static_cast<uint64_t>(
       TruncateToInt32((kLongestEchoMs / 1000.0) * sourceFormat.samplesPerSec));
-  const uint64_t frames = sourceFrames + longestDelay;
-  const uint64_t bytes =
-      frames * kResultChannels * static_cast<uint64_t>(ResultBitsFor(sourceFormat) / 8);
-  const bool wide = ResultBitsFor(sourceFormat) > 16;
-  const uint16_t resultTag = !wide ? kWaveFormatPcm
-                             : sourceFormat.formatTag == kWaveFormatExtensible
-                                 ? kWaveFormatExtensible
-                                 : sourceFormat.formatTag;
-  return bytes + kRiffHeaderRestBeyondFormat + SavedFormatChunkSize(resultTag) <= UINT32_MAX;
+  return UINT32_MAX - longestDelay;
+}
+
+bool ResultFitsFor(const WaveFormat& sourceFormat, uint64_t sourceFrames) {
+  return sourceFrames <= MaxSourceFrames(sourceFormat);
 }
 
 LoadResult ReadRenderableLayout(RiffReader& reader, WaveLayout& layout) {
   const LoadResult result = ReadWaveLayout(reader, layout);
   if (!result.Loaded() && result.status != LoadStatus::NoData) return result;
-  if (!ResultFitsFor(layout.format, layout.FrameCount())) return {.status = LoadStatus::TooLong};
+  if (!ResultFitsFor(layout.format, layout.FrameCount())) {
+    return {.status = LoadStatus::TooLong,
+            .format = layout.format,
+            .frames = layout.FrameCount(),
+            .maxFrames = MaxSourceFrames(layout.format)};
+  }
   return result;
 }
 
@@ -49,7 +51,9 @@ void FormatResultFor(const CWaveBuffer& source, CWaveBuffer& result) {
 bool PrepareResult(const CWaveBuffer& source, CWaveBuffer& result, Reporter& reporter) {
   FormatResultFor(source, result);
   if (!result.ResizeFrames(source.FrameCount())) {
-    reporter.Report(ResultOutOfMemoryText());
+    reporter.Report(std::string(ResultOutOfMemoryText()) + "\n" +
+                    MemoryNeedText(source.FrameCount(), source.SampleRate(),
+                                   uint64_t{source.FrameCount()} * result.Format().blockAlign));
     return false;
   }
   return true;

@@ -17,8 +17,11 @@ inline constexpr int kLongestEchoMs = 2600;
 // The result's bits per sample: the source's, except that 64-bit float gives 32-bit float.
 int ResultBitsFor(const WaveFormat& sourceFormat);
 
-// True when the result of a source with this format and frame count, lengthened by the
-// longest echo, still has a byte length and a saved RIFF size that fit 32 bits.
+// The most frames a source at this format's rate may have: its result, lengthened by the
+// longest echo, must count its frames in 32 bits.
+uint64_t MaxSourceFrames(const WaveFormat& sourceFormat);
+
+// True when a source with this format and frame count is not longer than that.
 bool ResultFitsFor(const WaveFormat& sourceFormat, uint64_t sourceFrames);
 
 // ReadWaveLayout, and TooLong for a source whose result would not fit: what Load reads before

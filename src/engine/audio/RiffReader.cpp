@@ -148,7 +148,9 @@ bool RiffReader::FindRiff(uint32_t formType, RiffChunk& form) {
   uint64_t offset = 0;
   RiffChunk chunk;
   while (ReadHeader(offset, chunk)) {
-    if (chunk.id == FourCC("RIFF") && chunk.size >= 4) {
+    const bool riff =
+        chunk.id == FourCC("RIFF") || chunk.id == FourCC("RF64") || chunk.id == FourCC("BW64");
+    if (riff && chunk.size >= 4) {
       uint8_t type[4];
       if (ReadAt(chunk.dataOffset, type, sizeof type) != sizeof type) return false;
       if (LittleEndian32(type) == formType) {

@@ -9,7 +9,8 @@
 
 struct RiffChunk {
   uint32_t id = 0;
-  uint32_t size = 0;
+  // As the header says; the sizes of a 64-bit form (RF64, BW64) may replace it.
+  uint64_t size = 0;
   uint64_t dataOffset = 0;  // first byte of the body
   uint64_t End() const { return dataOffset + size + (size & 1u); }
 };
@@ -39,8 +40,9 @@ class RiffReader {
   // The open file, or -1 when the reader reads memory.
   int Descriptor() const { return m_fd; }
 
-  // Searches the top level from the start of the file for a RIFF chunk of this form type.
-  // On success form is the RIFF chunk, its body starting after the form type.
+  // Searches the top level from the start of the file for a RIFF chunk of this form type, or an
+  // RF64 or BW64 chunk, which hold the same forms with 64-bit sizes. On success form is that
+  // chunk, its body starting after the form type.
   bool FindRiff(uint32_t formType, RiffChunk& form);
   // Searches from `from` up to the end of parent for a chunk with this ID.
   bool FindChunk(const RiffChunk& parent, uint64_t from, uint32_t id, RiffChunk& found);

@@ -51,8 +51,9 @@ LoadResult CWaveBuffer::LoadFrom(RiffReader& reader, LoadInto into) {
   if (!result.Loaded() && result.status != LoadStatus::NoData) return result;
   FormatAs(layout);
   if (!result.Loaded()) return result;
-  const uint64_t bytes = layout.dataBytes;
-  if (into == LoadInto::FileMap) {
+  const uint64_t bytes = layout.MemoryBytes();
+  // Only samples stored as the wave holds them can be read from the file's own pages.
+  if (into == LoadInto::FileMap && layout.coding == FileCoding::kLinear) {
     const uint8_t* mapped = MapFileBytes(reader.Descriptor(), layout.dataOffset, bytes);
     if (mapped != nullptr) {
       // Never written through: the map is read-only, and Resize moves the bytes out first.
@@ -63,7 +64,10 @@ LoadResult CWaveBuffer::LoadFrom(RiffReader& reader, LoadInto into) {
   }
   // Every byte is read from the file, so the block needs no silence written into it first.
   m_data.reset(static_cast<uint8_t*>(std::malloc(bytes)));
-  if (!m_data) return {.status = LoadStatus::OutOfMemory};
+  if (!m_data) {
+    return {
+        .status = LoadStatus::OutOfMemory, .format = layout.format, .frames = layout.FrameCount()};
+  }
   m_byteLength = bytes;
   if (ReadFrames(reader, layout, 0, layout.FrameCount(), m_data.get()) != layout.FrameCount()) {
     Release();
@@ -72,22 +76,9 @@ LoadResult CWaveBuffer::LoadFrom(RiffReader& reader, LoadInto into) {
   return result;
 }
 
-namespace {
-
-// The header of the saved file; false when the file would pass what its size fields hold.
-bool SavedHeader(const CWaveBuffer& wave, std::vector<uint8_t>& header) {
-  header = SavedWaveHeader(wave.Format(), wave.Kind(), wave.ChannelMask(), wave.ByteLength());
-  return !header.empty();
-}
-
-}  // namespace
-
 bool CWaveBuffer::Save(const std::string& path, Reporter& reporter) const {
-  std::vector<uint8_t> header;
-  if (!SavedHeader(*this, header)) {
-    reporter.ReportWithReason(CannotWriteText(path), EFBIG);
-    return false;
-  }
+  const std::vector<uint8_t> header =
+      SavedWaveHeader(m_format, m_kind, m_channelMask, m_byteLength);
   if (!WriteTargetFile(path, {{header.data(), header.size()}, {m_data.get(), m_byteLength}})) {
     reporter.ReportWithReason(CannotWriteText(path), errno);
     return false;
@@ -96,11 +87,8 @@ bool CWaveBuffer::Save(const std::string& path, Reporter& reporter) const {
 }
 
 bool CWaveBuffer::SaveTo(int fd, const std::string& name, Reporter& reporter) const {
-  std::vector<uint8_t> header;
-  if (!SavedHeader(*this, header)) {
-    reporter.ReportWithReason(CannotWriteText(name), EFBIG);
-    return false;
-  }
+  const std::vector<uint8_t> header =
+      SavedWaveHeader(m_format, m_kind, m_channelMask, m_byteLength);
   if (!WriteToDescriptor(fd, {{header.data(), header.size()}, {m_data.get(), m_byteLength}})) {
     reporter.ReportWithReason(CannotWriteText(name), errno);
     return false;

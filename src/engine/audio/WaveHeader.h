@@ -10,7 +10,8 @@
 
 // The canonical header for dataBytes of samples in this format ("RIFF", size, "WAVE", the format
 // chunk: the 16 plain bytes, with a zero extra size for float, or the extensible record with
-// channelMask around them when the tag is extensible, and the data chunk's header). Empty when
-// the file would pass what its size fields hold.
+// channelMask around them when the tag is extensible, and the data chunk's header). A file
+// larger than a RIFF file can hold is an RF64 file instead: its ds64 chunk, after "WAVE", holds
+// the RIFF size, the data size and the frame count, and its 32-bit size fields 0xFFFFFFFF.
 std::vector<uint8_t> SavedWaveHeader(const WaveFormat& format, SampleKind kind,
                                      uint32_t channelMask, uint64_t dataBytes);
