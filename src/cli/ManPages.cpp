@@ -100,10 +100,12 @@ std::string RenderPage() {
        << ".B orbelle-render \\-\\-version\n"
        << ".SH DESCRIPTION\n"
        << Roff(
-              "orbelle-render runs one of the ten Orbelle effects on an uncompressed PCM WAV "
-              "file of 8 or 16 bits, mono or stereo, and writes the result as a stereo WAV file "
-              "at the source's rate and width, byte for byte as the desktop program's Build and "
-              "File output would with its controls at the same positions.")
+              "orbelle-render runs one of the ten Orbelle effects on a WAV file (RIFF, RF64 or "
+              "BW64) of 8-, 16-, 24- or 32-bit PCM, 32- or 64-bit float, A-law or mu-law, mono "
+              "or stereo, and writes the result as a stereo WAV file at the source's rate and "
+              "width (A-law and mu-law give 16-bit PCM, 64-bit float gives 32-bit float; a result "
+              "past 4 GiB is an RF64 file), byte for byte as the desktop program's Build and File "
+              "output would with its controls at the same positions.")
        << "\n.PP\n"
        << Roff(
               "Each value is the position of the effect dialog's control; a parameter not given "
@@ -175,8 +177,9 @@ std::string DesktopPage() {
   page << ".SH SYNOPSIS\n.B orbelle\n.RI [ file.wav ]\n"
        << ".SH DESCRIPTION\n"
        << Roff(
-              "orbelle opens its main menu: choose an effect, then a WAV file (uncompressed PCM, "
-              "8 or 16 bits, mono or stereo); the effect's dialog opens with its controls at "
+              "orbelle opens its main menu: choose an effect, then a WAV file (8- to 32-bit PCM, "
+              "32- or 64-bit float, A-law or mu-law, mono or stereo; RF64 and BW64 too); the "
+              "effect's dialog opens with its controls at "
               "their start positions. Build renders the result, Play plays it, Stop stops, "
               "Save output saves it as a WAV file, Menu returns to the main menu. F1 opens the "
               "help. A file given on the command line is the one the open dialog offers.")

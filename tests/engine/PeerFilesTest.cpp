@@ -10,6 +10,7 @@
 
 #include "TestSupport.h"
 #include "audio/LoadMessages.h"
+#include "audio/WaveHeader.h"
 
 namespace {
 
@@ -295,6 +296,61 @@ TEST_F(PeerFilesTest, PeersReadWhatOrbelleWrites) {
                          probe),
               0);
     EXPECT_EQ(probe, std::string(c.codec) + "," + std::to_string(c.rate) + ",2\n");
+  }
+}
+
+// The RF64 header Orbelle writes past 4 GiB is one the peers read: the same header, its ds64
+// sizes set to the few samples that follow, gives them the format and the samples.
+TEST_F(PeerFilesTest, PeersReadTheRf64HeaderOrbelleWrites) {
+  const struct {
+    int bits;
+    SampleKind kind;
+    bool extensible;
+    Fill fill;
+    const char* soxEncoding;
+    const char* ffmpegFormat;
+    const char* codec;
+  } cases[] = {
+      {16, SampleKind::kInteger, false, Fill::kRandomBytes, "-e signed -b 16", "s16le",
+       "pcm_s16le"},
+      {24, SampleKind::kInteger, true, Fill::kRandomBytes, "-e signed -b 24", "s24le", "pcm_s24le"},
+      {32, SampleKind::kFloat, false, Fill::kGridFloat32, "-e floating-point -b 32", "f32le",
+       "pcm_f32le"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.codec);
+    CWaveBuffer result;
+    result.SetFormat(2, 48000, c.bits, c.kind);
+    if (c.extensible) result.MakeExtensible(0x3);
+    ASSERT_TRUE(result.ResizeFrames(1500));
+    const auto samples = Samples(c.fill, result.ByteLength(), 5);
+    std::vector<uint8_t> file =
+        SavedWaveHeader(result.Format(), c.kind, result.ChannelMask(), uint64_t{5} << 30);
+    ASSERT_EQ(std::string(file.begin(), file.begin() + 4), "RF64");
+    const uint64_t riffSize = file.size() - 8 + samples.size();
+    for (const auto& [at, value] :
+         {std::pair{20, riffSize}, std::pair{28, uint64_t{samples.size()}},
+          std::pair{36, uint64_t{1500}}}) {
+      for (int k = 0; k < 8; ++k) file[at + k] = static_cast<uint8_t>(value >> (8 * k));
+    }
+    file.insert(file.end(), samples.begin(), samples.end());
+    const std::string wavPath = folder.Path("rf64.wav");
+    WriteFileBytes(wavPath, file);
+
+    const std::string soxRaw = folder.Path("sox.raw");
+    Peer("sox " + ShellQuote(wavPath) + " -t raw " + c.soxEncoding + " " + ShellQuote(soxRaw));
+    EXPECT_EQ(ReadFileBytes(soxRaw), samples);
+    const std::string ffmpegRaw = folder.Path("ffmpeg.raw");
+    Peer("ffmpeg -loglevel error -y -i " + ShellQuote(wavPath) + " -f " + c.ffmpegFormat + " " +
+         ShellQuote(ffmpegRaw));
+    EXPECT_EQ(ReadFileBytes(ffmpegRaw), samples);
+    std::string probe;
+    ASSERT_EQ(RunCommand("ffprobe -v error -show_entries stream=channels,sample_rate,codec_name "
+                         "-of csv=p=0 " +
+                             ShellQuote(wavPath),
+                         probe),
+              0);
+    EXPECT_EQ(probe, std::string(c.codec) + ",48000,2\n");
   }
 }
 
