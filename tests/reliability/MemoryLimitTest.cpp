@@ -84,4 +84,42 @@ TEST(MemoryLimitTest, RunningOutOfMemoryAnywhereEndsInTheMessage) {
   }
 }
 
+// A source file is rendered a window at a time: under an address-space limit far below the
+// source's size the run writes what the run without a limit writes, where the run that holds
+// both waves in memory (standard input) cannot even start.
+TEST(MemoryLimitTest, AStreamedRenderMeetsALimitThatTheRenderInMemoryCannot) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer's shadow memory does not fit under a memory limit";
+#endif
+  ScratchFolder scratch;
+  // 64 MiB of samples: sixteen windows, twice what the limit allows in all.
+  const FormatSpec format{.channels = 2, .rate = 44100, .bits = 16};
+  const std::string input = scratch.Path("long.wav");
+  WriteFileBytes(input, Join(RiffWave({FormatChunk(format), DataChunk(format, 16u << 20)})));
+  constexpr uint64_t kLimit = uint64_t{96} << 20;
+  for (const char* effect : {"hall-echo", "chorus", "image-rotate"}) {
+    SCOPED_TRACE(effect);
+    // A fixed thread count keeps the address space the run needs the same on every machine.
+    const std::string unlimitedOutput = scratch.Path("unlimited.wav");
+    const RunOutcome unlimited = RunRenderer({effect, input, unlimitedOutput, "--threads", "2"});
+    ASSERT_EQ(unlimited.status, 0) << unlimited.standardError;
+    const std::string output = scratch.Path("limited.wav");
+    const RunOutcome limited =
+        RunRenderer({effect, input, output, "--threads", "2"}, AddressSpaceLimited(kLimit));
+    ASSERT_TRUE(limited.exited);
+    EXPECT_EQ(limited.status, 0) << limited.standardError;
+    EXPECT_EQ(limited.standardError, unlimited.standardError);
+    EXPECT_TRUE(ReadFileBytes(output) == ReadFileBytes(unlimitedOutput));
+
+    std::string said;
+    const int status = RunCommand("ulimit -v " + std::to_string(kLimit >> 10) + " && exec " +
+                                      ShellQuote(ORBELLE_RENDER_PATH) + " " + effect + " - " +
+                                      ShellQuote(scratch.Path("in-memory.wav")) +
+                                      " --threads 2 < " + ShellQuote(input),
+                                  said);
+    EXPECT_EQ(status, 1) << said;
+    EXPECT_TRUE(IsOutOfMemoryMessage(said, "-")) << said;
+  }
+}
+
 }  // namespace
