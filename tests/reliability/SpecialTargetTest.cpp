@@ -214,6 +214,38 @@ TEST_F(SpecialTargetTest, ADashIsStandardOutputAndCarriesOnlyTheResult) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(scratch.Root()), {}), 1);
 }
 
+// A result of several windows, written while it renders, reaches standard output and a pipe
+// whole and in order.
+TEST_F(SpecialTargetTest, AResultOfManyWindowsGoesStraightThroughWhole) {
+  const FormatSpec stereo16;
+  const std::string longSource = scratch.Path("long.wav");
+  WriteFileBytes(longSource,
+                 Join(RiffWave({FormatChunk(stereo16), DataChunk(stereo16, 2'700'000)})));
+  const std::string file = scratch.Path("file.wav");
+  const RunOutcome toFile = RunRenderer({"chorus", longSource, file});
+  ASSERT_EQ(toFile.status, 0) << toFile.standardError;
+  EXPECT_TRUE(SaysAtMostTheWraps(toFile.standardError)) << toFile.standardError;
+  const std::vector<uint8_t> wanted = ReadFileBytes(file);
+  ASSERT_GT(wanted.size(), size_t{10} << 20);
+
+  const RunOutcome run = RunRenderer({"chorus", longSource, "-"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.standardError, toFile.standardError);
+  EXPECT_TRUE(run.standardOutput == std::string(wanted.begin(), wanted.end()));
+
+  const std::string pipe = scratch.Path("pipe");
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  const std::string received = scratch.Path("received.wav");
+  std::string output;
+  EXPECT_EQ(RunCommand("cat " + ShellQuote(pipe) + " > " + ShellQuote(received) + " & " +
+                           ShellQuote(ORBELLE_RENDER_PATH) + " chorus " + ShellQuote(longSource) +
+                           " " + ShellQuote(pipe) + " 2>/dev/null && wait",
+                       output),
+            0)
+      << output;
+  EXPECT_TRUE(ReadFileBytes(received) == wanted);
+}
+
 TEST_F(SpecialTargetTest, ADashAsTheSourceIsStandardInputLoadedByTheRulesOfAFile) {
   const std::string command = "LANGUAGE= LC_ALL=C.UTF-8 " + ShellQuote(ORBELLE_RENDER_PATH);
   const std::string output = scratch.Path("out.wav");
