@@ -1,5 +1,6 @@
 // A one-hour 44.1 kHz 16-bit stereo source through every effect of orbelle-render: each run
-// saves a complete result and holds no more memory than the source, the result and 64 MiB.
+// saves a complete result, reading and writing a window at a time, so that it holds no more
+// than 64 MiB of memory, a twentieth of the two waves.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,7 +16,7 @@
 namespace {
 
 constexpr uint32_t kFrames = 3600u * 44100u;
-constexpr long kHeadroomKb = 64 * 1024;
+constexpr long kMostResidentKb = 64 * 1024;
 constexpr size_t kBlockFrames = 1 << 16;
 
 // Sample k of channel c: a varied pattern that uses the whole 16-bit range.
@@ -88,9 +89,8 @@ TEST_P(BigFileTest, RendersAndSavesWithinMemory) {
   const auto sourceBytes = static_cast<long>(std::filesystem::file_size(SourcePath()));
   const auto resultBytes = static_cast<long>(std::filesystem::file_size(output));
   std::printf("%s: source %ld bytes, result %ld bytes, peak %ld KiB (limit %ld KiB)\n",
-              effect.cliName, sourceBytes, resultBytes, run.peakResidentKb,
-              (sourceBytes + resultBytes) / 1024 + kHeadroomKb);
-  EXPECT_LE(run.peakResidentKb, (sourceBytes + resultBytes) / 1024 + kHeadroomKb);
+              effect.cliName, sourceBytes, resultBytes, run.peakResidentKb, kMostResidentKb);
+  EXPECT_LE(run.peakResidentKb, kMostResidentKb);
 
   std::vector<uint8_t> header(44);
   std::ifstream(output, std::ios::binary).read(reinterpret_cast<char*>(header.data()), 44);
