@@ -308,6 +308,7 @@ Options Parse(int argc, char** argv) {
   options.process.folder = options.stream.folder = options.folder;
   options.process.words = options.stream.words = options.words;
   options.stream.render = options.process.render;
+  options.stream.before = options.process.before;
   options.stream.pinnedToOneCore = options.process.pinnedToOneCore;
   return options;
 }

@@ -20,7 +20,7 @@
 
 namespace {
 
-enum Slot { kStreaming, kInMemory, kFloor, kSlots };
+enum Slot { kStreaming, kInMemory, kBefore, kFloor, kSlots };
 
 // The repeated block of a long source.
 constexpr uint64_t kBlockSeconds = 60;
@@ -61,9 +61,24 @@ std::string Mebibytes(long kib) {
 }
 
 void PrintHeader() {
-  std::printf("%-22s %-14s %5s %9s %9s %9s %6s %7s %7s %9s %9s %6s %5s\n", "case", "source",
-              "cores", "floor", "in-memory", "streaming", "/floor", "/in-mem", "MB/s", "RSS MiB",
-              "in-mem", "spread", "load");
+  std::printf("%-20s %-12s %5s %9s %9s %9s %9s %6s %7s %7s %6s %8s %8s %8s %6s %5s\n", "case",
+              "source", "cores", "floor", "in-memory", "before", "streaming", "/floor", "/in-mem",
+              "/before", "MB/s", "RSS MiB", "in-mem", "before", "spread", "load");
+}
+
+void PrintRow(const std::string& name, const std::string& source, const std::string& cores,
+              uint64_t sourceBytes, const std::vector<std::vector<double>>& runs,
+              const long (&peakKiB)[kSlots]) {
+  const std::vector<double>& streaming = runs[kStreaming];
+  std::printf("%-20s %-12s %5s %9s %9s %9s %9s %6s %7s %7s %6.0f %8s %8s %8s %5.0f%% %5.1f\n",
+              name.c_str(), source.c_str(), cores.c_str(), Milliseconds(runs[kFloor]).c_str(),
+              Milliseconds(runs[kInMemory]).c_str(), Milliseconds(runs[kBefore]).c_str(),
+              Milliseconds(streaming).c_str(), Ratio(streaming, runs[kFloor]).c_str(),
+              Ratio(streaming, runs[kInMemory]).c_str(), Ratio(streaming, runs[kBefore]).c_str(),
+              sourceBytes / Median(streaming) / 1e6, Mebibytes(peakKiB[kStreaming]).c_str(),
+              Mebibytes(peakKiB[kInMemory]).c_str(), Mebibytes(peakKiB[kBefore]).c_str(),
+              LargestSpreadPercent(runs), LoadAverage().one);
+  std::fflush(stdout);
 }
 
 bool WriteSource(const StreamSource& source, const std::string& path) {
@@ -128,10 +143,11 @@ bool BenchStreaming(const StreamBenchOptions& options) {
   std::printf(
       "\nstreaming (file in, file out) against in-memory (the file as standard input), up to "
       "the result on the disk: medians of %d paired rounds (ms), load average %.2f %.2f %.2f\n"
-      "floor: read the source and write the result's bytes through a 4 MiB buffer, fsync; MB/s: "
-      "of the source, streaming; RSS: the largest peak resident memory of the streaming and of "
-      "the in-memory runs\nrender: %s\n",
-      options.rounds, load.one, load.five, load.fifteen, options.render.c_str());
+      "floor: read the source and write the result's bytes through a 4 MiB buffer, fsync; before: "
+      "the other orbelle-render's file run; MB/s: of the source, streaming; RSS: the largest "
+      "peak resident memory of each kind of run\nbefore: %s\nrender: %s\n",
+      options.rounds, load.one, load.five, load.fifteen,
+      options.before.empty() ? "-" : options.before.c_str(), options.render.c_str());
   const std::string result = (options.folder / "orbelle-bench-result.wav").string();
   RemoveOnInterrupt(result);
   bool allRan = true;
@@ -161,6 +177,8 @@ bool BenchStreaming(const StreamBenchOptions& options) {
         streaming.insert(streaming.end(), c.orbelle.begin() + 1, c.orbelle.end());
         std::vector<std::string> fromInput = streaming;
         fromInput[2] = "-";
+        std::vector<std::string> before = streaming;
+        before[0] = options.before.string();
         std::vector<std::vector<double>> runs(kSlots);
         long peakKiB[kSlots] = {};
         bool ok = true;
@@ -178,6 +196,10 @@ bool BenchStreaming(const StreamBenchOptions& options) {
             std::filesystem::remove(result);
             timed(kInMemory, RunAndSync(fromInput, cpus, result, in));
           }
+          if (ok && inMemory && !options.before.empty()) {
+            std::filesystem::remove(result);
+            timed(kBefore, RunAndSync(before, cpus, result));
+          }
           if (!ok) break;
           std::filesystem::remove(result);
           const auto floor = Floor(in, result, resultBytes, cpus, FloorReads::kBlocks);
@@ -189,16 +211,7 @@ bool BenchStreaming(const StreamBenchOptions& options) {
           allRan = false;
           continue;
         }
-        const double megabytesPerSecond = sourceBytes / Median(runs[kStreaming]) / 1e6;
-        std::printf("%-22s %-14s %5s %9s %9s %9s %6s %7s %7.0f %9s %9s %5.0f%% %5.1f\n",
-                    c.name.c_str(), source.name.c_str(), cores.c_str(),
-                    Milliseconds(runs[kFloor]).c_str(), Milliseconds(runs[kInMemory]).c_str(),
-                    Milliseconds(runs[kStreaming]).c_str(),
-                    Ratio(runs[kStreaming], runs[kFloor]).c_str(),
-                    Ratio(runs[kStreaming], runs[kInMemory]).c_str(), megabytesPerSecond,
-                    Mebibytes(peakKiB[kStreaming]).c_str(), Mebibytes(peakKiB[kInMemory]).c_str(),
-                    LargestSpreadPercent(runs), LoadAverage().one);
-        std::fflush(stdout);
+        PrintRow(c.name, source.name, cores, sourceBytes, runs, peakKiB);
       }
     }
     std::filesystem::remove(in);

@@ -1,7 +1,7 @@
 // orbelle-render's streaming run (file in, file out) against its in-memory run (the same file
-// as standard input) and against reading + writing + fsyncing the same bytes through a small
-// buffer; throughput and each run's peak resident memory, on sources of any length written to
-// a temporary file for the run and deleted after it.
+// as standard input), another build's file run if asked, and reading + writing + fsyncing the
+// same bytes through a small buffer; throughput and each run's peak resident memory, on
+// sources of any length written to a temporary file for the run and deleted after it.
 #pragma once
 
 #include <cstdint>
@@ -22,6 +22,7 @@ std::optional<StreamSource> ParseStreamSource(const std::string& text);
 
 struct StreamBenchOptions {
   std::filesystem::path render;
+  std::filesystem::path before;  // another orbelle-render whose file run to time beside it
   std::filesystem::path folder;
   std::vector<bool> pinnedToOneCore;
   std::vector<StreamSource> sources;
