@@ -479,4 +479,43 @@ TEST(WaveBufferTest, AWaveOfAnotherFormatStopsThePlayback) {
   SetWaveOutFactory(nullptr);
 }
 
+// A window of a longer wave: frames keep their numbers from the wave's start, the wave keeps its
+// length, frames past its end read 0 and take nothing, and the wrap record covers the window.
+TEST(WaveBufferTest, AWindowHoldsItsFramesUnderTheirOwnNumbers) {
+  CWaveBuffer wave;
+  wave.SetFormat(2, 44100, 16);
+  const uint32_t first = 3 * WrapRecord::kBlockFrames + 5;
+  ASSERT_TRUE(wave.HoldWindow(first, 10, first + 12));
+  EXPECT_EQ(wave.FrameCount(), first + 12);
+  EXPECT_EQ(wave.WindowFirst(), first);
+  EXPECT_EQ(wave.WindowFrames(), 10u);
+  EXPECT_EQ(wave.ByteLength(), 40u);
+  wave.PutSample(first, 1234, 1);
+  wave.PutSample(first + 9, 40000, 3);
+  EXPECT_EQ(wave.GetSample(first, 1), 1234);
+  EXPECT_EQ(wave.GetSample(first + 9, 2), 40000 - 65536);
+  EXPECT_EQ(wave.Data()[0] | wave.Data()[1] << 8, 1234);
+  wave.PutSample(first + 12, 7, 3);
+  EXPECT_EQ(wave.GetSample(first + 12, 1), 0);
+  EXPECT_EQ(wave.Wraps().Total(), 2u);
+  EXPECT_EQ(wave.Wraps().FirstBlock(), 3u);
+  // Past the end of the wave it cannot reach.
+  EXPECT_FALSE(wave.HoldWindow(first, 13, first + 12));
+  // Whole again once resized.
+  ASSERT_TRUE(wave.ResizeFrames(4));
+  EXPECT_EQ(wave.WindowFirst(), 0u);
+  EXPECT_EQ(wave.FrameCount(), 4u);
+}
+
+#if !defined(NDEBUG) || defined(__SANITIZE_ADDRESS__)
+// Frames inside the wave but outside the window held are a fault that the checked builds stop.
+TEST(WaveBufferDeathTest, FramesOutsideTheWindowStopACheckedBuild) {
+  CWaveBuffer wave;
+  wave.SetFormat(1, 8000, 16);
+  ASSERT_TRUE(wave.HoldWindow(100, 10, 1000));
+  EXPECT_DEATH(wave.GetSample(99, 1), "outside the window");
+  EXPECT_DEATH(wave.PutSample(110, 1, 1), "outside the window");
+}
+#endif
+
 }  // namespace

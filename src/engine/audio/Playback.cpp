@@ -108,6 +108,9 @@ void CWaveBuffer::ExchangeContent(CWaveBuffer& other) {
   std::swap(m_channelMask, other.m_channelMask);
   std::swap(m_data, other.m_data);
   std::swap(m_byteLength, other.m_byteLength);
+  std::swap(m_windowed, other.m_windowed);
+  std::swap(m_windowFirst, other.m_windowFirst);
+  std::swap(m_windowedFrames, other.m_windowedFrames);
   std::swap(m_playbackSamples, other.m_playbackSamples);
   std::swap(m_loadedPath, other.m_loadedPath);
   std::swap(m_wraps, other.m_wraps);
