@@ -2,10 +2,12 @@
 #include "stream/StreamRender.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <condition_variable>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <new>
@@ -27,123 +29,115 @@ namespace {
 // and the source window stay far below the memory a stream may take.
 constexpr uint32_t kWindowBytes = 4u << 20;
 
-// Writes result windows on a thread of its own, one at a time, in the order handed over; on
-// the caller's thread where no thread can be started (under a tight memory limit).
-class WindowWriter {
+// Runs jobs on a thread of its own, one at a time, in the order handed over; on the caller's
+// thread where no thread can be started (under a tight memory limit).
+class Worker {
  public:
-  explicit WindowWriter(StreamSink& sink) : m_sink(sink) {
+  Worker() {
     try {
       m_thread = std::thread([this] { Run(); });
     } catch (const std::system_error&) {
     }
   }
-  ~WindowWriter() {
+  ~Worker() {
     if (!m_thread.joinable()) return;
     {
-      const std::lock_guard<std::mutex> lock(m_lock);
+      std::unique_lock<std::mutex> lock(m_lock);
+      m_changed.wait(lock, [this] { return !m_job; });
       m_stopping = true;
     }
     m_changed.notify_all();
     m_thread.join();
   }
-  WindowWriter(const WindowWriter&) = delete;
-  WindowWriter& operator=(const WindowWriter&) = delete;
+  Worker(const Worker&) = delete;
+  Worker& operator=(const Worker&) = delete;
 
-  // Hands window over once the one before is written; false when a write has failed.
-  bool Write(const CWaveBuffer& window) {
-    if (!m_thread.joinable()) {
-      m_failed = m_failed || !m_sink.Write(window.Data(), window.ByteLength());
-      if (m_failed && m_error == 0) m_error = errno;
-      return !m_failed;
-    }
+  // Hands job over once the job before has run.
+  void Start(std::function<void()> job) {
+    if (!m_thread.joinable()) return job();
     std::unique_lock<std::mutex> lock(m_lock);
-    m_changed.wait(lock, [this] { return m_pending == nullptr; });
-    if (m_failed) return false;
-    m_pending = &window;
+    m_changed.wait(lock, [this] { return !m_job; });
+    m_job = std::move(job);
     m_changed.notify_all();
-    return true;
   }
 
-  // Waits until every window handed over is written; false, with the write's errno, when one
-  // failed.
-  bool Finish(int& error) {
+  // Waits until every job handed over has run.
+  void Wait() {
+    if (!m_thread.joinable()) return;
     std::unique_lock<std::mutex> lock(m_lock);
-    m_changed.wait(lock, [this] { return m_pending == nullptr; });
-    error = m_error;
-    return !m_failed;
+    m_changed.wait(lock, [this] { return !m_job; });
   }
 
  private:
   void Run() {
     std::unique_lock<std::mutex> lock(m_lock);
     for (;;) {
-      m_changed.wait(lock, [this] { return m_pending != nullptr || m_stopping; });
-      if (m_pending == nullptr) return;
-      const CWaveBuffer& window = *m_pending;
-      const bool failed = m_failed;
+      m_changed.wait(lock, [this] { return m_job || m_stopping; });
+      if (!m_job) return;
       lock.unlock();
-      const bool written = failed || m_sink.Write(window.Data(), window.ByteLength());
-      const int error = errno;
+      m_job();
       lock.lock();
-      if (!written) {
-        m_failed = true;
-        m_error = error;
-      }
-      m_pending = nullptr;
+      m_job = nullptr;
       m_changed.notify_all();
     }
   }
 
-  StreamSink& m_sink;
   std::mutex m_lock;
   std::condition_variable m_changed;
-  // The window being written; null when the thread waits for one.
-  const CWaveBuffer* m_pending = nullptr;
+  // The job handed over, until it has run.
+  std::function<void()> m_job;
   bool m_stopping = false;
-  bool m_failed = false;
-  int m_error = 0;
   std::thread m_thread;
 };
 
-// The source frames a window of the result reads, kept from one window to the next where they
-// overlap.
+// The source frames each window of the result reads, in two waves that take turns: one is
+// filled while the render reads the other, the frames the two windows share copied across
+// instead of being read again.
 class SourceWindows {
  public:
-  SourceWindows(CWaveBuffer& source, uint32_t frames, StreamSource& in, const RenderReach& reach)
-      : m_source(source), m_frames(frames), m_in(in), m_reach(reach) {}
+  enum class Held { Yes, OutOfMemory, Cut };
 
-  // Holds the frames that result frames [first, last) read; false when memory runs out
-  // (outOfMemory) or the source gives fewer frames than it has.
-  bool Hold(uint32_t first, uint32_t last, bool& outOfMemory) {
+  SourceWindows(CWaveBuffer& source, CWaveBuffer& spare, uint32_t frames, StreamSource& in,
+                const RenderReach& reach)
+      : m_waves{&source, &spare}, m_frames(frames), m_in(in), m_reach(reach) {}
+
+  // Holds in Wave(k) the frames that result frames [first, last) of window k read.
+  Held Hold(uint64_t k, uint32_t first, uint32_t last) {
+    CWaveBuffer& into = Wave(k);
+    const CWaveBuffer& before = Wave(k + 1);
+    const Range held = m_ranges[(k + 1) % 2];
     const uint32_t low = std::min<uint64_t>(m_frames, first - std::min(first, m_reach.before));
     const auto high =
         static_cast<uint32_t>(std::clamp<uint64_t>(uint64_t{last} + m_reach.after, low, m_frames));
-    const size_t frameBytes = m_source.Format().blockAlign;
-    // The frames this window shares with the one before move to the front instead of being
-    // read again.
+    if (!into.HoldWindow(low, high - low, m_frames)) return Held::OutOfMemory;
+    m_ranges[k % 2] = {true, low, high};
+    const size_t frameBytes = into.Format().blockAlign;
     uint32_t kept = 0;
-    if (m_held && m_first <= low && low < m_end && m_end <= high) {
-      kept = m_end - low;
-      std::memmove(m_source.Data(), m_source.Data() + size_t{low - m_first} * frameBytes,
-                   size_t{kept} * frameBytes);
+    if (held.held && held.first <= low && low < held.end && held.end <= high) {
+      kept = held.end - low;
+      std::memcpy(into.Data(), before.Data() + size_t{low - held.first} * frameBytes,
+                  size_t{kept} * frameBytes);
     }
-    outOfMemory = !m_source.HoldWindow(low, high - low, m_frames);
-    if (outOfMemory) return false;
-    m_held = true;
-    m_first = low;
-    m_end = high;
     const uint32_t wanted = high - low - kept;
-    return m_in.Read(low + kept, wanted, m_source.Data() + size_t{kept} * frameBytes) == wanted;
+    const bool whole =
+        m_in.Read(low + kept, wanted, into.Data() + size_t{kept} * frameBytes) == wanted;
+    return whole ? Held::Yes : Held::Cut;
   }
 
+  CWaveBuffer& Wave(uint64_t k) { return *m_waves[k % 2]; }
+
  private:
-  CWaveBuffer& m_source;
+  struct Range {
+    bool held = false;
+    uint32_t first = 0;
+    uint32_t end = 0;
+  };
+
+  CWaveBuffer* m_waves[2];
+  Range m_ranges[2];
   uint32_t m_frames;
   StreamSource& m_in;
   RenderReach m_reach;
-  bool m_held = false;
-  uint32_t m_first = 0;
-  uint32_t m_end = 0;
 };
 
 std::string Counter(uint64_t done, uint64_t count) {
@@ -176,28 +170,45 @@ StreamOutcome RenderStream(const EffectDescriptor& effect, const ParameterValues
   if (windowFrames == 0) windowFrames = DefaultWindowFrames(results[0]);
   const uint64_t windows = (uint64_t{frames} + windowFrames - 1) / windowFrames;
 
-  SourceWindows sourceWindows(source, sourceFrames, in, reach);
+  // A second source wave of the same format, read while the render reads the first.
+  CWaveBuffer spare;
+  spare.SetFormat(source.Channels(), source.SampleRate(), source.BitsPerSample(), source.Kind());
+  if (source.IsExtensible()) spare.MakeExtensible(source.ChannelMask());
+  SourceWindows sourceWindows(source, spare, sourceFrames, in, reach);
   std::unique_ptr<StreamState> state;
   RenderContext windowContext{context.reporter, nullptr, &state};
-  WindowWriter writer(sink);
+  std::atomic<bool> writeFailed{false};
+  std::atomic<int> writeError{0};
   StreamOutcome outcome;
-  auto outOfMemory = [&] {
+  const auto windowFirst = [&](uint64_t k) { return static_cast<uint32_t>(k * windowFrames); };
+  const auto windowEnd = [&](uint64_t k) {
+    return static_cast<uint32_t>(std::min<uint64_t>(frames, (k + 1) * windowFrames));
+  };
+  const auto outOfMemory = [&] {
     context.reporter.Report(ResultOutOfMemoryText());
     return StreamOutcome{.status = StreamStatus::OutOfMemory};
   };
+  // The reader fills the next source window and the writer writes the last result window
+  // while the render threads work on this one.
+  Worker reader;
+  Worker writer;
   if (context.progress != nullptr) context.progress->SetText(Counter(0, windows));
-  for (uint64_t k = 0; k < windows; ++k) {
-    const auto first = static_cast<uint32_t>(k * windowFrames);
-    const auto last =
-        static_cast<uint32_t>(std::min<uint64_t>(frames, first + uint64_t{windowFrames}));
-    CWaveBuffer& result = results[k % 2];
-    bool noMemory = false;
-    if (!sourceWindows.Hold(first, last, noMemory)) {
-      if (noMemory) return outOfMemory();
-      return {.status = StreamStatus::SourceCut};
+  SourceWindows::Held held = sourceWindows.Hold(0, windowFirst(0), windowEnd(0));
+  for (uint64_t k = 0; k < windows && !writeFailed; ++k) {
+    reader.Wait();
+    if (held == SourceWindows::Held::OutOfMemory) return outOfMemory();
+    if (held == SourceWindows::Held::Cut) return {.status = StreamStatus::SourceCut};
+    if (k + 1 < windows) {
+      reader.Start(
+          [&, k] { held = sourceWindows.Hold(k + 1, windowFirst(k + 1), windowEnd(k + 1)); });
     }
-    if (!result.HoldWindow(first, last - first, frames)) return outOfMemory();
-    if (!RunRenderStep(effect, source, result, values, windowContext)) {
+    // Window k - 2 wrote from this wave, and its write had run before window k - 1's was
+    // handed over.
+    CWaveBuffer& result = results[k % 2];
+    if (!result.HoldWindow(windowFirst(k), windowEnd(k) - windowFirst(k), frames)) {
+      return outOfMemory();
+    }
+    if (!RunRenderStep(effect, sourceWindows.Wave(k), result, values, windowContext)) {
       return {.status = StreamStatus::Declined};
     }
     outcome.wrapped += result.Wraps().Total();
@@ -205,10 +216,18 @@ StreamOutcome RenderStream(const EffectDescriptor& effect, const ParameterValues
     if (k == 0 && !sink.Write(header.data(), header.size())) {
       return {.status = StreamStatus::WriteFailed, .systemError = errno};
     }
-    if (!writer.Write(result)) break;
+    writer.Start([&sink, &result, &writeFailed, &writeError] {
+      if (writeFailed) return;
+      if (!sink.Write(result.Data(), result.ByteLength())) {
+        writeError = errno;
+        writeFailed = true;
+      }
+    });
     if (context.progress != nullptr) context.progress->SetText(Counter(k + 1, windows));
   }
+  reader.Wait();
+  writer.Wait();
   if (context.progress != nullptr) context.progress->SetText("");
-  if (!writer.Finish(outcome.systemError)) outcome.status = StreamStatus::WriteFailed;
+  if (writeFailed) outcome = {.status = StreamStatus::WriteFailed, .systemError = writeError};
   return outcome;
 }
