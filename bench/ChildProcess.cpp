@@ -2,6 +2,7 @@
 #include "ChildProcess.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -12,6 +13,15 @@
 #include <cstdlib>
 
 namespace {
+
+constexpr size_t kKeptErrorBytes = 2048;
+
+std::string ReadBack(int fd) {
+  std::string text(kKeptErrorBytes, '\0');
+  const ssize_t got = ::pread(fd, text.data(), text.size(), 0);
+  text.resize(got > 0 ? static_cast<size_t>(got) : 0);
+  return text;
+}
 
 bool SyncFile(const std::string& path) {
   const int fd = ::open(path.c_str(), O_RDONLY);
@@ -59,14 +69,18 @@ ChildRun RunAndSync(const std::vector<std::string>& command, const cpu_set_t& cp
     arguments.push_back(const_cast<char*>(argument.c_str()));
   arguments.push_back(nullptr);
   ChildRun run;
+  const int errors = memfd_create("child errors", MFD_CLOEXEC);
   const auto start = std::chrono::steady_clock::now();
   const pid_t child = fork();
-  if (child < 0) return run;
+  if (child < 0) {
+    if (errors >= 0) ::close(errors);
+    return run;
+  }
   if (child == 0) {
     sched_setaffinity(0, sizeof cpus, &cpus);
     const int quiet = ::open("/dev/null", O_WRONLY);
     dup2(quiet, STDOUT_FILENO);
-    dup2(quiet, STDERR_FILENO);
+    dup2(errors >= 0 ? errors : quiet, STDERR_FILENO);
     if (!standardInput.empty()) {
       const int in = ::open(standardInput.c_str(), O_RDONLY);
       if (in < 0 || dup2(in, STDIN_FILENO) < 0) _exit(126);
@@ -80,9 +94,24 @@ ChildRun RunAndSync(const std::vector<std::string>& command, const cpu_set_t& cp
   do {
     waited = wait4(child, &status, 0, &usage);
   } while (waited < 0 && errno == EINTR);
-  if (waited != child) return run;
-  run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0 && SyncFile(output);
-  run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  run.peakResidentKiB = usage.ru_maxrss;
+  if (waited == child) {
+    run.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+    run.ok = run.exitStatus == 0 && SyncFile(output);
+    run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    run.peakResidentKiB = usage.ru_maxrss;
+  }
+  if (errors >= 0) {
+    if (!run.ok) run.errors = ReadBack(errors);
+    ::close(errors);
+  }
   return run;
+}
+
+std::string FailureText(const std::string& what, const ChildRun& run) {
+  std::string text = what + " failed";
+  if (run.exitStatus > 0) text += " with status " + std::to_string(run.exitStatus);
+  if (run.exitStatus < -1) text += " on signal " + std::to_string(-run.exitStatus);
+  if (!run.errors.empty()) text += ": " + run.errors;
+  while (!text.empty() && text.back() == '\n') text.pop_back();
+  return text;
 }

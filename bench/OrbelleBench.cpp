@@ -316,6 +316,8 @@ Options Parse(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Line by line, so that a long run's file shows each row as it comes.
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);
   const Options options = Parse(argc, argv);
   if (!options.valid) return 2;
   std::printf(

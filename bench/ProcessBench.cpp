@@ -20,6 +20,8 @@
 namespace {
 
 enum Slot { kAfter, kBefore, kFloor, kMemcpy, kPeer, kSlots };
+const char* const kSlotNames[kSlots] = {"the after run", "the before run", "the floor",
+                                        "the memcpy", "the peer"};
 
 // A memcpy of bytes between two buffers already in memory, on cpus.
 class MemcpyYardstick {
@@ -118,11 +120,13 @@ bool BenchProcesses(const ProcessBenchOptions& options, const CWaveBuffer& sourc
         std::vector<std::vector<double>> runs(kSlots);
         std::unique_ptr<MemcpyYardstick> memcpy;
         bool ok = true;
+        std::string failure;
         const auto timed = [&](Slot slot, const auto& run) {
           if (!ok) return;
           removeResult();
           const ChildRun done = run();
           ok = done.ok;
+          if (!ok) failure = FailureText(kSlotNames[slot], done);
           runs[slot].push_back(done.seconds);
         };
         for (int round = 0; ok && round < options.rounds; ++round) {
@@ -134,13 +138,13 @@ bool BenchProcesses(const ProcessBenchOptions& options, const CWaveBuffer& sourc
           }
           timed(kFloor, [&] {
             const auto seconds = Floor(in, result, bytes, cpus, FloorReads::kWholeFile);
-            return ChildRun{seconds.has_value(), seconds.value_or(0)};
+            return ChildRun::InProcess(seconds);
           });
           if (ok) runs[kMemcpy].push_back(memcpy->Seconds(cpus));
           if (withPeer) timed(kPeer, [&] { return RunAndSync(peer, cpus, result); });
         }
         if (!ok) {
-          std::printf("%s: a run failed\n", name.c_str());
+          std::printf("%s: %s\n", name.c_str(), failure.c_str());
           allRan = false;
           continue;
         }

@@ -81,6 +81,9 @@ void PrintRow(const std::string& name, const std::string& source, const std::str
   std::fflush(stdout);
 }
 
+const char* const kSlotNames[kSlots] = {"the streaming run", "the in-memory run", "the before run",
+                                        "the floor"};
+
 bool WriteSource(const StreamSource& source, const std::string& path) {
   CWaveBuffer block;
   const uint64_t frames = source.seconds * source.rate;
@@ -182,7 +185,9 @@ bool BenchStreaming(const StreamBenchOptions& options) {
         std::vector<std::vector<double>> runs(kSlots);
         long peakKiB[kSlots] = {};
         bool ok = true;
+        std::string failure;
         const auto timed = [&](Slot slot, const ChildRun& run) {
+          if (ok && !run.ok) failure = FailureText(kSlotNames[slot], run);
           ok = ok && run.ok;
           runs[slot].push_back(run.seconds);
           peakKiB[slot] = std::max(peakKiB[slot], run.peakResidentKiB);
@@ -203,11 +208,11 @@ bool BenchStreaming(const StreamBenchOptions& options) {
           if (!ok) break;
           std::filesystem::remove(result);
           const auto floor = Floor(in, result, resultBytes, cpus, FloorReads::kBlocks);
-          timed(kFloor, ChildRun{floor.has_value(), floor.value_or(0)});
+          timed(kFloor, ChildRun::InProcess(floor));
         }
         std::filesystem::remove(result);
         if (!ok) {
-          std::printf("%s %s: a run failed\n", c.name.c_str(), source.name.c_str());
+          std::printf("%s %s: %s\n", c.name.c_str(), source.name.c_str(), failure.c_str());
           allRan = false;
           continue;
         }
