@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The runs beside the main tests: every test under AddressSanitizer
-# and UndefinedBehaviorSanitizer, the two fuzzers for a bounded time each, and the one-hour
-# source through every effect. Fails on the first finding.
+# and UndefinedBehaviorSanitizer, the two fuzzers for a bounded time each, the one-hour
+# source through every effect, and a result past 4 GiB saved as RF64 for sox and ffmpeg to read.
+# Fails on the first finding.
 #   ORBELLE_FUZZ_SECONDS  time for each fuzzer (default 60)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -46,7 +47,7 @@ for fuzzer in load_fuzzer render_fuzzer; do
     -artifact_prefix=build-fuzz/artifacts/ "build-fuzz/corpus-$fuzzer" tests/fuzz/corpus
 done
 
-step "one-hour source through every effect"
+step "one-hour source through every effect, and a result past 4 GiB"
 cmake -S . -B build-bigfile -DORBELLE_BUILD_DESKTOP=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DORBELLE_BIGFILE_TESTS=ON >/dev/null
 cmake --build build-bigfile -j"$jobs" --target orbelle-render bigfile_tests

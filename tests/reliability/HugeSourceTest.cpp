@@ -13,25 +13,6 @@ namespace {
 // What a program that allocated nothing big holds at its peak, with room to spare.
 constexpr long kSmallPeakKb = 32 * 1024;
 
-std::vector<uint8_t> Le64(uint64_t value) {
-  std::vector<uint8_t> bytes = Le32(static_cast<uint32_t>(value));
-  const std::vector<uint8_t> high = Le32(static_cast<uint32_t>(value >> 32));
-  bytes.insert(bytes.end(), high.begin(), high.end());
-  return bytes;
-}
-
-// An RF64 file's 64-bit sizes, after "WAVE": the RIFF size, the data size, the sample count and
-// an empty table.
-Fields Ds64Chunk(uint64_t riffSize, uint64_t dataSize, uint64_t frames) {
-  std::vector<uint8_t> body = Le64(riffSize);
-  for (const uint64_t value : {dataSize, frames}) {
-    const std::vector<uint8_t> bytes = Le64(value);
-    body.insert(body.end(), bytes.begin(), bytes.end());
-  }
-  body.resize(body.size() + 4, 0);
-  return OpaqueChunk("ds64", body);
-}
-
 TEST(HugeSourceTest, SourcePastTheFrameLimitIsRefusedBeforeAllocating) {
   const FormatSpec mono8{.channels = 1, .rate = 44100, .bits = 8};
   const FormatSpec stereo16{.channels = 2, .rate = 48000, .bits = 16};
@@ -48,14 +29,8 @@ TEST(HugeSourceTest, SourcePastTheFrameLimitIsRefusedBeforeAllocating) {
                            Le32(0xFFFFFF00u)),
                  "RIFF size", Le32(36 + 0xFFFFFF00u)),
        0xFFFFFF00u, "長さは 27:03:12 で、処理できるのは 27:03:08 までです"},
-      {"stereo 16-bit RF64 of 2^32 frames",
-       WithField(WithField(WithField(RiffWave({Ds64Chunk(72 + stereoBytes, stereoBytes,
-                                                         uint64_t{1} << 32),
-                                               FormatChunk(stereo16), DataChunk(stereo16, 0)}),
-                                     "RIFF id", Text("RF64")),
-                           "RIFF size", Le32(0xFFFFFFFF)),
-                 "data size", Le32(0xFFFFFFFF)),
-       stereoBytes, "長さは 24:51:19 で、処理できるのは 24:51:15 までです"},
+      {"stereo 16-bit RF64 of 2^32 frames", Rf64Header(stereo16, stereoBytes), stereoBytes,
+       "長さは 24:51:19 で、処理できるのは 24:51:15 までです"},
   };
   ScratchFolder scratch;
   for (const auto& c : cases) {

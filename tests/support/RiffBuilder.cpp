@@ -12,6 +12,13 @@ std::vector<uint8_t> Le32(uint32_t value) {
           static_cast<uint8_t>(value >> 16), static_cast<uint8_t>(value >> 24)};
 }
 
+std::vector<uint8_t> Le64(uint64_t value) {
+  std::vector<uint8_t> bytes = Le32(static_cast<uint32_t>(value));
+  const std::vector<uint8_t> high = Le32(static_cast<uint32_t>(value >> 32));
+  bytes.insert(bytes.end(), high.begin(), high.end());
+  return bytes;
+}
+
 std::vector<uint8_t> Text(const std::string& text) { return {text.begin(), text.end()}; }
 
 namespace {
@@ -61,6 +68,25 @@ Fields RiffWave(const std::vector<Fields>& chunks) {
   Fields file = {{"RIFF id", Text("RIFF")}, {"RIFF size", {}}, {"form type", Text("WAVE")}};
   for (const Fields& chunk : chunks) file.insert(file.end(), chunk.begin(), chunk.end());
   file[1].bytes = Le32(static_cast<uint32_t>(SizeOf(file, 2)));
+  return file;
+}
+
+Fields Rf64Header(const FormatSpec& layout, uint64_t dataBytes) {
+  const Fields format = FormatChunk(layout);
+  const uint64_t riffSize = 4 + 36 + SizeOf(format, 0) + 8 + dataBytes;
+  std::vector<uint8_t> sizes = Le64(riffSize);
+  for (const uint64_t value : {dataBytes, dataBytes / BlockAlignOf(layout)}) {
+    const std::vector<uint8_t> bytes = Le64(value);
+    sizes.insert(sizes.end(), bytes.begin(), bytes.end());
+  }
+  sizes.resize(sizes.size() + 4, 0);
+  Fields file = {
+      {"RIFF id", Text("RF64")}, {"RIFF size", Le32(0xFFFFFFFF)}, {"form type", Text("WAVE")}};
+  for (const Fields& chunk : {OpaqueChunk("ds64", sizes), format}) {
+    file.insert(file.end(), chunk.begin(), chunk.end());
+  }
+  file.push_back({"data id", Text("data")});
+  file.push_back({"data size", Le32(0xFFFFFFFF)});
   return file;
 }
 

@@ -16,6 +16,7 @@ using Fields = std::vector<Field>;
 
 std::vector<uint8_t> Le16(uint32_t value);
 std::vector<uint8_t> Le32(uint32_t value);
+std::vector<uint8_t> Le64(uint64_t value);
 std::vector<uint8_t> Text(const std::string& text);
 
 struct FormatSpec {
@@ -36,6 +37,11 @@ Fields DataChunk(const FormatSpec& layout, uint32_t frames);
 Fields OpaqueChunk(const std::string& id, const std::vector<uint8_t>& body);
 // "RIFF", its size (the chunks plus the form type) and "WAVE", then the chunks.
 Fields RiffWave(const std::vector<Fields>& chunks);
+
+// An RF64 file's header for dataBytes of samples: "RF64", "WAVE", the ds64 chunk with the
+// RIFF size, the data size, the frame count and an empty table, "fmt " and the data chunk's
+// header, every 32-bit size 0xFFFFFFFF.
+Fields Rf64Header(const FormatSpec& layout, uint64_t dataBytes);
 
 // Replaces the bytes of the first field of this name.
 Fields WithField(Fields fields, const std::string& name, const std::vector<uint8_t>& bytes);
