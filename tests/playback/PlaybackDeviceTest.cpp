@@ -46,6 +46,19 @@ class PlaybackDeviceTest : public QObject {
     QVERIFY2(mismatch.empty(), mismatch.c_str());
   }
 
+  // The sound view's cursor asks until the window has heard of the end: it must not jump back.
+  void anEndedPlaybackIsHeardToItsEnd() {
+    CWaveBuffer wave;
+    BuildTestSound(wave, 16, 22050, 0, 200);
+    RecordingListener listener;
+    RecordingReporter reporter;
+    QVERIFY(wave.Play(listener, reporter));
+    QTRY_COMPARE_WITH_TIMEOUT(listener.notices.size(), size_t{1}, 3000);
+    QCOMPARE(wave.HeardFrame(), int64_t{wave.FrameCount()});
+    wave.Stop();
+    QCOMPARE(wave.HeardFrame(), int64_t{-1});
+  }
+
   void refusedFormatIsReported_data() {
     QTest::addColumn<int>("bits");
     QTest::addColumn<uint>("rate");

@@ -82,6 +82,7 @@ bool AudioSinkWaveOut::Open(const WaveFormat& format, PlaybackListener& listener
                    });
   m_listener = &listener;
   m_playback = playback;
+  m_heardAtEnd = 0;
   m_noticeDue = true;
   return true;
 }
@@ -135,6 +136,7 @@ void AudioSinkWaveOut::CheckEnd() {
 
 void AudioSinkWaveOut::Finish() {
   const bool noticeDue = m_noticeDue;
+  if (noticeDue) m_heardAtEnd = HeardFrames();
   m_noticeDue = false;
   if (m_endCheck) m_endCheck->stop();
   if (m_sink) m_sink->stop();
@@ -144,9 +146,11 @@ void AudioSinkWaveOut::Finish() {
 void AudioSinkWaveOut::Reset() { Finish(); }
 
 // Qt's processed time is the server's read position less the sink's latency, so it is what
-// is being heard.
+// is being heard. A stopped sink counts nothing, so an ended playback stays where it ended
+// until its window has heard of the end.
 int64_t AudioSinkWaveOut::HeardFrames() const {
   if (m_sink == nullptr) return 0;
+  if (!m_noticeDue) return m_heardAtEnd;
   return m_sink->processedUSecs() * m_sink->format().sampleRate() / 1'000'000;
 }
 

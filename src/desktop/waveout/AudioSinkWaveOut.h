@@ -46,4 +46,5 @@ class AudioSinkWaveOut final : public WaveOut {
   PlaybackListener* m_listener = nullptr;
   uint64_t m_playback = 0;
   bool m_noticeDue = false;
+  int64_t m_heardAtEnd = 0;
 };
