@@ -163,6 +163,8 @@ class CWaveBuffer {
   uint64_t PlayedSize() const;
   LoadResult LoadFrom(RiffReader& reader, LoadInto into);
 
+  // ExchangeContent swaps every member but the device and the playback count, one by one: a
+  // member added here is swapped there too.
   WaveFormat m_format{};
   SampleKind m_kind = SampleKind::kInteger;
   SlotCode m_slotCode = SlotCode::kOther;
