@@ -172,7 +172,10 @@ SwitchTrace TraceSwitch(const std::vector<StereoFrame>& heard,
       ++gap;
       continue;
     }
-    trace.longestGap = std::max(trace.longestGap, gap);
+    if (gap > trace.longestGap) {
+      trace.longestGap = gap;
+      trace.longestGapAt = static_cast<int64_t>(i) - gap;
+    }
     gap = 0;
     if (Follows(switched ? second : first, position + 1, frame)) {
       ++position;

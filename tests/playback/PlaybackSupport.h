@@ -56,11 +56,12 @@ std::string DescribeMismatch(const std::vector<StereoFrame>& heard,
 // (silence the server played while the stream waited) and jumps (a frame heard away from the
 // position after the last one: back for a repeat, forward for a skip) measured in frames.
 struct SwitchTrace {
-  std::string failure;      // empty when the first result was heard, then the second
-  int64_t switchedAt = -1;  // index in the recording of the second result's first frame
-  int64_t switchJump = 0;   // its position less the one after the first result's last
-  int64_t longestGap = 0;   // within the sound, not after its end
-  int64_t largestJump = 0;  // in size, at the switch or elsewhere
+  std::string failure;        // empty when the first result was heard, then the second
+  int64_t switchedAt = -1;    // index in the recording of the second result's first frame
+  int64_t switchJump = 0;     // its position less the one after the first result's last
+  int64_t longestGap = 0;     // within the sound, not after its end
+  int64_t longestGapAt = -1;  // index in the recording of its first silent frame
+  int64_t largestJump = 0;    // in size, at the switch or elsewhere
 };
 SwitchTrace TraceSwitch(const std::vector<StereoFrame>& heard,
                         const std::vector<StereoFrame>& first,

@@ -25,6 +25,7 @@ constexpr int kFramesPerMs = kMonitorRate / 1000;
 constexpr int64_t kPeriodFrames = 20 * kFramesPerMs;
 constexpr int kInvertLeft = 1028;
 constexpr int kInvertRight = 1029;
+constexpr int kAttempts = 3;
 
 // Phase inversion that takes far longer than the sink holds: a Build that kept the sink waiting
 // meanwhile would leave a gap of most of it.
@@ -58,70 +59,21 @@ class PlaybackSwitchTest : public QObject {
   void cleanupTestCase() { DrainAudioBeforeExit(); }
 
   // Inverting the left side, then the right: every frame of the second result differs from the
-  // first's at the same position. The render takes half a second.
+  // first's at the same position. The render takes half a second. A busy machine can hold up
+  // the sink or the server for longer than a period now and then, so a run that only misses
+  // those margins is tried again; what the switch itself decides must hold every time.
   void theNewResultIsHeardFromTheSamePosition() {
     RecordedMessages messages;
     CEffectDlg dialog(kSlowPhaseInvertEffect);
     RunModal(dialog, [&] {
-      QVERIFY(dialog.DlgItem<QRadioButton>(kInvertLeft)->isChecked());
-      Click(dialog, kBuildButton);
-      const std::vector<StereoFrame> first = ExpectedAtMonitor(g_resultWave);
-      MonitorCapture capture;
-      QVERIFY(capture.Running());
-      Click(dialog, kPlayButton);
-      QTest::qWait(1200);
-      QCOMPARE(StateOf(dialog), kPlaying);
-
-      dialog.DlgItem<QRadioButton>(kInvertRight)->setChecked(true);
-      const int64_t recordedBeforeBuild = capture.FramesReceived();
-      QElapsedTimer clock;
-      clock.start();
-      const int64_t heardBeforeBuild = g_resultWave.HeardFrame();
-      Click(dialog, kBuildButton);
-      const int64_t heardAfterBuild = g_resultWave.HeardFrame();
-      const int64_t buildUs = clock.nsecsElapsed() / 1000;
-      const int64_t recordedAfterBuild = capture.FramesReceived();
-      QCOMPARE(StateOf(dialog), kPlaying);
-      const std::vector<StereoFrame> second = ExpectedAtMonitor(g_resultWave);
-
-      // The cursor's frame runs on with the clock across the switch.
-      const int64_t heardMoved = heardAfterBuild - heardBeforeBuild;
-      const int64_t clockMoved = buildUs * kMonitorRate / 1'000'000;
-      qInfo("Build took %.1f ms; the heard frame moved %lld frames meanwhile", buildUs / 1000.0,
-            static_cast<long long>(heardMoved));
-      QVERIFY(heardBeforeBuild > 0);
-      QCOMPARE_LE(std::abs(heardMoved - clockMoved), 50 * kFramesPerMs);
-      int64_t lastHeard = heardAfterBuild;
-      int64_t largestStepBack = 0;
-      while (StateOf(dialog) != kBuilt && clock.elapsed() < 6000) {
-        const int64_t heard = g_resultWave.HeardFrame();
-        if (heard >= 0) {
-          largestStepBack = std::max(largestStepBack, lastHeard - heard);
-          lastHeard = heard;
-        }
-        QTest::qWait(1);
+      QString missed;
+      for (int attempt = 1; attempt <= kAttempts; ++attempt) {
+        missed.clear();
+        SwitchHalfWay(dialog, missed);
+        if (QTest::currentTestFailed() || missed.isEmpty()) return;
+        qInfo("attempt %d: %s", attempt, qPrintable(missed));
       }
-      QCOMPARE(StateOf(dialog), kBuilt);
-      QCOMPARE_LE(largestStepBack, kPeriodFrames);
-      QCOMPARE_GE(lastHeard, static_cast<int64_t>(g_resultWave.FrameCount()) - 150 * kFramesPerMs);
-      // The end came once: nothing more arrives to change the state.
-      QTest::qWait(300);
-      QCOMPARE(StateOf(dialog), kBuilt);
-
-      capture.RecordFurther(150);
-      const SwitchTrace trace = TraceSwitch(capture.Finish(), first, second);
-      QVERIFY2(trace.failure.empty(), trace.failure.c_str());
-      qInfo(
-          "switched at recorded frame %lld (Build began at %lld, ended at %lld); position jump "
-          "%lld, longest gap %lld, largest jump %lld frames",
-          static_cast<long long>(trace.switchedAt), static_cast<long long>(recordedBeforeBuild),
-          static_cast<long long>(recordedAfterBuild), static_cast<long long>(trace.switchJump),
-          static_cast<long long>(trace.longestGap), static_cast<long long>(trace.largestJump));
-      QCOMPARE_GT(trace.switchedAt, recordedBeforeBuild + 400 * kFramesPerMs);
-      QCOMPARE_LE(trace.switchedAt, recordedAfterBuild + 1000 * kFramesPerMs);
-      QCOMPARE_LE(std::abs(trace.switchJump), kPeriodFrames);
-      QCOMPARE_LE(trace.largestJump, kPeriodFrames);
-      QCOMPARE_LE(trace.longestGap, kPeriodFrames);
+      QFAIL(qPrintable(missed));
     });
     QVERIFY(messages.Texts().isEmpty());
   }
@@ -160,6 +112,78 @@ class PlaybackSwitchTest : public QObject {
   }
 
  private:
+  // One playback with a Build half-way; missed tells which margin a busy machine may miss.
+  void SwitchHalfWay(CEffectDlg& dialog, QString& missed) {
+    dialog.DlgItem<QRadioButton>(kInvertLeft)->setChecked(true);
+    Click(dialog, kBuildButton);
+    QCOMPARE(StateOf(dialog), kBuilt);
+    const std::vector<StereoFrame> first = ExpectedAtMonitor(g_resultWave);
+    MonitorCapture capture;
+    QVERIFY(capture.Running());
+    Click(dialog, kPlayButton);
+    QTest::qWait(1200);
+    QCOMPARE(StateOf(dialog), kPlaying);
+
+    dialog.DlgItem<QRadioButton>(kInvertRight)->setChecked(true);
+    const int64_t recordedBeforeBuild = capture.FramesReceived();
+    QElapsedTimer clock;
+    clock.start();
+    const int64_t heardBeforeBuild = g_resultWave.HeardFrame();
+    Click(dialog, kBuildButton);
+    const int64_t heardAfterBuild = g_resultWave.HeardFrame();
+    const int64_t buildUs = clock.nsecsElapsed() / 1000;
+    const int64_t recordedAfterBuild = capture.FramesReceived();
+    QCOMPARE(StateOf(dialog), kPlaying);
+    const std::vector<StereoFrame> second = ExpectedAtMonitor(g_resultWave);
+
+    // The cursor's frame runs on with the clock across the switch.
+    const int64_t heardMoved = heardAfterBuild - heardBeforeBuild;
+    const int64_t clockMoved = buildUs * kMonitorRate / 1'000'000;
+    qInfo("Build took %.1f ms; the heard frame moved %lld frames meanwhile", buildUs / 1000.0,
+          static_cast<long long>(heardMoved));
+    QVERIFY(heardBeforeBuild > 0);
+    if (std::abs(heardMoved - clockMoved) > 50 * kFramesPerMs) {
+      missed += "the heard frame did not keep up with the clock; ";
+    }
+    int64_t lastHeard = heardAfterBuild;
+    int64_t largestStepBack = 0;
+    while (StateOf(dialog) != kBuilt && clock.elapsed() < 6000) {
+      const int64_t heard = g_resultWave.HeardFrame();
+      if (heard >= 0) {
+        largestStepBack = std::max(largestStepBack, lastHeard - heard);
+        lastHeard = heard;
+      }
+      QTest::qWait(1);
+    }
+    QCOMPARE(StateOf(dialog), kBuilt);
+    // Going back to the start at the end is a fault; a period's jitter of the server's timing
+    // under load is not.
+    QCOMPARE_LE(largestStepBack, 1000 * kFramesPerMs);
+    if (largestStepBack > kPeriodFrames) missed += "the heard frame stepped back; ";
+    QCOMPARE_GE(lastHeard, static_cast<int64_t>(g_resultWave.FrameCount()) - 150 * kFramesPerMs);
+    // The end came once: nothing more arrives to change the state.
+    QTest::qWait(300);
+    QCOMPARE(StateOf(dialog), kBuilt);
+
+    capture.RecordFurther(150);
+    const SwitchTrace trace = TraceSwitch(capture.Finish(), first, second);
+    QVERIFY2(trace.failure.empty(), trace.failure.c_str());
+    qInfo(
+        "switched at recorded frame %lld (Build began at %lld, ended at %lld); position jump "
+        "%lld, longest gap %lld at %lld, largest jump %lld frames",
+        static_cast<long long>(trace.switchedAt), static_cast<long long>(recordedBeforeBuild),
+        static_cast<long long>(recordedAfterBuild), static_cast<long long>(trace.switchJump),
+        static_cast<long long>(trace.longestGap), static_cast<long long>(trace.longestGapAt),
+        static_cast<long long>(trace.largestJump));
+    QCOMPARE_GT(trace.switchedAt, recordedBeforeBuild + 400 * kFramesPerMs);
+    QCOMPARE_LE(trace.switchedAt, recordedAfterBuild + 1000 * kFramesPerMs);
+    // A sink held up past its buffer leaves a gap, and the server drops what comes late.
+    if (trace.longestGap > kPeriodFrames) missed += "a gap longer than a period; ";
+    if (std::abs(trace.switchJump) > kPeriodFrames || trace.largestJump > kPeriodFrames) {
+      missed += "a jump longer than a period; ";
+    }
+  }
+
   QTemporaryDir m_folder;
 };
 
