@@ -466,6 +466,13 @@ std::string RunCase(const EffectDescriptor& effect, uint64_t seed, bool wide) {
   if (actualRendered != reporter.messages.empty()) {
     difference += "a declined render must report why, a rendered one nothing\n";
   }
+  // Wrapped values, and a float result's values beyond full scale, counted as the reference
+  // notes them.
+  if (actualRendered && expectedRendered &&
+      result.Wraps().Total() != expected.wrappedFrames.size()) {
+    difference += std::to_string(result.Wraps().Total()) + " values out of range counted, " +
+                  std::to_string(expected.wrappedFrames.size()) + " expected\n";
+  }
   const std::string name = effect.cliName;
   const bool needsStereo = name == "power-stereo" || name == "surround";
   if (needsStereo && c.source.channels < 2 &&
