@@ -171,12 +171,14 @@ void CEffectDlg::OnBuild() {
   CWaitCursor waitCursor;
   // Holds the result that played on until the view has let go of it too.
   CWaveBuffer replaced;
-  const bool rendered = IsPlaying() ? RenderBesidePlayback(replaced) : RenderStep();
+  std::optional<ResultPicture> picture;
+  const bool rendered = IsPlaying() ? RenderBesidePlayback(replaced, picture) : RenderStep();
   // Even a declined render may have changed the result. The view opens beside the dialog
   // with the first result it can show, so that a new user sees it without looking for it.
   m_built = true;
   SoundViewWindow& view = SoundViewNow();
-  view.ShowResult(g_resultWave, WrapMarksOf(g_resultWave.Wraps()));
+  view.ShowResult(g_resultWave, WrapMarksOf(g_resultWave.Wraps()),
+                  picture ? std::move(*picture) : ResultPicture::Of(g_resultWave));
   if (!view.isVisible()) view.Present(this);
   if (rendered && !IsPlaying()) {
     Enable(kPlayButton, true);
@@ -193,7 +195,9 @@ bool CEffectDlg::RenderStep() {
 // The device reads the playing result until it is switched, so the new one is rendered into
 // a wave of its own, prepared as the main menu prepares a result, on a worker thread while
 // this one keeps feeding the sink. A render that fails leaves the playing result as it was.
-bool CEffectDlg::RenderBesidePlayback(CWaveBuffer& built) {
+// The view's picture of a long result takes about as long as the sink's buffer lasts, so the
+// worker makes it too.
+bool CEffectDlg::RenderBesidePlayback(CWaveBuffer& built, std::optional<ResultPicture>& picture) {
   const ParameterValues values = ReadControls();
   MessageBoxReporter reporter;
   m_building = true;
@@ -207,6 +211,7 @@ bool CEffectDlg::RenderBesidePlayback(CWaveBuffer& built) {
           context.reporter.Report(ResultOutOfMemoryText());
           return false;
         }
+        picture = ResultPicture::Of(built);
         return true;
       },
       Progress(), reporter);

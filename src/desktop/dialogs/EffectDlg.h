@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 class CWaveBuffer;
 class ProgressText;
 class SoundViewWindow;
+struct ResultPicture;
 
 inline constexpr int kBuildButton = 1014;
 inline constexpr int kPlayButton = 1015;
@@ -65,7 +67,7 @@ class CEffectDlg : public CDialog {
   // Renders into built while the result plays on, then makes built's samples the result,
   // heard from the position reached; built keeps the old ones. False when the effect declined
   // or the memory ran out: the result is then as it was.
-  bool RenderBesidePlayback(CWaveBuffer& built);
+  bool RenderBesidePlayback(CWaveBuffer& built, std::optional<ResultPicture>& picture);
   bool IsPlaying() const;
   void SetUpSlider(const ParameterSpec& slider);
   void SetUpSoundViewEntry();

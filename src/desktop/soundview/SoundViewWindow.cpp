@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "audio/WaveBuffer.h"
 #include "soundview/CorrelationMeter.h"
@@ -124,12 +125,24 @@ void SoundViewWindow::ShowSource(const CWaveBuffer& source) {
   m_sourceFacts->setText(SourceFacts());
 }
 
+ResultPicture ResultPicture::Of(const CWaveBuffer& result) {
+  const SampleFrames frames = FramesOf(result);
+  ResultPicture picture;
+  picture.summary.Build(frames);
+  picture.wholeImage = StereoImage::Of(frames);
+  return picture;
+}
+
 void SoundViewWindow::ShowResult(const CWaveBuffer& result, std::optional<WrapMarks> wraps) {
+  ShowResult(result, std::move(wraps), ResultPicture::Of(result));
+}
+
+void SoundViewWindow::ShowResult(const CWaveBuffer& result, std::optional<WrapMarks> wraps,
+                                 ResultPicture picture) {
   m_result = &result;
   const SampleFrames frames = FramesOf(result);
-  m_resultSummary.Build(frames);
-  m_wholeImage = StereoImage::Of(frames);
-  m_resultView->SetWave(frames, &m_resultSummary, result.SampleRate());
+  m_resultPicture = std::move(picture);
+  m_resultView->SetWave(frames, &m_resultPicture.summary, result.SampleRate());
   const uint32_t sourceFrames = m_source != nullptr ? m_source->FrameCount() : frames.frames;
   m_resultView->SetTailStart(sourceFrames < frames.frames ? std::optional(sourceFrames)
                                                           : std::nullopt);
@@ -171,14 +184,14 @@ QString SoundViewWindow::ResultFacts() const {
 QString SoundViewWindow::WrapText() const { return m_wraps->isVisible() ? m_wraps->text() : ""; }
 
 size_t SoundViewWindow::MemoryBytes() const {
-  return m_sourceSummary.MemoryBytes() + m_resultSummary.MemoryBytes() +
+  return m_sourceSummary.MemoryBytes() + m_resultPicture.summary.MemoryBytes() +
          m_sourceView->MemoryBytes() + m_resultView->MemoryBytes() + m_goniometer->MemoryBytes() +
          sizeof(*this);
 }
 
 void SoundViewWindow::ShowWholeImage() {
-  m_goniometer->SetImage(m_wholeImage);
-  m_correlation->SetCorrelation(m_wholeImage.Correlation());
+  m_goniometer->SetImage(m_resultPicture.wholeImage);
+  m_correlation->SetCorrelation(m_resultPicture.wholeImage.Correlation());
   m_peaks->SetPeaks(std::nullopt);
 }
 

@@ -33,6 +33,15 @@ struct WrapMarks {
 // that holds a wrapped sample (a block is narrower than a column of any long wave's view).
 WrapMarks WrapMarksOf(const WrapRecord& record);
 
+// What the view reads of a result besides its samples: the pyramid and the whole stereo image.
+// Made from the samples alone, so a worker thread can make it while the result is not yet shown.
+struct ResultPicture {
+  WaveSummary summary;
+  StereoImage wholeImage;
+
+  static ResultPicture Of(const CWaveBuffer& result);
+};
+
 class SoundViewWindow : public QWidget {
   Q_OBJECT
 
@@ -49,6 +58,8 @@ class SoundViewWindow : public QWidget {
   // The waves must outlive the window; call ShowResult again whenever the result changes.
   void ShowSource(const CWaveBuffer& source);
   void ShowResult(const CWaveBuffer& result, std::optional<WrapMarks> wraps);
+  // The same with its picture made already, from the samples result now holds.
+  void ShowResult(const CWaveBuffer& result, std::optional<WrapMarks> wraps, ResultPicture picture);
   void SetResultName(const QString& name);
 
   // Follows the heard position at the screen's rate until StopFollowing; the cursor then
@@ -88,8 +99,7 @@ class SoundViewWindow : public QWidget {
   const CWaveBuffer* m_source = nullptr;
   const CWaveBuffer* m_result = nullptr;
   WaveSummary m_sourceSummary;
-  WaveSummary m_resultSummary;
-  StereoImage m_wholeImage;
+  ResultPicture m_resultPicture;
   QString m_resultName;
   HeardFrame m_heard;
   QTimer m_follow;
