@@ -55,6 +55,22 @@ class PeerFilesTest : public ::testing::Test {
     std::string output;
     ASSERT_EQ(RunCommand(commandLine, output), 0) << commandLine << "\n" << output;
   }
+  // ffmpeg decodes the file at wavPath to these samples (as raw rawFormat), and ffprobe names
+  // its stream as "codec,rate,channels".
+  void ExpectFfmpegReads(const std::string& wavPath, const std::string& rawFormat,
+                         const std::vector<uint8_t>& samples, const std::string& stream) {
+    const std::string ffmpegRaw = folder.Path("ffmpeg.raw");
+    Peer("ffmpeg -loglevel error -y -i " + ShellQuote(wavPath) + " -f " + rawFormat + " " +
+         ShellQuote(ffmpegRaw));
+    EXPECT_EQ(ReadFileBytes(ffmpegRaw), samples);
+    std::string probe;
+    ASSERT_EQ(RunCommand("ffprobe -v error -show_entries stream=channels,sample_rate,codec_name "
+                         "-of csv=p=0 " +
+                             ShellQuote(wavPath),
+                         probe),
+              0);
+    EXPECT_EQ(probe, stream + "\n");
+  }
   ScratchFolder folder;
   RecordingReporter reporter;
 };
@@ -285,17 +301,8 @@ TEST_F(PeerFilesTest, PeersReadWhatOrbelleWrites) {
       }
     }
 
-    const std::string ffmpegRaw = folder.Path("ffmpeg.raw");
-    Peer("ffmpeg -loglevel error -y -i " + ShellQuote(wavPath) + " -f " + c.ffmpegFormat + " " +
-         ShellQuote(ffmpegRaw));
-    EXPECT_EQ(ReadFileBytes(ffmpegRaw), samples);
-    std::string probe;
-    ASSERT_EQ(RunCommand("ffprobe -v error -show_entries stream=channels,sample_rate,codec_name "
-                         "-of csv=p=0 " +
-                             ShellQuote(wavPath),
-                         probe),
-              0);
-    EXPECT_EQ(probe, std::string(c.codec) + "," + std::to_string(c.rate) + ",2\n");
+    ExpectFfmpegReads(wavPath, c.ffmpegFormat, samples,
+                      std::string(c.codec) + "," + std::to_string(c.rate) + ",2");
   }
 }
 
@@ -340,17 +347,7 @@ TEST_F(PeerFilesTest, PeersReadTheRf64HeaderOrbelleWrites) {
     const std::string soxRaw = folder.Path("sox.raw");
     Peer("sox " + ShellQuote(wavPath) + " -t raw " + c.soxEncoding + " " + ShellQuote(soxRaw));
     EXPECT_EQ(ReadFileBytes(soxRaw), samples);
-    const std::string ffmpegRaw = folder.Path("ffmpeg.raw");
-    Peer("ffmpeg -loglevel error -y -i " + ShellQuote(wavPath) + " -f " + c.ffmpegFormat + " " +
-         ShellQuote(ffmpegRaw));
-    EXPECT_EQ(ReadFileBytes(ffmpegRaw), samples);
-    std::string probe;
-    ASSERT_EQ(RunCommand("ffprobe -v error -show_entries stream=channels,sample_rate,codec_name "
-                         "-of csv=p=0 " +
-                             ShellQuote(wavPath),
-                         probe),
-              0);
-    EXPECT_EQ(probe, std::string(c.codec) + ",48000,2\n");
+    ExpectFfmpegReads(wavPath, c.ffmpegFormat, samples, std::string(c.codec) + ",48000,2");
   }
 }
 
