@@ -284,4 +284,39 @@ TEST(StreamRenderTest, ASourceThatEndsEarlyEndsTheStreamAsCut) {
   }
 }
 
+// Frames past 2^31 are found in 64 bits: a window there renders as a window near the start of a
+// source with the same pattern (before, the interpolating effects read frame INT32_MIN instead).
+TEST(StreamRenderTest, WindowsPastTwoToThe31FramesReadTheirOwnFrames) {
+  constexpr uint32_t kFrames = (uint32_t{1} << 31) + 300'000;
+  constexpr uint32_t kHeld = 400'000;
+  constexpr uint32_t kResultHeld = 2000;
+  // Effects that do not depend on the frame's number; the pattern's period divides the distance
+  // between the two windows.
+  for (const char* name : {"wide-space", "pitch-split"}) {
+    SCOPED_TRACE(name);
+    const EffectDescriptor& effect = *FindEffect(name);
+    std::vector<int16_t> frames;
+    for (const uint32_t center : {uint32_t{1} << 20, uint32_t{1} << 31}) {
+      CWaveBuffer source;
+      source.SetFormat(1, 44100, 16);
+      const uint32_t first = center - kHeld / 2;
+      ASSERT_TRUE(source.HoldWindow(first, kHeld, kFrames));
+      auto* samples = reinterpret_cast<int16_t*>(source.Data());
+      for (uint32_t k = 0; k < kHeld; ++k) {
+        samples[k] = static_cast<int16_t>((first + k) % 16 * 500 - 4000);
+      }
+      CWaveBuffer result;
+      result.SetFormat(2, 44100, 16);
+      ASSERT_TRUE(result.HoldWindow(center - kResultHeld / 2, kResultHeld, kFrames));
+      RecordingReporter reporter;
+      RenderContext context{reporter};
+      ASSERT_TRUE(RunRenderStep(effect, source, result, StartValues(effect), context));
+      const auto* stored = reinterpret_cast<const int16_t*>(result.Data());
+      frames.insert(frames.end(), stored, stored + 2 * kResultHeld);
+    }
+    EXPECT_TRUE(std::equal(frames.begin(), frames.begin() + 2 * kResultHeld,
+                           frames.begin() + 2 * kResultHeld));
+  }
+}
+
 }  // namespace

@@ -242,11 +242,14 @@ int32_t CWaveBuffer::GetSample(uint32_t frame, int channel) const {
 }
 
 int32_t CWaveBuffer::GetSampleAt(double position, int channel) const {
-  const int32_t n = TruncateToInt32(position);
-  const double t = position - n;
-  const auto frame = static_cast<uint32_t>(n);
-  const int32_t s0 = GetSample(frame, channel);
-  const int32_t s1 = GetSample(frame + 1, channel);
+  // The frame in 64 bits: a wave may have more frames than an int32 counts.
+  const int64_t n = TruncateToInt64(position);
+  const double t = position - static_cast<double>(n);
+  const auto sample = [&](int64_t frame) {
+    return frame >= 0 && frame <= UINT32_MAX ? GetSample(static_cast<uint32_t>(frame), channel) : 0;
+  };
+  const int32_t s0 = sample(n);
+  const int32_t s1 = sample(n + 1);
   return s0 + TruncateToInt32((s1 - s0) * t);
 }
 

@@ -220,14 +220,20 @@ ORBELLE_INLINE int32_t MonoInside(const Source& source, uint32_t frame) {
   return source.At(frame, 1) / 2 + source.At(frame, 2) / 2;
 }
 
-// GetSampleAt: linear interpolation from frame trunc(position) toward the next frame.
+// Frame n of source, 0 outside it (n may lie before its start).
+template <class Source>
+ORBELLE_INLINE int32_t SampleOrSilence(const Source& source, int64_t n, int channel) {
+  return n >= 0 && n <= UINT32_MAX ? source.Get(static_cast<uint32_t>(n), channel) : 0;
+}
+
+// GetSampleAt: linear interpolation from frame trunc(position) toward the next frame. The
+// frame is found in 64 bits: a wave may have more frames than an int32 counts.
 template <class Source>
 ORBELLE_INLINE int32_t SampleAt(const Source& source, double position, int channel) {
-  const int32_t n = TruncateToInt32(position);
-  const double t = position - n;
-  const auto frame = static_cast<uint32_t>(n);
-  const int32_t s0 = source.Get(frame, channel);
-  const int32_t s1 = source.Get(frame + 1, channel);
+  const int64_t n = TruncateToInt64(position);
+  const double t = position - static_cast<double>(n);
+  const int32_t s0 = SampleOrSilence(source, n, channel);
+  const int32_t s1 = SampleOrSilence(source, n + 1, channel);
   return s0 + TruncateToInt32((s1 - s0) * t);
 }
 
