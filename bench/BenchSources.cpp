@@ -37,7 +37,7 @@ bool WriteRepeatedSource(const CWaveBuffer& block, uint64_t frames, const std::s
   const uint64_t frameBytes = block.Format().blockAlign;
   const std::vector<uint8_t> header =
       SavedWaveHeader(block.Format(), block.Kind(), block.ChannelMask(), frames * frameBytes);
-  if (header.empty() || block.FrameCount() == 0) return false;
+  if (block.FrameCount() == 0) return false;
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   if (fd < 0) return false;
   bool ok = WriteFully(fd, header.data(), header.size());

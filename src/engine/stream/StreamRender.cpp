@@ -163,7 +163,7 @@ StreamOutcome RenderStream(const EffectDescriptor& effect, const ParameterValues
   const std::vector<uint8_t> header =
       SavedWaveHeader(results[0].Format(), results[0].Kind(), results[0].ChannelMask(),
                       reach.resultFrames * results[0].Format().blockAlign);
-  if (header.empty() || reach.resultFrames > UINT32_MAX) {
+  if (reach.resultFrames > UINT32_MAX) {
     return {.status = StreamStatus::WriteFailed, .systemError = EFBIG};
   }
   const auto frames = static_cast<uint32_t>(reach.resultFrames);
