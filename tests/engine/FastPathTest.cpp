@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
@@ -16,6 +18,7 @@
 #include "effects/EffectRegistry.h"
 #include "effects/RotationGains.h"
 #include "reference/ReferenceEffects.h"
+#include "render/FrameAccess.h"
 #include "render/RenderThreads.h"
 #include "render/VectorKernel.h"
 
@@ -32,36 +35,69 @@ class ThreadCount {
   ~ThreadCount() { SetRenderThreads(0); }
 };
 
+// Floats a float source holds now and then: beyond full scale either way, infinities, NaN,
+// a negative zero and a subnormal.
+constexpr double kFloatSpecials[] = {1.5,
+                                     -1.5,
+                                     1e10,
+                                     -1e10,
+                                     std::numeric_limits<double>::infinity(),
+                                     -std::numeric_limits<double>::infinity(),
+                                     std::numeric_limits<double>::quiet_NaN(),
+                                     -0.0,
+                                     5e-40};
+
+// Values low..high of the 16-bit scale; a wider wave holds them on its own scale, 256 times
+// larger, with random bits below: the low byte a 32-bit integer drops, the fraction of a step
+// a float truncates. A float wave holds a special value in about one sample in 64.
 void Fill(RefWave& wave, std::mt19937& rng, int low, int high) {
   std::uniform_int_distribution<int> value(low, high);
-  const bool eight = wave.bits == 8;
-  for (size_t slot = 0; slot < wave.bytes.size() / (wave.bits / 8); ++slot) {
+  std::uniform_int_distribution<uint32_t> lowBits(0, 255);
+  std::uniform_int_distribution<size_t> special(0, 63 + std::size(kFloatSpecials));
+  const int width = wave.bits / 8;
+  for (size_t slot = 0; slot < wave.bytes.size() / width; ++slot) {
     const int v = value(rng);
-    if (eight) {
-      wave.bytes[slot] = static_cast<uint8_t>((v >> 8) + 128);
+    uint64_t stored;
+    if (wave.bits == 8) {
+      stored = static_cast<uint8_t>((v >> 8) + 128);
+    } else if (wave.bits == 16) {
+      stored = static_cast<uint16_t>(v);
+    } else if (!wave.isFloat) {
+      const uint32_t word = static_cast<uint32_t>(v) << 16 | lowBits(rng) << 8 | lowBits(rng);
+      stored = word >> (32 - wave.bits);
     } else {
-      wave.bytes[2 * slot] = static_cast<uint8_t>(v);
-      wave.bytes[2 * slot + 1] = static_cast<uint8_t>(v >> 8);
+      const size_t pick = special(rng);
+      const double x = pick >= 64 ? kFloatSpecials[pick - 64]
+                                  : (v * 256 + lowBits(rng) + lowBits(rng) / 256.0) / 8388608.0;
+      stored = wave.bits == 32 ? std::bit_cast<uint32_t>(static_cast<float>(x))
+                               : std::bit_cast<uint64_t>(x);
+    }
+    for (int k = 0; k < width; ++k) {
+      wave.bytes[slot * width + k] = static_cast<uint8_t>(stored >> (8 * k));
     }
   }
 }
 
 RefWave RandomWave(int channels, int bits, uint32_t rate, uint32_t frames, std::mt19937& rng,
-                   int low = -32768, int high = 32767) {
-  RefWave wave{.channels = channels, .bits = bits, .rate = rate, .bytes = {}};
+                   int low = -32768, int high = 32767, bool isFloat = false) {
+  RefWave wave{.channels = channels, .bits = bits, .rate = rate, .bytes = {}, .isFloat = isFloat};
   wave.ResizeFrames(frames);
   Fill(wave, rng, low, high);
   return wave;
 }
 
 void LoadInto(const RefWave& wave, CWaveBuffer& buffer) {
-  buffer.SetFormat(wave.channels, wave.rate, wave.bits);
+  buffer.SetFormat(wave.channels, wave.rate, wave.bits,
+                   wave.isFloat ? SampleKind::kFloat : SampleKind::kInteger);
   ASSERT_TRUE(buffer.Resize(static_cast<uint32_t>(wave.bytes.size())));
   if (!wave.bytes.empty()) std::memcpy(buffer.Data(), wave.bytes.data(), wave.bytes.size());
 }
 
+// The result's format as the reference prepares it: 64-bit float gives 32-bit float.
 void PrepareLike(const RefWave& source, CWaveBuffer& result) {
-  result.SetFormat(2, source.rate, source.bits);
+  const RefWave shape = reference::PreparedResult(source);
+  result.SetFormat(2, shape.rate, shape.bits,
+                   shape.isFloat ? SampleKind::kFloat : SampleKind::kInteger);
   ASSERT_TRUE(result.ResizeFrames(source.Frames()));
 }
 
@@ -165,8 +201,17 @@ struct Format {
   int channels;
   int bits;
   uint32_t rate;
+  bool isFloat = false;
 };
-constexpr Format kFormats[] = {{2, 16, 44100}, {1, 8, 22050}, {1, 16, 12345}, {2, 8, 8000}};
+constexpr Format kFormats[] = {{2, 16, 44100},       {1, 8, 22050},        {1, 16, 12345},
+                               {2, 8, 8000},         {2, 24, 96000},       {1, 24, 11025},
+                               {2, 32, 48000},       {1, 32, 8000},        {2, 32, 44100, true},
+                               {1, 32, 22050, true}, {2, 64, 96000, true}, {1, 64, 7000, true}};
+
+std::string Describe(const Format& format) {
+  return std::to_string(format.channels) + " ch, " + std::to_string(format.bits) +
+         (format.isFloat ? " bit float, " : " bit, ") + std::to_string(format.rate) + " Hz";
+}
 
 // Renders source with params on each thread count; the engine must give the reference's bytes
 // (in expected, rendered when the reference renders) and count the wraps the reference notes.
@@ -194,10 +239,9 @@ TEST_P(FastPathTest, EveryEffectGivesTheSameBytesOnAnyNumberOfThreads) {
   std::mt19937 rng(6);
   for (const EffectDescriptor* effect : AllEffects()) {
     for (const Format& format : kFormats) {
-      SCOPED_TRACE(std::string(effect->cliName) + ", " + std::to_string(format.channels) + " ch, " +
-                   std::to_string(format.bits) + " bit, " + std::to_string(format.rate) + " Hz");
-      const RefWave source =
-          RandomWave(format.channels, format.bits, format.rate, kLongFrames, rng);
+      SCOPED_TRACE(std::string(effect->cliName) + ", " + Describe(format));
+      const RefWave source = RandomWave(format.channels, format.bits, format.rate, kLongFrames, rng,
+                                        -32768, 32767, format.isFloat);
       RefWave expected;
       bool rendered;
       ExpectReferenceResult(*effect, source, RandomParams(effect->cliName, rng),
@@ -226,10 +270,9 @@ TEST_P(FastPathTest, EveryEffectCountsTheWrapsTheReferenceCounts) {
       }
       for (const Format& format : kFormats) {
         SCOPED_TRACE(std::string(effect->cliName) + (farEnds ? ", maxima, " : ", minima, ") +
-                     std::to_string(format.channels) + " ch, " + std::to_string(format.bits) +
-                     " bit");
-        const RefWave source =
-            RandomWave(format.channels, format.bits, format.rate, kLongFrames / 2, rng);
+                     Describe(format));
+        const RefWave source = RandomWave(format.channels, format.bits, format.rate,
+                                          kLongFrames / 2, rng, -32768, 32767, format.isFloat);
         RefWave expected;
         bool rendered;
         ExpectReferenceResult(*effect, source, params, {1u, 3u}, expected, rendered);
@@ -323,6 +366,14 @@ TEST_P(FastPathTest, EchoTapsInsideEachFrameMatchThePassPerTap) {
        RandomWave(2, 16, 8000, 4000, rng, -60, 60),
        {{20, 5, -40, 30}, {10, 9, 90, 0}},
        7'000'000},
+      // A float result holds every sum as it is, beyond full scale too, while the next tap adds
+      // to the sum as read back, limited to full scale.
+      {"float stereo, loud", RandomWave(2, 32, 48000, kLongFrames, rng, -32768, 32767, true),
+       RandomTaps(rng, 23, 1500), 200},
+      {"64-bit float mono", RandomWave(1, 64, 8000, 30000, rng, -32768, 32767, true),
+       RandomTaps(rng, 9, 2600), 170},
+      {"24 bit, loud", RandomWave(2, 24, 96000, kLongFrames, rng), RandomTaps(rng, 19, 700), 200},
+      {"32 bit mono", RandomWave(1, 32, 22050, 40000, rng), RandomTaps(rng, 11, 2000), 120},
   };
   for (const EchoCase& c : cases) ExpectEchoesMatch(c);
 }
@@ -522,6 +573,50 @@ TEST_P(FastPathTest, RotationOnAnyNumberOfThreadsEqualsThePlainRender) {
                             rendered);
       EXPECT_TRUE(rendered);
     }
+  }
+}
+
+// The direct writers of the wide results against PutSample and GetSample, on the values where
+// their rules part: the 24-bit wrap and its ends, floats that round or lie beyond full scale,
+// and the ends of 32 bits.
+TEST(WideResultTest, StoresReadsBackAndCountsAsPutSampleDoes) {
+  constexpr int32_t kValues[] = {0,         1,         -1,        8388607,  8388608,   -8388608,
+                                 -8388609,  16777215,  16777216,  16777217, -16777217, 12345678,
+                                 -98765432, INT32_MAX, INT32_MIN, 255,      -256,      100000007};
+  constexpr uint32_t kFrames = std::size(kValues);
+  const struct {
+    int bits;
+    SampleKind kind;
+  } formats[] = {{24, SampleKind::kInteger}, {32, SampleKind::kInteger}, {32, SampleKind::kFloat}};
+  for (const auto& format : formats) {
+    SCOPED_TRACE(std::to_string(format.bits) +
+                 (format.kind == SampleKind::kFloat ? " bit float" : " bit"));
+    CWaveBuffer expected;
+    CWaveBuffer byPut;
+    CWaveBuffer byStored;
+    for (CWaveBuffer* wave : {&expected, &byPut, &byStored}) {
+      wave->SetFormat(2, 48000, format.bits, format.kind);
+      // Frames a block of the wrap record apart, so that a count in the wrong block shows.
+      ASSERT_TRUE(wave->ResizeFrames(kFrames * WrapRecord::kBlockFrames));
+    }
+    for (uint32_t k = 0; k < kFrames; ++k) {
+      const uint32_t frame = k * WrapRecord::kBlockFrames;
+      const int32_t left = kValues[k];
+      const int32_t right = kValues[kFrames - 1 - k];
+      expected.PutSample(frame, left, 1);
+      expected.PutSample(frame, right, 2);
+      WithFrameAccess(expected, byPut, [&](auto, auto out) { out.Put(frame, left, right); });
+      WithFrameAccess(expected, byStored, [&](auto, auto out) {
+        EXPECT_EQ(out.Stored(frame, 1, left), expected.GetSample(frame, 1)) << left;
+        EXPECT_EQ(out.Stored(frame, 2, right), expected.GetSample(frame, 2)) << right;
+        EXPECT_EQ(out.Get(frame, 1), expected.GetSample(frame, 1)) << left;
+      });
+    }
+    for (const CWaveBuffer* wave : {&byPut, &byStored}) {
+      EXPECT_EQ(std::memcmp(wave->Data(), expected.Data(), expected.ByteLength()), 0);
+      EXPECT_EQ(wave->Wraps().Blocks(), expected.Wraps().Blocks());
+    }
+    EXPECT_GT(expected.Wraps().Total(), 0u);
   }
 }
 

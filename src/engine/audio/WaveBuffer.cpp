@@ -167,31 +167,6 @@ uint32_t CWaveBuffer::FrameCount() const {
   return WindowFrames();
 }
 
-namespace {
-
-int32_t Int24At(const uint8_t* p) {
-  const auto word = static_cast<uint32_t>(p[0] | p[1] << 8 | p[2] << 16);
-  return static_cast<int32_t>(word << 8) >> 8;
-}
-
-int32_t Int32At(const uint8_t* p) {
-  uint32_t word;
-  std::memcpy(&word, p, sizeof word);
-  return static_cast<int32_t>(word);
-}
-
-// x × 2^23 is exact for every float and double that does not overflow, so only the
-// truncation rounds.
-int32_t FromFloat(double x) {
-  const double scaled = x * kWideFullScale;
-  if (std::isnan(scaled)) return 0;
-  if (scaled <= -kWideFullScale) return -kWideFullScale;
-  if (scaled >= kWideFullScale - 1) return kWideFullScale - 1;
-  return static_cast<int32_t>(scaled);
-}
-
-}  // namespace
-
 int32_t CWaveBuffer::FullScale() const {
   switch (m_slotCode) {
     case SlotCode::kInt24:
@@ -211,34 +186,24 @@ int32_t CWaveBuffer::GetSample(uint32_t frame, int channel) const {
   if (frame >= FrameCount()) return 0;
   ORBELLE_CHECK_WINDOW(frame - m_windowFirst < WindowFrames());
   if (m_format.channels == 1) channel = 1;
-  const uint8_t* frameBytes =
+  const uint8_t* at =
       m_data.get() + static_cast<size_t>(frame - m_windowFirst) * m_format.blockAlign;
-  const int slot = channel - 1;
   switch (m_slotCode) {
     case SlotCode::kInt8:
-      return static_cast<int32_t>(frameBytes[slot]) * 256 - 32768;
+      return Int8Codec::Read(at + (channel - 1) * Int8Codec::kBytes);
     case SlotCode::kInt24:
-      return Int24At(frameBytes + 3 * slot);
+      return Int24Codec::Read(at + (channel - 1) * Int24Codec::kBytes);
     case SlotCode::kInt32:
-      return Int32At(frameBytes + 4 * slot) >> 8;
-    case SlotCode::kFloat32: {
-      float x;
-      std::memcpy(&x, frameBytes + 4 * slot, sizeof x);
-      return FromFloat(x);
-    }
-    case SlotCode::kFloat64: {
-      double x;
-      std::memcpy(&x, frameBytes + 8 * slot, sizeof x);
-      return FromFloat(x);
-    }
+      return Int32Codec::Read(at + (channel - 1) * Int32Codec::kBytes);
+    case SlotCode::kFloat32:
+      return Float32Codec::Read(at + (channel - 1) * Float32Codec::kBytes);
+    case SlotCode::kFloat64:
+      return Float64Codec::Read(at + (channel - 1) * Float64Codec::kBytes);
     case SlotCode::kInt16:
     case SlotCode::kOther:
       break;
   }
-  const int32_t lo = frameBytes[2 * slot];
-  const int32_t hi = frameBytes[2 * slot + 1];
-  const int32_t v = hi * 256 + lo;
-  return v < 32768 ? v : v - 65536;
+  return Int16Codec::Read(at + (channel - 1) * Int16Codec::kBytes);
 }
 
 int32_t CWaveBuffer::GetSampleAt(double position, int channel) const {
@@ -254,8 +219,24 @@ int32_t CWaveBuffer::GetSampleAt(double position, int channel) const {
 }
 
 namespace {
+
 // A mask names at most the channels an int can hold bits for.
 constexpr int kMaskBits = 31;
+
+// Stores value into the slots of mask in a frame of channels slots; answers how many of them
+// hold it wrapped (or, in a float slot, beyond full scale).
+template <class Codec>
+uint32_t StoreInto(uint8_t* frameBytes, int channels, int32_t value, int mask) {
+  uint32_t slots = 0;
+  for (int i = 0; i < channels && i < kMaskBits; ++i) {
+    if (mask & (1 << i)) {
+      Codec::Write(frameBytes + Codec::kBytes * i, value);
+      ++slots;
+    }
+  }
+  return Codec::Wraps(value) ? slots : 0;
+}
+
 }  // namespace
 
 void CWaveBuffer::PutSample(uint32_t frame, int32_t value, int mask) {
@@ -266,55 +247,30 @@ void CWaveBuffer::PutSample(uint32_t frame, int32_t value, int mask) {
   uint8_t* frameBytes =
       m_data.get() + static_cast<size_t>(frame - m_windowFirst) * m_format.blockAlign;
   const int channels = m_format.channels;
-  // The stored slot as bytes, little-endian; width 0 stores nothing.
-  uint8_t stored[8];
-  size_t width = 0;
-  const auto word = static_cast<uint32_t>(value);
+  uint32_t wrapped = 0;
   switch (m_slotCode) {
     case SlotCode::kInt8:
-      stored[0] = static_cast<uint8_t>((value >> 8) + 128);
-      width = 1;
+      wrapped = StoreInto<Int8Codec>(frameBytes, channels, value, mask);
       break;
     case SlotCode::kInt16:
-      std::memcpy(stored, &word, 2);
-      width = 2;
+      wrapped = StoreInto<Int16Codec>(frameBytes, channels, value, mask);
       break;
     case SlotCode::kInt24:
-      std::memcpy(stored, &word, 3);
-      width = 3;
+      wrapped = StoreInto<Int24Codec>(frameBytes, channels, value, mask);
       break;
-    case SlotCode::kInt32: {
-      const uint32_t shifted = word << 8;
-      std::memcpy(stored, &shifted, 4);
-      width = 4;
+    case SlotCode::kInt32:
+      wrapped = StoreInto<Int32Codec>(frameBytes, channels, value, mask);
       break;
-    }
-    case SlotCode::kFloat32: {
-      const float x = static_cast<float>(value) / kWideFullScale;
-      std::memcpy(stored, &x, 4);
-      width = 4;
+    case SlotCode::kFloat32:
+      wrapped = StoreInto<Float32Codec>(frameBytes, channels, value, mask);
       break;
-    }
-    case SlotCode::kFloat64: {
-      const double x = static_cast<double>(value) / kWideFullScale;
-      std::memcpy(stored, &x, 8);
-      width = 8;
+    case SlotCode::kFloat64:
+      wrapped = StoreInto<Float64Codec>(frameBytes, channels, value, mask);
       break;
-    }
     case SlotCode::kOther:
       return;
   }
-  uint32_t slots = 0;
-  for (int i = 0; i < channels && i < kMaskBits; ++i) {
-    if (mask & (1 << i)) {
-      std::memcpy(frameBytes + width * i, stored, width);
-      ++slots;
-    }
-  }
-  // Integer slots keep the low bits of their scale; a float keeps any value, but one beyond full
-  // scale is as much the listener's concern as a wrap.
-  const bool narrow = m_slotCode == SlotCode::kInt8 || m_slotCode == SlotCode::kInt16;
-  if (narrow ? WrapsOnStore(value) : WrapsOnWideStore(value)) [[unlikely]] {
-    m_wraps.Add(frame, slots);
+  if (wrapped != 0) [[unlikely]] {
+    m_wraps.Add(frame, wrapped);
   }
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "audio/LoadResult.h"
+#include "audio/SampleCodec.h"
 #include "audio/WaveFormat.h"
 #include "audio/WaveLayout.h"
 #include "audio/WaveOut.h"
@@ -27,9 +28,6 @@ class RiffReader;
 #define ORBELLE_CHECK_WINDOW(inside) static_cast<void>(sizeof(inside))
 #endif
 [[noreturn]] void OutsideWindow(const char* file, int line);
-
-// Full scale of the common scale of waves wider than 16 bits.
-inline constexpr int32_t kWideFullScale = 8'388'608;
 
 // A wave's samples: a block from the heap, or one mapped from a file at an offset.
 struct WaveBlockDeleter {

@@ -1,6 +1,6 @@
 // Sample reads and frame writes for the render steps' inner loops: direct byte access for the
-// packed 8- and 16-bit formats that files hold, the wave buffer's own operations for any other.
-// Both kinds read and store exactly as GetSample and PutSample do.
+// packed formats that files hold (8 to 32 bits, float), the wave buffer's own operations for
+// any other. Both kinds read and store exactly as GetSample and PutSample do.
 #pragma once
 
 // The accessors are a few instructions each and sit in every inner loop; a call would cost
@@ -11,19 +11,21 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 
+#include "audio/SampleCodec.h"
 #include "audio/Truncate.h"
 #include "audio/WaveBuffer.h"
 #include "render/RenderThreads.h"
 
-// A source of Channels (1 or 2) interleaved samples of Bits (8 or 16) bits a frame. Frames are
-// numbered from the wave's start, whatever window of it is held.
-template <int Bits, int Channels>
-class PackedSource {
+// A source of Channels (1 or 2) interleaved samples that Codec reads, packed with no bytes
+// between them. Frames are numbered from the wave's start, whatever window of it is held.
+template <class Codec, int Channels>
+class FrameSource {
  public:
-  static constexpr size_t kFrameBytes = size_t{Channels} * Bits / 8;
+  static constexpr size_t kFrameBytes = size_t{Channels} * Codec::kBytes;
 
-  explicit PackedSource(const CWaveBuffer& wave)
+  explicit FrameSource(const CWaveBuffer& wave)
       : m_bytes(wave.Data()),
         m_first(wave.WindowFirst()),
         m_held(wave.WindowFrames()),
@@ -31,9 +33,9 @@ class PackedSource {
 
   uint32_t Frames() const { return m_frames; }
   bool Stereo() const { return Channels == 2; }
-  int32_t FullScale() const { return 32768; }
+  int32_t FullScale() const { return Codec::kFullScale; }
 
-  // Channel 1 or 2 in the 16-bit scale, 0 outside the wave; a mono wave answers channel 1.
+  // Channel 1 or 2 in the common scale, 0 outside the wave; a mono wave answers channel 1.
   ORBELLE_INLINE int32_t Get(uint32_t frame, int channel) const {
     return frame < m_frames ? At(frame, channel) : 0;
   }
@@ -43,12 +45,7 @@ class PackedSource {
     const uint32_t held = frame - m_first;
     ORBELLE_CHECK_WINDOW(held < m_held);
     const size_t slot = size_t{held} * Channels + (Channels == 1 ? 0 : channel - 1);
-    if constexpr (Bits == 8) {
-      return static_cast<int32_t>(m_bytes[slot]) * 256 - 32768;
-    } else {
-      const uint8_t* sample = m_bytes + 2 * slot;
-      return static_cast<int16_t>(static_cast<uint16_t>(sample[0] | sample[1] << 8));
-    }
+    return Codec::Read(m_bytes + Codec::kBytes * slot);
   }
 
   // The bytes of frames [frame, frame + count), all held, for a block kernel.
@@ -63,6 +60,10 @@ class PackedSource {
   uint32_t m_held;
   uint32_t m_frames;
 };
+
+// The 8- and 16-bit sources, which the block kernels take.
+template <int Bits, int Channels>
+using PackedSource = FrameSource<std::conditional_t<Bits == 8, Int8Codec, Int16Codec>, Channels>;
 
 // Any other source, read through GetSample.
 class WaveSource {
@@ -122,11 +123,7 @@ class PackedStereoResult {
     const uint32_t held = frame - m_first;
     ORBELLE_CHECK_WINDOW(held < m_held);
     const uint8_t* at = m_bytes + size_t{held} * (Bits / 4) + (channel - 1) * (Bits / 8);
-    if constexpr (Bits == 8) {
-      return static_cast<int32_t>(at[0]) * 256 - 32768;
-    } else {
-      return static_cast<int16_t>(static_cast<uint16_t>(at[0] | at[1] << 8));
-    }
+    return std::conditional_t<Bits == 8, Int8Codec, Int16Codec>::Read(at);
   }
 
   // The bytes of frames [frame, frame + count), all held, for a block kernel.
@@ -148,6 +145,64 @@ class PackedStereoResult {
   }
 
  private:
+  uint8_t* m_bytes;
+  uint32_t m_first;
+  uint32_t m_held;
+  WrapRecord* m_wraps;
+};
+
+// A two-channel result of 24 or 32 bits or float, Codec storing its samples. Like PutSample,
+// each store counts its own wrapped values (for a float, those beyond full scale) by the
+// 24-bit rule, so AddWraps has nothing to add. Frames read or written must lie inside the
+// window of it that is held; they are numbered from the wave's start.
+template <class Codec>
+class WideStereoResult {
+ public:
+  explicit WideStereoResult(CWaveBuffer& wave)
+      : m_bytes(wave.Data()),
+        m_first(wave.WindowFirst()),
+        m_held(wave.WindowFrames()),
+        m_wraps(&wave.Wraps()) {}
+
+  // Stored writes the value itself: a float result keeps a sum beyond full scale that the
+  // value read back, limited to full scale, would lose if Put again.
+  static constexpr bool kStoredWrites = true;
+
+  ORBELLE_INLINE void Put(uint32_t frame, int32_t left, int32_t right) const {
+    uint8_t* at = SlotAt(frame, 1);
+    if constexpr (requires { Codec::WriteStereo(at, left, right); }) {
+      Codec::WriteStereo(at, left, right);
+    } else {
+      Codec::Write(at, left);
+      Codec::Write(at + Codec::kBytes, right);
+    }
+    if (Codec::Wraps(left) || Codec::Wraps(right)) [[unlikely]] {
+      m_wraps->Add(frame, Codec::Wraps(left) + Codec::Wraps(right));
+    }
+  }
+
+  ORBELLE_INLINE int32_t Get(uint32_t frame, int channel) const {
+    return Codec::Read(SlotAt(frame, channel));
+  }
+
+  // What GetSample reads back after PutSample has stored value.
+  ORBELLE_INLINE int32_t Stored(uint32_t frame, int channel, int32_t value) const {
+    Codec::Write(SlotAt(frame, channel), value);
+    if (Codec::Wraps(value)) [[unlikely]] {
+      m_wraps->Add(frame, 1);
+    }
+    return StoredValue<Codec>(value);
+  }
+
+  void AddWraps(uint32_t, uint32_t) const {}
+
+ private:
+  ORBELLE_INLINE uint8_t* SlotAt(uint32_t frame, int channel) const {
+    const uint32_t held = frame - m_first;
+    ORBELLE_CHECK_WINDOW(held < m_held);
+    return m_bytes + (size_t{held} * 2 + (channel - 1)) * Codec::kBytes;
+  }
+
   uint8_t* m_bytes;
   uint32_t m_first;
   uint32_t m_held;
@@ -239,9 +294,25 @@ ORBELLE_INLINE int32_t SampleAt(const Source& source, double position, int chann
 
 namespace frame_access_detail {
 
-inline bool IsPacked(const CWaveBuffer& wave, int channels, int bits) {
-  return wave.Channels() == channels && wave.BitsPerSample() == bits &&
-         wave.Format().blockAlign == channels * bits / 8;
+// Whether wave holds Channels samples a frame, as Codec reads them, with no bytes between.
+template <class Codec>
+bool Holds(const CWaveBuffer& wave, int channels) {
+  return wave.Channels() == channels && wave.Kind() == Codec::kKind &&
+         wave.BitsPerSample() == 8 * Codec::kBytes &&
+         wave.Format().blockAlign == channels * Codec::kBytes;
+}
+
+// Calls render with out and a reader of source when Codec reads source; false if it does not.
+template <class Codec, class Result, class Render>
+bool RenderFrom(const CWaveBuffer& source, const Result& out, Render& render) {
+  if (Holds<Codec>(source, 1)) {
+    render(FrameSource<Codec, 1>(source), out);
+  } else if (Holds<Codec>(source, 2)) {
+    render(FrameSource<Codec, 2>(source), out);
+  } else {
+    return false;
+  }
+  return true;
 }
 
 }  // namespace frame_access_detail
@@ -258,17 +329,20 @@ void ForEachWindowRange(const CWaveBuffer& result, Body&& body) {
 // Calls render(source reader, result writer) with the fastest pair that fits the two waves.
 template <class Render>
 void WithFrameAccess(const CWaveBuffer& source, CWaveBuffer& result, Render&& render) {
-  using frame_access_detail::IsPacked;
-  if (IsPacked(result, 2, 16)) {
-    if (IsPacked(source, 1, 16))
-      return render(PackedSource<16, 1>(source), PackedStereoResult<16>(result));
-    if (IsPacked(source, 2, 16))
-      return render(PackedSource<16, 2>(source), PackedStereoResult<16>(result));
-  } else if (IsPacked(result, 2, 8)) {
-    if (IsPacked(source, 1, 8))
-      return render(PackedSource<8, 1>(source), PackedStereoResult<8>(result));
-    if (IsPacked(source, 2, 8))
-      return render(PackedSource<8, 2>(source), PackedStereoResult<8>(result));
+  using frame_access_detail::Holds;
+  using frame_access_detail::RenderFrom;
+  if (Holds<Int16Codec>(result, 2)) {
+    if (RenderFrom<Int16Codec>(source, PackedStereoResult<16>(result), render)) return;
+  } else if (Holds<Int8Codec>(result, 2)) {
+    if (RenderFrom<Int8Codec>(source, PackedStereoResult<8>(result), render)) return;
+  } else if (Holds<Int24Codec>(result, 2)) {
+    if (RenderFrom<Int24Codec>(source, WideStereoResult<Int24Codec>(result), render)) return;
+  } else if (Holds<Int32Codec>(result, 2)) {
+    if (RenderFrom<Int32Codec>(source, WideStereoResult<Int32Codec>(result), render)) return;
+  } else if (Holds<Float32Codec>(result, 2)) {
+    const WideStereoResult<Float32Codec> out(result);
+    if (RenderFrom<Float32Codec>(source, out, render)) return;
+    if (RenderFrom<Float64Codec>(source, out, render)) return;
   }
   render(WaveSource(source), WaveResult(result));
 }

@@ -1,0 +1,131 @@
+// How each sample layout is read into the common integer scale and stored from it: one
+// definition for GetSample and PutSample and for the render steps' direct accessors alike.
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+#include "audio/WaveLayout.h"
+#include "audio/WrapRecord.h"
+
+// Full scale of the common scale of waves wider than 16 bits.
+inline constexpr int32_t kWideFullScale = 8'388'608;
+
+namespace sample_codec_detail {
+
+template <class T>
+[[gnu::always_inline]] inline T LoadAt(const uint8_t* at) {
+  T value;
+  std::memcpy(&value, at, sizeof value);
+  return value;
+}
+
+// A store that keeps the alias set of T at any alignment: a store of a character type may
+// alias any variable of the render loop and would have the compiler reload them all after it.
+template <class T>
+[[gnu::always_inline]] inline void StoreAt(uint8_t* at, T value) {
+  struct [[gnu::packed]] Slot {
+    T value;
+  };
+  reinterpret_cast<Slot*>(at)->value = value;
+}
+
+// x × 2^23 is exact for every float and double that does not overflow, so only the
+// truncation rounds.
+[[gnu::always_inline]] inline int32_t FromFloat(double x) {
+  const double scaled = x * kWideFullScale;
+  if (std::isnan(scaled)) return 0;
+  if (scaled <= -kWideFullScale) return -kWideFullScale;
+  if (scaled >= kWideFullScale - 1) return kWideFullScale - 1;
+  return static_cast<int32_t>(scaled);
+}
+
+}  // namespace sample_codec_detail
+
+// Unsigned 8-bit, 128 as silence, on the 16-bit scale: its high byte is kept.
+struct Int8Codec {
+  static constexpr int kBytes = 1;
+  static constexpr SampleKind kKind = SampleKind::kInteger;
+  static constexpr int32_t kFullScale = 32768;
+  static int32_t Read(const uint8_t* at) { return static_cast<int32_t>(at[0]) * 256 - 32768; }
+  static void Write(uint8_t* at, int32_t value) {
+    at[0] = static_cast<uint8_t>((value >> 8) + 128);
+  }
+  static bool Wraps(int32_t value) { return WrapsOnStore(value); }
+};
+
+struct Int16Codec {
+  static constexpr int kBytes = 2;
+  static constexpr SampleKind kKind = SampleKind::kInteger;
+  static constexpr int32_t kFullScale = 32768;
+  static int32_t Read(const uint8_t* at) {
+    return static_cast<int16_t>(static_cast<uint16_t>(at[0] | at[1] << 8));
+  }
+  static void Write(uint8_t* at, int32_t value) {
+    sample_codec_detail::StoreAt(at, static_cast<int16_t>(value));
+  }
+  static bool Wraps(int32_t value) { return WrapsOnStore(value); }
+};
+
+// The low 24 bits of the value, wrapping.
+struct Int24Codec {
+  static constexpr int kBytes = 3;
+  static constexpr SampleKind kKind = SampleKind::kInteger;
+  static constexpr int32_t kFullScale = kWideFullScale;
+  static int32_t Read(const uint8_t* at) {
+    const auto word = static_cast<uint32_t>(at[0] | at[1] << 8 | at[2] << 16);
+    return static_cast<int32_t>(word << 8) >> 8;
+  }
+  static void Write(uint8_t* at, int32_t value) {
+    sample_codec_detail::StoreAt(at, static_cast<uint16_t>(value));
+    at[2] = static_cast<uint8_t>(value >> 16);
+  }
+  // Both samples of a stereo frame in two stores, neither of a character type.
+  static void WriteStereo(uint8_t* at, int32_t left, int32_t right) {
+    const auto low = static_cast<uint32_t>(left) & 0xFFFFFF;
+    sample_codec_detail::StoreAt(at, low | static_cast<uint32_t>(right) << 24);
+    sample_codec_detail::StoreAt(at + 4, static_cast<uint16_t>(right >> 8));
+  }
+  static bool Wraps(int32_t value) { return WrapsOnWideStore(value); }
+};
+
+// The low 24 bits of the value in the high 24 bits of the word; read back by an arithmetic
+// shift, so that the lowest byte of a sample is dropped.
+struct Int32Codec {
+  static constexpr int kBytes = 4;
+  static constexpr SampleKind kKind = SampleKind::kInteger;
+  static constexpr int32_t kFullScale = kWideFullScale;
+  static int32_t Read(const uint8_t* at) { return sample_codec_detail::LoadAt<int32_t>(at) >> 8; }
+  static void Write(uint8_t* at, int32_t value) {
+    sample_codec_detail::StoreAt(at, static_cast<uint32_t>(value) << 8);
+  }
+  static bool Wraps(int32_t value) { return WrapsOnWideStore(value); }
+};
+
+// value / 2^23, unwrapped; read back truncated and limited to the 24-bit range (NaN gives 0).
+// A value beyond full scale is held, but counted as a wrap is.
+template <class Float>
+struct FloatCodec {
+  static constexpr int kBytes = sizeof(Float);
+  static constexpr SampleKind kKind = SampleKind::kFloat;
+  static constexpr int32_t kFullScale = kWideFullScale;
+  static int32_t Read(const uint8_t* at) {
+    return sample_codec_detail::FromFloat(sample_codec_detail::LoadAt<Float>(at));
+  }
+  static void Write(uint8_t* at, int32_t value) {
+    sample_codec_detail::StoreAt(at, static_cast<Float>(value) / kWideFullScale);
+  }
+  static bool Wraps(int32_t value) { return WrapsOnWideStore(value); }
+};
+
+using Float32Codec = FloatCodec<float>;
+using Float64Codec = FloatCodec<double>;
+
+// What Codec reads back after storing value.
+template <class Codec>
+[[gnu::always_inline]] inline int32_t StoredValue(int32_t value) {
+  uint8_t slot[Codec::kBytes];
+  Codec::Write(slot, value);
+  return Codec::Read(slot);
+}
