@@ -11,8 +11,9 @@
 #include "IoFloor.h"
 #include "audio/WaveHeader.h"
 
-void MakeMusicLike(CWaveBuffer& wave, int channels, uint32_t rate, int bits, uint32_t frames) {
-  wave.SetFormat(channels, rate, bits);
+void MakeMusicLike(CWaveBuffer& wave, int channels, uint32_t rate, int bits, uint32_t frames,
+                   SampleKind kind) {
+  wave.SetFormat(channels, rate, bits, kind);
   wave.ResizeFrames(frames);
   const int32_t scale = wave.FullScale() / 32768;
   std::mt19937 noise(2024);
@@ -29,8 +30,8 @@ void MakeMusicLike(CWaveBuffer& wave, int channels, uint32_t rate, int bits, uin
   }
 }
 
-void MakeBenchSource(CWaveBuffer& wave, int channels, int bits) {
-  MakeMusicLike(wave, channels, kBenchRate, bits, kBenchFrames);
+void MakeBenchSource(CWaveBuffer& wave, int channels, int bits, SampleKind kind) {
+  MakeMusicLike(wave, channels, kBenchRate, bits, kBenchFrames, kind);
 }
 
 bool WriteRepeatedSource(const CWaveBuffer& block, uint64_t frames, const std::string& path) {

@@ -11,9 +11,11 @@ inline constexpr uint32_t kBenchFrames = 10 * 60 * kBenchRate;
 
 // Music-like content: a few sines of different levels on each side with some noise, loud
 // enough that the echoes' sums now and then leave the sample range.
-void MakeMusicLike(CWaveBuffer& wave, int channels, uint32_t rate, int bits, uint32_t frames);
+void MakeMusicLike(CWaveBuffer& wave, int channels, uint32_t rate, int bits, uint32_t frames,
+                   SampleKind kind = SampleKind::kInteger);
 // Ten minutes of it at kBenchRate.
-void MakeBenchSource(CWaveBuffer& wave, int channels, int bits);
+void MakeBenchSource(CWaveBuffer& wave, int channels, int bits,
+                     SampleKind kind = SampleKind::kInteger);
 
 // A WAV file of frames frames, the block repeated (the last time cut short), under the header
 // Orbelle's own Save writes for that length; synced, so that its write-back falls into no timed

@@ -1,8 +1,8 @@
 // orbelle-bench: times every render step at its start positions (and hall echo at reverb time
-// 50) on ten-minute sources, and Load and Save of the ten-minute file, each against a
-// yardstick timed in the same run: a memcpy of the result's bytes, the chorus's sin calls
-// alone, a plain read or write of the same file. The ratios are what to compare across
-// machines.
+// 50) on ten-minute sources (16-bit stereo, 8-bit mono, 24-bit stereo, float stereo), and Load and
+// Save of the ten-minute file, each against a yardstick timed in the same run: a memcpy of the
+// result's bytes, the chorus's sin calls alone, a plain read or write of the same file. The ratios
+// are what to compare across machines.
 //
 // Then orbelle-render as a whole on 10- and 60-minute files, pinned to one core and on all,
 // against the floor of its I/O, memcpy and the nearest SoX/FFmpeg effect, beside another
@@ -329,9 +329,15 @@ int main(int argc, char** argv) {
   if (options.steps) {
     CWaveBuffer mono8;
     MakeBenchSource(mono8, 1, 8);
+    CWaveBuffer stereo24;
+    MakeBenchSource(stereo24, 2, 24);
+    CWaveBuffer stereoFloat;
+    MakeBenchSource(stereoFloat, 2, 32, SampleKind::kFloat);
     PrintHeader();
     BenchRenders(options, stereo16, "16-bit stereo");
     BenchRenders(options, mono8, "8-bit mono");
+    BenchRenders(options, stereo24, "24-bit stereo");
+    BenchRenders(options, stereoFloat, "float stereo");
     BenchFiles(options, stereo16);
   }
   if (options.processes) allRan = BenchProcesses(options.process, stereo16) && allRan;
