@@ -290,7 +290,7 @@ struct EchoCase {
   int inputLevel;
 };
 
-void ExpectEchoesMatch(const EchoCase& c) {
+void ExpectEchoesMatch(const EchoCase& c, std::initializer_list<unsigned> threadCounts = {1u, 3u}) {
   SCOPED_TRACE(c.what);
   RefWave expected = reference::PreparedResult(c.source);
   std::vector<std::string> expectedTexts;
@@ -299,7 +299,7 @@ void ExpectEchoesMatch(const EchoCase& c) {
   LoadInto(c.source, source);
   CEchoTapArray taps;
   for (const RefTap& tap : c.taps) taps.push_back({tap.level, tap.delayMs, tap.pan, tap.frontBack});
-  for (unsigned threads : {1u, 3u}) {
+  for (unsigned threads : threadCounts) {
     ThreadCount count(threads);
     CWaveBuffer result;
     PrepareLike(c.source, result);
@@ -376,6 +376,47 @@ TEST_P(FastPathTest, EchoTapsInsideEachFrameMatchThePassPerTap) {
       {"32 bit mono", RandomWave(1, 32, 22050, 40000, rng), RandomTaps(rng, 11, 2000), 120},
   };
   for (const EchoCase& c : cases) ExpectEchoesMatch(c);
+}
+
+// The walk adds the taps of a tile eight at a time, sixteen frames together, and falls back to
+// one tap at a time for a group of frames whose sums leave the 16-bit range anywhere. Every
+// remainder of taps after a pass, two passes and a bit, of every kind, on a quiet source whose loud
+// bursts push a few groups out of range: at the start, across the ends of the threads' ranges, and
+// at the very end, where the sums of a tile's frames past its range leave the range too.
+TEST_P(FastPathTest, EchoTapsAddedTogetherMatchThePassPerTapAtEveryEdge) {
+  std::mt19937 rng(15);
+  const std::vector<RefTap> kinds = {
+      {90, 40, -90, 120},  // hard left with its back copy
+      {70, 95, 90, 60},    // hard right with its back copy
+      {120, 5, 0, 0},      // centred in front: one product for both sides
+      {45, 130, 35, 150},  // all three products
+      {0, 210, 20, 90},    // silent
+      {160, 0, -90, 0},    // hard left alone
+      {55, 300, -17, 0},   // both sides, no back copy
+  };
+  for (int bits : {16, 8}) {
+    for (int channels : {1, 2}) {
+      RefWave source =
+          RandomWave(channels, bits, 22050, 2 * kRenderRangeFrames + 4321, rng, -2500, 2500);
+      for (uint32_t burst : {0u, 9000u, kRenderRangeFrames - 300, 2 * kRenderRangeFrames - 5,
+                             source.Frames() - 40}) {
+        for (uint32_t f = burst; f < std::min(burst + 37, source.Frames()); ++f) {
+          for (int ch = 1; ch <= channels; ++ch) source.Put(f, f % 3 == 0 ? -32768 : 32767, ch);
+        }
+      }
+      for (size_t count : {1, 2, 3, 4, 5, 6, 7, 8, 9, 16, 17}) {
+        std::vector<RefTap> taps;
+        for (size_t k = 0; k < count; ++k) {
+          RefTap tap = kinds[(k * 3 + count) % kinds.size()];
+          tap.delayMs += static_cast<int32_t>(7 * k);
+          taps.push_back(tap);
+        }
+        const std::string what = std::to_string(bits) + " bit, " + std::to_string(channels) +
+                                 " ch, " + std::to_string(count) + " taps";
+        ExpectEchoesMatch({what.c_str(), source, taps, 100}, {1u, 2u, 3u, kMaxRenderThreads});
+      }
+    }
+  }
 }
 
 // Full-scale square waves at input level 200 and levels of 200: dry values and every tap push

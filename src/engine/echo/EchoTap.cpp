@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <span>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -65,8 +67,9 @@ constexpr uint32_t kTile = 1024;
 static_assert(WrapRecord::kBlockFrames % kTile == 0);
 
 // trunc(x × gain): a plain conversion where the product is known to fit 32 bits.
-template <bool kInRange>
-ORBELLE_INLINE int32_t Product(int32_t x, double gain) {
+// x is a sample or an echo input, as int32_t or as the double that holds it exactly.
+template <bool kInRange, class In>
+ORBELLE_INLINE int32_t Product(In x, double gain) {
   if constexpr (kInRange) {
     return static_cast<int32_t>(x * gain);
   } else {
@@ -81,8 +84,8 @@ double LargestPlainInputGain(int32_t fullScale) { return 2147483648.0 / fullScal
 // The echo input of `count` consecutive source frames from `start` (counted modulo 2^32, as
 // the frame index i − d is): the source folded to mono and scaled, 0 outside the source and
 // from frame `end` on, which no frame rendered reads.
-template <class Source>
-void FillEchoInput(const Source& source, double a, uint32_t start, uint32_t count, int32_t* input,
+template <class Source, class In>
+void FillEchoInput(const Source& source, double a, uint32_t start, uint32_t count, In* input,
                    uint32_t end) {
   const uint32_t frames = std::min(source.Frames(), end);
   const bool inRange = std::fabs(a) <= LargestPlainInputGain(source.FullScale());
@@ -97,7 +100,7 @@ void FillEchoInput(const Source& source, double a, uint32_t start, uint32_t coun
       continue;
     }
     const uint32_t run = std::min(count - j, frames - frame);
-    int32_t* out = input + j;
+    In* out = input + j;
     if (inRange) {
       for (uint32_t k = 0; k < run; ++k) out[k] = Product<true>(MonoInside(source, frame + k), a);
     } else {
@@ -123,9 +126,9 @@ struct TapAdds {
 };
 
 // The adds of frame j, whose echo input is inPhase[j] and, 10 ms later, back[j].
-template <int kTerms, bool kInRange>
-ORBELLE_INLINE TapAdds AddsAt(const int32_t* inPhase, const int32_t* back, double gainL,
-                              double gainR, double gainS, uint32_t j) {
+template <int kTerms, bool kInRange, class In>
+ORBELLE_INLINE TapAdds AddsAt(const In* inPhase, const In* back, double gainL, double gainR,
+                              double gainS, uint32_t j) {
   const int32_t anti = kTerms & kBackTerm ? Product<kInRange>(back[j], gainS) : 0;
   const int32_t toLeft = kTerms & kLeftTerm ? Product<kInRange>(inPhase[j], gainL) : 0;
   const int32_t toRight = kTerms & kRightTerm ? Product<kInRange>(inPhase[j], gainR) : 0;
@@ -141,9 +144,9 @@ ORBELLE_INLINE int32_t Low16(int32_t sum) {
 // its first `counted` frames wrapped. inPhase[j] and back[j] are the echo input at frame
 // first + j minus the tap's two delays; store(frame, channel, sum) answers the sum as the result
 // holds it once stored.
-template <int kTerms, bool kInRange, class Store>
+template <int kTerms, bool kInRange, class In, class Store>
 ORBELLE_INLINE uint32_t AddTap(int32_t* __restrict left, int32_t* __restrict right,
-                               const int32_t* __restrict inPhase, const int32_t* __restrict back,
+                               const In* __restrict inPhase, const In* __restrict back,
                                const TapPlan& tap, uint32_t first, uint32_t count, uint32_t counted,
                                Store&& store) {
   const double gainL = tap.gainL;
@@ -161,9 +164,9 @@ ORBELLE_INLINE uint32_t AddTap(int32_t* __restrict left, int32_t* __restrict rig
   return wrapped;
 }
 
-template <bool kInRange, class Store>
-ORBELLE_INLINE uint32_t AddTapTerms(int32_t* left, int32_t* right, const int32_t* inPhase,
-                                    const int32_t* back, const TapPlan& tap, uint32_t first,
+template <bool kInRange, class In, class Store>
+ORBELLE_INLINE uint32_t AddTapTerms(int32_t* left, int32_t* right, const In* inPhase,
+                                    const In* back, const TapPlan& tap, uint32_t first,
                                     uint32_t count, uint32_t counted, Store&& store) {
   switch (TermsOf(tap)) {
 #define ORBELLE_TERMS_CASE(terms) \
@@ -213,6 +216,159 @@ ORBELLE_KERNEL(uint32_t, AddTap8,
   });
 }
 
+// Several taps at once over a tile of a packed result, the sums of a group of frames kept in
+// vector registers from the first tap to the last instead of stored after each. A 16-bit sum
+// keeps its low 16 bits after every tap, which is addition modulo 2^16; an 8-bit sum keeps the
+// multiple of 256 below it as well, which the group applies after every tap. Held 0x8000 above
+// their value, the sums of a group that never leaves the 16-bit range keep their top 16 bits at
+// 0, which one OR a sum checks; a group where any sum leaves it, counted or not, is added again
+// tap by tap from its starting sums, wraps and all.
+//
+// Sixteen lanes, whose doubles fill two AVX-512 registers: the compiler converts a vector of that
+// size to and from doubles with the widest instructions of each set.
+constexpr uint32_t kGroupFrames = 16;
+// The lanes never cross a call: every function that takes or returns them is inlined.
+#pragma GCC diagnostic ignored "-Wpsabi"
+using Lanes = uint32_t __attribute__((vector_size(kGroupFrames * 4)));
+using SignedLanes = int32_t __attribute__((vector_size(kGroupFrames * 4)));
+using DoubleLanes = double __attribute__((vector_size(kGroupFrames * 8)));
+static_assert(kTile % kGroupFrames == 0);
+constexpr uint32_t kOffset = 0x8000;
+
+// Which products a tap needs: one side and the back copy (a hard pan), both sides from one
+// product (a centred tap in front), or all three.
+enum class TapShape : uint8_t { kLeftAndBack, kRightAndBack, kBothSame, kAll };
+
+// A tap as the group kernel reads it: where in the tile's echo input its two copies start.
+struct GroupTap {
+  TapPlan plan;
+  int64_t inPhaseAt;
+  int64_t backAt;
+  TapShape shape;
+};
+
+TapShape ShapeOf(const TapPlan& plan) {
+  if (plan.gainR == 0.0) return TapShape::kLeftAndBack;
+  if (plan.gainL == 0.0) return TapShape::kRightAndBack;
+  if (plan.gainL == plan.gainR && plan.gainS == 0.0) return TapShape::kBothSame;
+  return TapShape::kAll;
+}
+
+ORBELLE_INLINE Lanes LoadLanes(const int32_t* from) {
+  Lanes lanes;
+  std::memcpy(&lanes, from, sizeof lanes);
+  return lanes;
+}
+
+ORBELLE_INLINE void StoreLanes(int32_t* to, Lanes lanes) { std::memcpy(to, &lanes, sizeof lanes); }
+
+// trunc(x × gain) in every lane, as Product<true> forms it.
+ORBELLE_INLINE Lanes ProductLanes(const double* x, double gain) {
+  DoubleLanes lanes;
+  std::memcpy(&lanes, x, sizeof lanes);
+  return Lanes(__builtin_convertvector(lanes * gain, SignedLanes));
+}
+
+template <int Bits>
+ORBELLE_INLINE Lanes StoredLanes(Lanes sum) {
+  if constexpr (Bits == 8) {
+    return sum & ~uint32_t{0xFF};
+  } else {
+    return sum;
+  }
+}
+
+// Adds every tap to one group's sums, each held kOffset above its value; answers the OR of
+// the sums after every tap.
+template <int Bits>
+ORBELLE_INLINE Lanes AddTapsToGroup(Lanes& left, Lanes& right, const double* input,
+                                    const GroupTap* taps, size_t count) {
+  Lanes seen{};
+  for (size_t t = 0; t < count; ++t) {
+    const GroupTap& tap = taps[t];
+    const double* inPhase = input + tap.inPhaseAt;
+    const double* back = input + tap.backAt;
+    switch (tap.shape) {
+      case TapShape::kLeftAndBack: {
+        const Lanes anti = ProductLanes(back, tap.plan.gainS);
+        left = StoredLanes<Bits>(left + ProductLanes(inPhase, tap.plan.gainL) + anti);
+        right = StoredLanes<Bits>(right - anti);
+        break;
+      }
+      case TapShape::kRightAndBack: {
+        const Lanes anti = ProductLanes(back, tap.plan.gainS);
+        left = StoredLanes<Bits>(left + anti);
+        right = StoredLanes<Bits>(right + ProductLanes(inPhase, tap.plan.gainR) - anti);
+        break;
+      }
+      case TapShape::kBothSame: {
+        const Lanes both = ProductLanes(inPhase, tap.plan.gainL);
+        left = StoredLanes<Bits>(left + both);
+        right = StoredLanes<Bits>(right + both);
+        break;
+      }
+      case TapShape::kAll: {
+        const Lanes anti = ProductLanes(back, tap.plan.gainS);
+        left = StoredLanes<Bits>(left + ProductLanes(inPhase, tap.plan.gainL) + anti);
+        right = StoredLanes<Bits>(right + ProductLanes(inPhase, tap.plan.gainR) - anti);
+        break;
+      }
+    }
+    seen |= left | right;
+  }
+  return seen;
+}
+
+// Taps a pass over a tile adds together: their inputs and the tile's sums are as many streams
+// as the processor's prefetchers follow.
+constexpr size_t kTapsAPass = 8;
+
+// The taps of a tile whose echo input starts at input, over its kTile sums, of which the first
+// `counted` are the result's frames; answers how many of those sums wrapped.
+template <int Bits>
+ORBELLE_INLINE uint32_t AddTapsToTile(int32_t* left, int32_t* right, const double* input,
+                                      const GroupTap* taps, size_t count, uint32_t counted) {
+  uint32_t wrapped = 0;
+  for (size_t first = 0; first < count; first += kTapsAPass) {
+    const GroupTap* pass = taps + first;
+    const size_t inPass = std::min(kTapsAPass, count - first);
+    for (uint32_t g = 0; g < kTile; g += kGroupFrames) {
+      Lanes sumL = LoadLanes(left + g) + kOffset;
+      Lanes sumR = LoadLanes(right + g) + kOffset;
+      const Lanes seen = AddTapsToGroup<Bits>(sumL, sumR, input + g, pass, inPass);
+      uint32_t outside = 0;
+      for (uint32_t k = 0; k < kGroupFrames; ++k) outside |= seen[k];
+      if (outside >> 16 == 0) [[likely]] {
+        StoreLanes(left + g, sumL - kOffset);
+        StoreLanes(right + g, sumR - kOffset);
+        continue;
+      }
+      const uint32_t inGroup = counted > g ? std::min(counted - g, kGroupFrames) : 0;
+      for (size_t t = 0; t < inPass; ++t) {
+        wrapped += AddTapTerms<true>(
+            left + g, right + g, input + g + pass[t].inPhaseAt, input + g + pass[t].backAt,
+            pass[t].plan, 0, kGroupFrames, inGroup,
+            [](uint32_t, int, int32_t sum) { return PackedStereoResult<Bits>::Stored(0, 0, sum); });
+      }
+    }
+  }
+  return wrapped;
+}
+
+ORBELLE_KERNEL(uint32_t, AddTaps16,
+               (int32_t * left, int32_t* right, const double* input, const GroupTap* taps,
+                size_t count, uint32_t counted),
+               (left, right, input, taps, count, counted)) {
+  return AddTapsToTile<16>(left, right, input, taps, count, counted);
+}
+
+ORBELLE_KERNEL(uint32_t, AddTaps8,
+               (int32_t * left, int32_t* right, const double* input, const GroupTap* taps,
+                size_t count, uint32_t counted),
+               (left, right, input, taps, count, counted)) {
+  return AddTapsToTile<8>(left, right, input, taps, count, counted);
+}
+
 // Packed results store without touching memory, so their kernels run over whole tiles; any
 // other result stores into its frames and must keep to the tile's own.
 template <class Result>
@@ -239,6 +395,18 @@ void AddTapTo(Result& result, bool inRange, int32_t* left, int32_t* right, const
               const int32_t* back, const TapPlan& tap, uint32_t first, uint32_t count) {
   result.AddWraps(first,
                   AddTapWraps(result, inRange, left, right, inPhase, back, tap, first, count));
+}
+
+// Adds every tap to a whole tile of a packed result at once; input is the echo input at the
+// tile's first frame minus the farthest delay.
+template <class Result>
+void AddGroupedTaps(Result& result, int32_t* left, int32_t* right, const double* input,
+                    const std::vector<GroupTap>& taps, uint32_t first, uint32_t count) {
+  if constexpr (std::is_same_v<Result, PackedStereoResult<16>>) {
+    result.AddWraps(first, AddTaps16(left, right, input, taps.data(), taps.size(), count));
+  } else if constexpr (std::is_same_v<Result, PackedStereoResult<8>>) {
+    result.AddWraps(first, AddTaps8(left, right, input, taps.data(), taps.size(), count));
+  }
 }
 
 // The widest window of echo input a thread keeps; past it each tap fills its own.
@@ -322,27 +490,48 @@ void WalkFrames(const Walk& walk, const Source& source, Result& result, uint32_t
       windowed ? std::max<uint32_t>(kMinSegment, static_cast<uint32_t>(walk.spread)) : kTile;
   // A short range needs no more than its own frames' window.
   const uint32_t longest = std::min(segment, last - first);
-  std::vector<int32_t> window(windowed && !walk.taps.empty() ? longest + walk.spread + kTile : 0);
+  const size_t windowFrames = windowed && !walk.taps.empty() ? longest + walk.spread + kTile : 0;
+  // A packed result adds all taps of a tile at once, reading the echo input as doubles.
+  constexpr bool kPacked = std::is_same_v<Result, PackedStereoResult<16>> ||
+                           std::is_same_v<Result, PackedStereoResult<8>>;
+  const bool grouped = kPacked && windowed && walk.inRange;
+  std::vector<int32_t> window(grouped ? 0 : windowFrames);
+  std::vector<double> exactWindow(grouped ? windowFrames : 0);
   std::vector<int32_t> inPhase(windowed ? 0 : kTile);
   std::vector<int32_t> back(windowed ? 0 : kTile);
   int32_t left[kTile];
   int32_t right[kTile];
   const int64_t farthest = walk.nearest + walk.spread;
+  std::vector<GroupTap> groupTaps;
+  if (grouped) {
+    for (const TapPlan& tap : walk.taps) {
+      groupTaps.push_back(
+          {tap, farthest - tap.inPhaseDelay, farthest - tap.backDelay, ShapeOf(tap)});
+    }
+  }
   for (uint32_t from = first; from < last;) {
     const uint32_t to = from + std::min(segment, last - from);
     // Past the frames that [from, to) reads, a window of the source may hold nothing.
     const auto end = static_cast<uint32_t>(std::clamp<int64_t>(to - walk.nearest, 0, UINT32_MAX));
-    if (windowed && !walk.taps.empty()) {
-      // window[j] is the echo input at frame from − farthest + j.
-      FillEchoInput(source, walk.a, static_cast<uint32_t>(from - farthest),
-                    static_cast<uint32_t>(window.size()), window.data(), end);
+    // window[j] is the echo input at frame from − farthest + j.
+    const auto windowStart = static_cast<uint32_t>(from - farthest);
+    if (grouped) {
+      FillEchoInput(source, walk.a, windowStart, static_cast<uint32_t>(windowFrames),
+                    exactWindow.data(), end);
+    } else if (windowFrames != 0) {
+      FillEchoInput(source, walk.a, windowStart, static_cast<uint32_t>(windowFrames), window.data(),
+                    end);
     }
     // Tiles end at multiples of kTile, so that each lies in one block of the wrap record.
     for (uint32_t tile = from, count = 0; tile < to; tile += count) {
       count = static_cast<uint32_t>(std::min<uint64_t>(to, (uint64_t{tile} / kTile + 1) * kTile) -
                                     tile);
       StartSums(walk, source, result, tile, count, left, right);
-      for (const TapPlan& tap : walk.taps) {
+      if (grouped) {
+        AddGroupedTaps(result, left, right, exactWindow.data() + (tile - from), groupTaps, tile,
+                       count);
+      }
+      for (const TapPlan& tap : grouped ? std::span<const TapPlan>() : std::span(walk.taps)) {
         const int32_t* x1;
         const int32_t* x2;
         if (windowed) {
