@@ -1,20 +1,33 @@
 // The thread count the machine gives: CPU affinity, cgroup quota, and the counts users give;
 // the hand-out of ranges: every frame once, and a failure on any thread reaches the caller only
-// after every thread has stopped.
+// after every thread has stopped; the helpers kept for the process: started once, shared by
+// callers at once and by nested calls, and started afresh in a forked child.
 #include <gtest/gtest.h>
 #include <sched.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <mutex>
 #include <new>
+#include <random>
 #include <set>
+#include <string>
 #include <thread>
 #include <vector>
 
 #include "TestSupport.h"
+#include "audio/ResultPreparation.h"
+#include "effects/EffectRegistry.h"
+#include "effects/RenderStep.h"
 #include "render/RenderThreads.h"
 
 namespace {
@@ -44,9 +57,34 @@ class Affinity {
   cpu_set_t m_saved;
 };
 
-size_t ThreadsOfProcess() {
-  const std::filesystem::directory_iterator tasks("/proc/self/task");
-  return static_cast<size_t>(std::distance(tasks, {}));
+std::set<std::string> TasksOfProcess() {
+  std::set<std::string> tasks;
+  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+    tasks.insert(task.path().filename().string());
+  }
+  return tasks;
+}
+
+size_t ThreadsOfProcess() { return TasksOfProcess().size(); }
+
+// Runs checks in a forked child, which starts with none of this process's threads, and expects
+// it to pass them: the child prints its failures as it meets them, and its status tells here.
+void ExpectInChild(const std::function<void()>& checks) {
+  std::fflush(nullptr);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0) << std::strerror(errno);
+  if (child == 0) {
+    try {
+      checks();
+    } catch (...) {
+      ADD_FAILURE() << "the child's checks threw";
+    }
+    std::fflush(nullptr);
+    _exit(testing::Test::HasFailure() ? 1 : 0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "child's wait status " << status;
 }
 
 // The threads that exist while ForEachFrameRange works, beyond those before it: the calling
@@ -58,40 +96,71 @@ size_t HelperThreadsStarted() {
   std::condition_variable counted;
   bool done = false;
   size_t during = 0;
-  ForEachFrameRange(8 * kRenderRangeFrames, kRenderRangeFrames, [&](uint32_t, uint32_t) {
-    std::unique_lock<std::mutex> guard(lock);
-    if (std::this_thread::get_id() == caller) {
-      if (!done) during = ThreadsOfProcess();
-      done = true;
-      counted.notify_all();
-    } else {
-      counted.wait(guard, [&] { return done; });
-    }
-  });
+  ForEachFrameRange(kMaxRenderThreads * kRenderRangeFrames, kRenderRangeFrames,
+                    [&](uint32_t, uint32_t) {
+                      std::unique_lock<std::mutex> guard(lock);
+                      if (std::this_thread::get_id() == caller) {
+                        if (!done) during = ThreadsOfProcess();
+                        done = true;
+                        counted.notify_all();
+                      } else {
+                        counted.wait(guard, [&] { return done; });
+                      }
+                    });
   return during - before;
 }
 
+void CallManyTimes() {
+  for (int call = 0; call < 100; ++call) {
+    ForEachFrameRange(kMaxRenderThreads * kRenderRangeFrames, kRenderRangeFrames,
+                      [](uint32_t, uint32_t) {});
+  }
+}
+
+// In a child, whose cores are read afresh and which starts with one thread, so that every
+// helper the render ever starts is counted.
 TEST(RenderThreadsTest, OneThreadPerCoreOfTheAffinityAndNoHelperOnOneCore) {
   Affinity affinity;
   const unsigned unrestricted = UsableCores();
   for (int cores : {1, 2}) {
     SCOPED_TRACE(std::to_string(cores) + " cores");
     if (affinity.Available() < cores || unrestricted < static_cast<unsigned>(cores)) continue;
-    ASSERT_TRUE(affinity.Restrict(cores));
-    EXPECT_EQ(UsableCores(), static_cast<unsigned>(cores));
-    EXPECT_EQ(RenderThreads(), static_cast<unsigned>(cores));
-    EXPECT_EQ(HelperThreadsStarted(), static_cast<size_t>(cores - 1));
+    ExpectInChild([&] {
+      ASSERT_TRUE(affinity.Restrict(cores));
+      EXPECT_EQ(UsableCores(), static_cast<unsigned>(cores));
+      EXPECT_EQ(RenderThreads(), static_cast<unsigned>(cores));
+      EXPECT_EQ(HelperThreadsStarted(), static_cast<size_t>(cores - 1));
+      CallManyTimes();
+      EXPECT_EQ(ThreadsOfProcess(), static_cast<size_t>(cores));
+    });
   }
 }
 
 TEST(RenderThreadsTest, AGivenCountIsUsedWhateverTheAffinity) {
   Affinity affinity;
-  ASSERT_TRUE(affinity.Restrict(1));
-  SetRenderThreads(3);
-  EXPECT_EQ(RenderThreads(), 3u);
-  EXPECT_EQ(HelperThreadsStarted(), 2u);
-  SetRenderThreads(0);
-  EXPECT_EQ(RenderThreads(), 1u);
+  ExpectInChild([&] {
+    ASSERT_TRUE(affinity.Restrict(1));
+    SetRenderThreads(3);
+    EXPECT_EQ(RenderThreads(), 3u);
+    EXPECT_EQ(HelperThreadsStarted(), 2u);
+    SetRenderThreads(0);
+    EXPECT_EQ(RenderThreads(), 1u);
+  });
+}
+
+TEST(RenderThreadsTest, LaterCallsKeepTheHelpersAndStartOnlyTheMoreTheyWant) {
+  ExpectInChild([] {
+    SetRenderThreads(4);
+    EXPECT_EQ(HelperThreadsStarted(), 3u);
+    const std::set<std::string> tasks = TasksOfProcess();
+    CallManyTimes();
+    EXPECT_EQ(TasksOfProcess(), tasks);
+    SetRenderThreads(kMaxRenderThreads);
+    EXPECT_EQ(HelperThreadsStarted(), kMaxRenderThreads - 4);
+    SetRenderThreads(2);
+    CallManyTimes();
+    EXPECT_EQ(ThreadsOfProcess(), kMaxRenderThreads);
+  });
 }
 
 TEST(RenderThreadsTest, QuotaTextsGiveWholeCoresRoundedUp) {
@@ -202,6 +271,216 @@ TEST(RenderThreadsTest, AFailureOnAnyThreadReachesTheCallerOnceAllHaveStopped) {
     std::this_thread::yield();
     EXPECT_EQ(calls, callsAtReturn);
   }
+}
+
+// Holds every thread of a call in its range until released, and says whether that came before
+// the guard's time ran out: a call that waited for another would never release it.
+class Gate {
+ public:
+  bool Wait() {
+    std::unique_lock<std::mutex> lock(m_lock);
+    return m_opened.wait_for(lock, std::chrono::seconds(60), [this] { return m_open; });
+  }
+  void Open() {
+    const std::lock_guard<std::mutex> lock(m_lock);
+    m_open = true;
+    m_opened.notify_all();
+  }
+
+ private:
+  std::mutex m_lock;
+  std::condition_variable m_opened;
+  bool m_open = false;
+};
+
+// Calls ForEachFrameRange and counts the visits of every frame.
+class VisitedFrames {
+ public:
+  explicit VisitedFrames(uint32_t frames) : m_visits(frames) {}
+  void Cover(
+      uint32_t minimumRange, const std::function<void()>& inEveryRange = [] {}) {
+    ForEachFrameRange(static_cast<uint32_t>(m_visits.size()), minimumRange,
+                      [&](uint32_t first, uint32_t last) {
+                        inEveryRange();
+                        Visit(first, last);
+                      });
+  }
+  void Visit(uint32_t first, uint32_t last) {
+    for (uint32_t frame = first; frame < last; ++frame) ++m_visits[frame];
+  }
+  // The first frame not visited exactly once, or the frame count.
+  size_t FirstAmiss() const {
+    for (size_t frame = 0; frame < m_visits.size(); ++frame) {
+      if (m_visits[frame] != 1) return frame;
+    }
+    return m_visits.size();
+  }
+  size_t Frames() const { return m_visits.size(); }
+
+ private:
+  std::vector<std::atomic<int>> m_visits;
+};
+
+TEST(RenderThreadsTest, ACallGetsDoneWhileAnotherHoldsItsThreads) {
+  const ThreadCount threads(8);
+  // The first call wants 8 threads, the second 2; every thread of the first holds its range
+  // until the second has returned, so the second gets done on the helpers left and its caller.
+  VisitedFrames first(8 * kRenderRangeFrames);
+  VisitedFrames second(2 * kRenderRangeFrames);
+  Gate secondReturned;
+  std::atomic<bool> firstStarted{false};
+  std::atomic<bool> firstHeldTooLong{false};
+  std::thread firstCaller([&] {
+    first.Cover(kRenderRangeFrames, [&] {
+      firstStarted = true;
+      if (!secondReturned.Wait()) firstHeldTooLong = true;
+    });
+  });
+  while (!firstStarted) std::this_thread::yield();
+  second.Cover(kRenderRangeFrames);
+  secondReturned.Open();
+  firstCaller.join();
+  EXPECT_FALSE(firstHeldTooLong) << "the second call waited for the first";
+  EXPECT_EQ(first.FirstAmiss(), first.Frames());
+  EXPECT_EQ(second.FirstAmiss(), second.Frames());
+}
+
+TEST(RenderThreadsTest, CallersOnSeveralThreadsAtOnceEachGetEveryFrameOnce) {
+  const ThreadCount threads(kMaxRenderThreads);
+  std::atomic<int> amiss{0};
+  std::vector<std::thread> callers;
+  for (uint32_t caller = 0; caller < 4; ++caller) {
+    callers.emplace_back([&, caller] {
+      std::mt19937 rng(caller);
+      for (int call = 0; call < 200; ++call) {
+        // From one thread to all of them.
+        VisitedFrames visited(1000 * std::uniform_int_distribution<uint32_t>(1, 20)(rng));
+        visited.Cover(1000);
+        if (visited.FirstAmiss() != visited.Frames()) ++amiss;
+      }
+    });
+  }
+  for (std::thread& caller : callers) caller.join();
+  EXPECT_EQ(amiss, 0);
+}
+
+TEST(RenderThreadsTest, AFailureOnAHelperReachesItsOwnCallerWhileAnotherCallRuns) {
+  const ThreadCount threads(6);
+  VisitedFrames other(2 * kRenderRangeFrames);
+  Gate failureThrown;
+  std::atomic<bool> otherStarted{false};
+  std::atomic<bool> otherHeldTooLong{false};
+  std::thread otherCaller([&] {
+    other.Cover(kRenderRangeFrames, [&] {
+      otherStarted = true;
+      if (!failureThrown.Wait()) otherHeldTooLong = true;
+    });
+  });
+  while (!otherStarted) std::this_thread::yield();
+  const std::thread::id caller = std::this_thread::get_id();
+  std::atomic<bool> helperFailed{false};
+  EXPECT_THROW(ForEachFrameRange(kFrames, 1000,
+                                 [&](uint32_t, uint32_t) {
+                                   if (std::this_thread::get_id() != caller) {
+                                     helperFailed = true;
+                                     throw std::bad_alloc();
+                                   }
+                                   // So that a helper surely gets a range to fail in.
+                                   while (!helperFailed) std::this_thread::yield();
+                                 }),
+               std::bad_alloc);
+  failureThrown.Open();
+  otherCaller.join();
+  EXPECT_FALSE(otherHeldTooLong);
+  EXPECT_EQ(other.FirstAmiss(), other.Frames());
+}
+
+TEST(RenderThreadsTest, CallsFromInsideACallFinish) {
+  const ThreadCount threads(kMaxRenderThreads);
+  // Three levels, each wanting every thread: the inner calls find the helpers busy in the
+  // calls around them.
+  constexpr uint32_t kOuter = kMaxRenderThreads;
+  constexpr uint32_t kMiddle = kMaxRenderThreads;
+  constexpr uint32_t kInner = 1600;
+  VisitedFrames visited(kOuter * kMiddle * kInner);
+  ForEachFrameRange(kOuter, 1, [&](uint32_t outerFirst, uint32_t outerLast) {
+    for (uint32_t outer = outerFirst; outer < outerLast; ++outer) {
+      ForEachFrameRange(kMiddle, 1, [&](uint32_t middleFirst, uint32_t middleLast) {
+        for (uint32_t middle = middleFirst; middle < middleLast; ++middle) {
+          ForEachFrameRange(kInner, 100, [&](uint32_t first, uint32_t last) {
+            visited.Visit((outer * kMiddle + middle) * kInner + first,
+                          (outer * kMiddle + middle) * kInner + last);
+          });
+        }
+      });
+    }
+  });
+  EXPECT_EQ(visited.FirstAmiss(), visited.Frames());
+}
+
+// A child forked while the parent's helpers are busy renders every effect on helpers of its
+// own, with the bytes of one thread.
+TEST(RenderThreadsTest, AForkedChildRendersOnHelpersOfItsOwn) {
+  CWaveBuffer source;
+  source.SetFormat(2, 44100, 16);
+  ASSERT_TRUE(source.ResizeFrames(4 * kRenderRangeFrames));
+  std::mt19937 rng(15);
+  for (size_t at = 0; at < source.ByteLength(); ++at)
+    source.Data()[at] = static_cast<uint8_t>(rng());
+  const auto render = [&](const EffectDescriptor& effect, CWaveBuffer& result) {
+    RecordingReporter reporter;
+    RenderContext context{reporter};
+    return PrepareResult(source, result, reporter) &&
+           RunRenderStep(effect, source, result, StartValues(effect), context);
+  };
+  std::vector<CWaveBuffer> expected(AllEffects().size());
+  {
+    const ThreadCount one(1);
+    for (size_t e = 0; e < expected.size(); ++e) ASSERT_TRUE(render(*AllEffects()[e], expected[e]));
+  }
+  const ThreadCount threads(8);
+  std::atomic<bool> stop{false};
+  std::thread busy([&] {
+    while (!stop) ForEachFrameRange(16000, 1000, [](uint32_t, uint32_t) {});
+  });
+  for (int child = 0; child < 3; ++child) {
+    SCOPED_TRACE("child " + std::to_string(child));
+    ExpectInChild([&] {
+      SetRenderThreads(4);
+      for (size_t e = 0; e < expected.size(); ++e) {
+        SCOPED_TRACE(AllEffects()[e]->cliName);
+        CWaveBuffer result;
+        ASSERT_TRUE(render(*AllEffects()[e], result));
+        ASSERT_EQ(result.ByteLength(), expected[e].ByteLength());
+        EXPECT_EQ(std::memcmp(result.Data(), expected[e].Data(), result.ByteLength()), 0);
+      }
+      EXPECT_EQ(ThreadsOfProcess(), 4u);
+    });
+  }
+  stop = true;
+  busy.join();
+}
+
+// Helpers that wait for work at exit neither keep the process alive nor trip over what exit
+// destroys.
+TEST(RenderThreadsTest, TheProgramEndsWithItsHelpersWaiting) {
+  std::fflush(nullptr);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    SetRenderThreads(kMaxRenderThreads);
+    CallManyTimes();
+    std::exit(ThreadsOfProcess() == kMaxRenderThreads ? 0 : 1);
+  }
+  int status = 0;
+  pid_t waited = 0;
+  for (int tries = 0; tries < 6000 && waited == 0; ++tries) {
+    waited = waitpid(child, &status, WNOHANG);
+    if (waited == 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  if (waited == 0) kill(child, SIGKILL);
+  ASSERT_EQ(waited, child) << "the child did not end";
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "wait status " << status;
 }
 
 }  // namespace

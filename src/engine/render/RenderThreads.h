@@ -9,8 +9,8 @@
 inline constexpr unsigned kMaxRenderThreads = 16;
 
 // The cores this process may run on: its CPU affinity, cut down to the CPU time its cgroup
-// quota grants (a quota of 1.5 cores gives 2), at least 1. Batch work splits these between
-// files.
+// quota grants (a quota of 1.5 cores gives 2), at least 1; read once per process (a forked
+// child reads them again). Batch work splits these between files.
 unsigned UsableCores();
 
 // The cores a cgroup v2 cpu.max text grants ("max 100000", "150000 100000"), rounded up;
@@ -40,6 +40,7 @@ inline constexpr uint32_t kRenderRangeFrames = 1 << 16;
 // least minimumRange frames long except a shorter whole, on up to RenderThreads() threads at
 // once; with one thread, on the calling thread alone. Returns when every range is done; an
 // exception that body throws on any thread stops the hand-out and is thrown again here once
-// every thread has finished.
+// every thread has finished. The helper threads are started when first wanted and kept; callers
+// on several threads at once, and bodies that call this again, share them.
 void ForEachFrameRange(uint32_t frames, uint32_t minimumRange,
                        const std::function<void(uint32_t first, uint32_t last)>& body);

@@ -24,7 +24,7 @@
 
 namespace {
 
-// About 4 MiB of result a window: large enough that the per-window costs (starting the render
+// About 4 MiB of result a window: large enough that the per-window costs (waking the render
 // threads, a write, a read) vanish beside the frames', small enough that the two result windows
 // and the source window stay far below the memory a stream may take.
 constexpr uint32_t kWindowBytes = 4u << 20;
