@@ -283,6 +283,78 @@ TEST_P(FastPathTest, EveryEffectCountsTheWrapsTheReferenceCounts) {
   }
 }
 
+// Controls all at their minima, all at their maxima, or each anywhere (charts anywhere or flat).
+RefParams EdgeParams(const std::string& effect, int pick, std::mt19937& rng) {
+  if (pick == 2) return RandomParams(effect, rng);
+  RefParams params;
+  for (const reference::RefControl& control : reference::Controls()) {
+    if (effect != control.effect) continue;
+    const int value = pick == 0 ? control.minimum : control.maximum;
+    if (control.kind == reference::RefControlKind::Chart) {
+      params.charts[control.name].assign(reference::kChartPoints, value);
+    } else {
+      params.positions[control.name] = value;
+    }
+  }
+  return params;
+}
+
+// Stretches of random samples, of the range's ends (whose negation wraps, and whose sums and
+// products pass full scale) and of one value held (pitch split's window sums then fall on
+// multiples of 20), each of 1 to 150 frames.
+RefWave EdgeWave(int channels, int bits, uint32_t rate, uint32_t frames, std::mt19937& rng) {
+  RefWave wave = RandomWave(channels, bits, rate, frames, rng);
+  std::uniform_int_distribution<int> any(-32768, 32767);
+  for (uint32_t f = 0; f < frames;) {
+    const uint32_t end = std::min(frames, f + 1 + static_cast<uint32_t>(rng() % 150));
+    const int kind = static_cast<int>(rng() % 4);
+    const int held = any(rng);
+    for (; f < end; ++f) {
+      for (int channel = 1; channel <= channels; ++channel) {
+        if (kind == 1) wave.Put(f, rng() % 2 ? -32768 : 32767, channel);
+        if (kind == 2) wave.Put(f, (f + channel) % 2 ? -32768 : 32767, channel);
+        if (kind == 3) wave.Put(f, channel == 1 ? held : -held, channel);
+      }
+    }
+  }
+  wave.wrappedFrames.clear();
+  return wave;
+}
+
+// The block kernels at their edges, in each packed layout at rates where wide space shifts by
+// whole frames: lengths just past a kernel's block, past blocks of the wrap record and past a
+// render range (so that several threads share the frames), sources at the range's ends, and
+// controls at their ends.
+TEST_P(FastPathTest, BlockKernelsMatchTheReferenceAtTheirEdges) {
+  const Format formats[] = {{2, 16, 8000}, {1, 16, 44100}, {2, 8, 1000}, {1, 8, 8000}};
+  const uint32_t lengths[] = {1, 65, 2 * WrapRecord::kBlockFrames + 63,
+                              kRenderRangeFrames + WrapRecord::kBlockFrames + 65};
+  std::mt19937 rng(31);
+  for (const char* name : {"wide-space", "pitch-split", "image-move", "image-rotate",
+                           "power-stereo", "surround", "phase-invert"}) {
+    const EffectDescriptor& effect = *FindEffect(name);
+    for (const Format& format : formats) {
+      for (uint32_t frames : lengths) {
+        const RefWave source = EdgeWave(format.channels, format.bits, format.rate, frames, rng);
+        for (int pick = 0; pick < 3; ++pick) {
+          SCOPED_TRACE(std::string(name) + ", " + std::to_string(format.channels) + " ch, " +
+                       std::to_string(format.bits) + " bit, " + std::to_string(format.rate) +
+                       " Hz, " + std::to_string(frames) + " frames, controls " +
+                       (pick == 0   ? "at minima"
+                        : pick == 1 ? "at maxima"
+                                    : "anywhere"));
+          RefWave expected;
+          bool rendered;
+          ExpectReferenceResult(effect, source, EdgeParams(name, pick, rng), {1u, 2u, 3u, 16u},
+                                expected, rendered);
+          EXPECT_EQ(rendered, format.channels == 2 || (std::string(name) != "power-stereo" &&
+                                                       std::string(name) != "surround"));
+        }
+      }
+    }
+  }
+}
+
 struct EchoCase {
   const char* what;
   RefWave source;

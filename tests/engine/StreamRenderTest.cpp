@@ -271,6 +271,32 @@ TEST(StreamRenderTest, WrapsAreCountedOverEveryWindow) {
   }
 }
 
+// Windows whose edges fall inside the block kernels' blocks and inside blocks of the wrap
+// record, in each packed layout at rates where the kernels take whole blocks.
+TEST(StreamRenderTest, WindowEdgesInsideKernelBlocksGiveTheBytesOfTheWholeRender) {
+  std::mt19937 rng(15);
+  constexpr SourceShape kPacked[] = {
+      {1, 8, false, 8000}, {2, 8, false, 8000}, {1, 16, false, 44100}, {2, 16, false, 1000}};
+  for (const EffectDescriptor* effect : AllEffects()) {
+    for (const SourceShape& shape : kPacked) {
+      CWaveBuffer source;
+      MakeSource(shape, 3 * 4096 + 77, rng, source);
+      const ParameterValues values = RandomValues(*effect, rng);
+      const Whole whole = RenderWhole(*effect, source, values);
+      if (whole.file.empty()) continue;
+      for (uint32_t window : {63u, 65u, 4095u, 4097u}) {
+        SCOPED_TRACE(std::string(effect->cliName) + ", " + std::to_string(shape.channels) +
+                     " ch, " + std::to_string(shape.bits) + " bit, windows of " +
+                     std::to_string(window));
+        const Streamed streamed = RenderStreamed(*effect, source, values, window);
+        ASSERT_EQ(streamed.outcome.status, StreamStatus::Rendered);
+        EXPECT_EQ(FileDifference(whole.file, streamed.file), "");
+        EXPECT_EQ(streamed.outcome.wrapped, whole.wrapped);
+      }
+    }
+  }
+}
+
 // A source that gives fewer frames than it has ends the stream as cut, at whatever window.
 TEST(StreamRenderTest, ASourceThatEndsEarlyEndsTheStreamAsCut) {
   std::mt19937 rng(14);

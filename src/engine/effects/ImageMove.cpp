@@ -11,6 +11,7 @@
 
 #include "audio/Truncate.h"
 #include "render/FrameAccess.h"
+#include "render/PackedBlock.h"
 #include "render/RenderThreads.h"
 #include "render/SampleMix.h"
 #include "render/VectorKernel.h"
@@ -52,27 +53,25 @@ bool InChartRanges(int32_t lr, int32_t fb) {
          fb >= kFrontBackChart.minimum && fb <= kFrontBackChart.maximum;
 }
 
-// kBlockFrames frames of 16-bit stereo whose delayed frames lie inside the source, points in
+// kBlockFrames frames of a packed layout whose delayed frames lie inside the source, points in
 // the charts' ranges. The plain conversion vectorizes and equals TruncateToInt32 there.
-ORBELLE_KERNEL(uint32_t, MoveBlock16,
-               (const int16_t* __restrict now, const int16_t* __restrict before,
-                int16_t* __restrict out, int32_t lr, int32_t fb),
-               (now, before, out, lr, fb)) {
-  const auto truncate = [](double v) { return static_cast<int32_t>(v); };
-  // Two loops, so that each holds one side of the point's branch.
-  const auto block = [&](auto leftward) {
-    uint32_t wrapped = 0;
-    for (uint32_t k = 0; k < 2 * kBlockFrames; k += 2) {
-      int32_t left, right;
-      MoveFrame(MonoMix(now[k], now[k + 1]), MonoMix(before[k], before[k + 1]), lr, fb, leftward,
-                truncate, left, right);
-      wrapped += WrapsOnStore(left) + WrapsOnStore(right);
-      out[k] = static_cast<int16_t>(left);
-      out[k + 1] = static_cast<int16_t>(right);
-    }
-    return wrapped;
+ORBELLE_KERNEL(uint32_t, MoveBlock,
+               (const uint8_t* __restrict now, const uint8_t* __restrict before,
+                uint8_t* __restrict out, PackedLayout layout, int32_t lr, int32_t fb),
+               (now, before, out, layout, lr, fb)) {
+  const auto truncate = [](double v) ORBELLE_KERNEL_LAMBDA { return static_cast<int32_t>(v); };
+  // A loop for each side of the point's branch.
+  const auto block = [&](auto frames, auto leftward) ORBELLE_KERNEL_LAMBDA {
+    using Frames = decltype(frames);
+    return StoreBlock<Frames>(out,
+                              [&](uint32_t k, int32_t& left, int32_t& right) ORBELLE_KERNEL_LAMBDA {
+                                MoveFrame(Frames::Mono(now, k), Frames::Mono(before, k), lr, fb,
+                                          leftward, truncate, left, right);
+                              });
   };
-  return lr < 0 ? block(std::true_type{}) : block(std::false_type{});
+  return WithPackedFrames(layout, [&](auto frames) ORBELLE_KERNEL_LAMBDA {
+    return lr < 0 ? block(frames, std::true_type{}) : block(frames, std::false_type{});
+  });
 }
 
 }  // namespace
@@ -115,17 +114,14 @@ bool RenderImageMove(const CWaveBuffer& source, CWaveBuffer& result, const Image
                       right);
           });
         };
-        if constexpr (std::is_same_v<decltype(in), PackedSource<16, 2>> &&
-                      std::is_same_v<decltype(out), PackedStereoResult<16>>) {
-          const auto frames16 = [&](uint32_t frame) {
-            return reinterpret_cast<const int16_t*>(in.FramesAt(frame, kBlockFrames));
-          };
+        constexpr auto layout = PackedLayoutOf<decltype(in), decltype(out)>();
+        if constexpr (layout) {
           // Blocks where the frame and its delayed frame lie inside the source.
           const uint32_t low = InChartRanges(lr, fb) ? delay : runLast;
           ForEachBlock(runFirst, runLast, low, in.Frames(), plain, [&](uint32_t i) {
             out.AddWraps(
-                i, MoveBlock16(frames16(i), frames16(i - delay),
-                               reinterpret_cast<int16_t*>(out.FramesAt(i, kBlockFrames)), lr, fb));
+                i, MoveBlock(in.FramesAt(i, kBlockFrames), in.FramesAt(i - delay, kBlockFrames),
+                             out.FramesAt(i, kBlockFrames), *layout, lr, fb));
           });
         } else {
           plain(runFirst, runLast);

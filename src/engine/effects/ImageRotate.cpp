@@ -6,63 +6,40 @@
 
 #include <algorithm>
 #include <memory>
-#include <type_traits>
 #include <vector>
 
 #include "audio/Truncate.h"
 #include "effects/RotationGains.h"
 #include "render/FrameAccess.h"
+#include "render/PackedBlock.h"
 #include "render/RenderThreads.h"
 #include "render/SampleMix.h"
 #include "render/VectorKernel.h"
 
 namespace {
 
-// kBlockFrames frames of a run, from its frame k, of an 8-bit mono source into an 8-bit stereo
-// result, with gains of at most 2 in size, where the plain conversion equals TruncateToInt32.
-ORBELLE_KERNEL(uint32_t, RotateBlock8,
-               (const uint8_t* __restrict samples, uint16_t* __restrict pairs, const GainRun& run,
-                uint32_t k),
-               (samples, pairs, run, k)) {
+// kBlockFrames frames of a run, from its frame k, of a packed layout, with gains of at most 2 in
+// size, where the plain conversion equals TruncateToInt32.
+ORBELLE_KERNEL(uint32_t, RotateBlock,
+               (const uint8_t* __restrict in, uint8_t* __restrict out, PackedLayout layout,
+                const GainRun& run, uint32_t k),
+               (in, out, layout, run, k)) {
   const GainRun r = run;
-  uint32_t wrapped = 0;
-  for (uint32_t j = 0; j < kBlockFrames; ++j) {
-    const int32_t x = samples[j] * 256 - 32768;
-    const auto left = static_cast<int32_t>(x * RunGainL(r, k + j));
-    const auto right = static_cast<int32_t>(x * RunGainR(r, k + j));
-    wrapped += WrapsOnStore(left) + WrapsOnStore(right);
-    pairs[j] = static_cast<uint16_t>(static_cast<uint8_t>((left >> 8) + 128) |
-                                     static_cast<uint8_t>((right >> 8) + 128) << 8);
-  }
-  return wrapped;
-}
-
-// The same for 16-bit stereo into 16-bit stereo.
-ORBELLE_KERNEL(uint32_t, RotateBlock16,
-               (const int16_t* __restrict frames, int16_t* __restrict stored, const GainRun& run,
-                uint32_t k),
-               (frames, stored, run, k)) {
-  const GainRun r = run;
-  uint32_t wrapped = 0;
-  for (uint32_t j = 0; j < kBlockFrames; ++j) {
-    const int32_t x = MonoMix(frames[2 * j], frames[2 * j + 1]);
-    const auto left = static_cast<int32_t>(x * RunGainL(r, k + j));
-    const auto right = static_cast<int32_t>(x * RunGainR(r, k + j));
-    wrapped += WrapsOnStore(left) + WrapsOnStore(right);
-    stored[2 * j] = static_cast<int16_t>(left);
-    stored[2 * j + 1] = static_cast<int16_t>(right);
-  }
-  return wrapped;
+  return WithPackedFrames(layout, [&](auto frames) ORBELLE_KERNEL_LAMBDA {
+    using Frames = decltype(frames);
+    return StoreBlock<Frames>(out,
+                              [&](uint32_t j, int32_t& left, int32_t& right) ORBELLE_KERNEL_LAMBDA {
+                                const int32_t x = Frames::Mono(in, j);
+                                left = static_cast<int32_t>(x * RunGainL(r, k + j));
+                                right = static_cast<int32_t>(x * RunGainR(r, k + j));
+                              });
+  });
 }
 
 // Frames [from, to) of run, which starts at or before from. With bounded gains the blocks of
 // the packed formats that the kernels take go through them.
 template <class Source, class Result>
 void MixRun(Source in, Result out, const GainRun& run, uint32_t from, uint32_t to, bool bounded) {
-  constexpr bool kPacked8 =
-      std::is_same_v<Source, PackedSource<8, 1>> && std::is_same_v<Result, PackedStereoResult<8>>;
-  constexpr bool kPacked16 =
-      std::is_same_v<Source, PackedSource<16, 2>> && std::is_same_v<Result, PackedStereoResult<16>>;
   const auto plain = [&](uint32_t first, uint32_t last) {
     PutFrames(out, first, last, [&](uint32_t i, int32_t& left, int32_t& right) {
       const int32_t x = MonoAt(in, i);
@@ -70,21 +47,14 @@ void MixRun(Source in, Result out, const GainRun& run, uint32_t from, uint32_t t
       right = TruncateToInt32(x * RunGainR(run, i - run.first));
     });
   };
-  if constexpr (kPacked8 || kPacked16) {
+  constexpr auto layout = PackedLayoutOf<Source, Result>();
+  if constexpr (layout) {
     if (!bounded) return plain(from, to);
-    const auto block = [&](uint32_t start) {
-      const uint8_t* samples = in.FramesAt(start, kBlockFrames);
-      uint8_t* stored = out.FramesAt(start, kBlockFrames);
-      if constexpr (kPacked8) {
-        out.AddWraps(start, RotateBlock8(samples, reinterpret_cast<uint16_t*>(stored), run,
-                                         start - run.first));
-      } else {
-        out.AddWraps(start,
-                     RotateBlock16(reinterpret_cast<const int16_t*>(samples),
-                                   reinterpret_cast<int16_t*>(stored), run, start - run.first));
-      }
-    };
-    ForEachBlock(from, to, from, to, plain, block);
+    ForEachBlock(from, to, from, to, plain, [&](uint32_t start) {
+      out.AddWraps(start,
+                   RotateBlock(in.FramesAt(start, kBlockFrames), out.FramesAt(start, kBlockFrames),
+                               *layout, run, start - run.first));
+    });
   } else {
     plain(from, to);
   }

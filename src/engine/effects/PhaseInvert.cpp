@@ -3,8 +3,35 @@
 // tests/engine/reference/ReferenceEffects.cpp.
 #include "effects/PhaseInvert.h"
 
+#include <type_traits>
+
 #include "render/FrameAccess.h"
+#include "render/PackedBlock.h"
 #include "render/RenderThreads.h"
+#include "render/VectorKernel.h"
+
+namespace {
+
+// kBlockFrames frames of a packed layout, one side negated.
+ORBELLE_KERNEL(uint32_t, InvertBlock,
+               (const uint8_t* __restrict in, uint8_t* __restrict out, PackedLayout layout,
+                bool invertLeft),
+               (in, out, layout, invertLeft)) {
+  // A loop for each side, so that neither holds the choice.
+  const auto invert = [&](auto frames, auto left) ORBELLE_KERNEL_LAMBDA {
+    using Frames = decltype(frames);
+    return StoreBlock<Frames>(out,
+                              [&](uint32_t k, int32_t& outL, int32_t& outR) ORBELLE_KERNEL_LAMBDA {
+                                outL = left ? -Frames::Sample(in, k, 1) : Frames::Sample(in, k, 1);
+                                outR = left ? Frames::Sample(in, k, 2) : -Frames::Sample(in, k, 2);
+                              });
+  };
+  return WithPackedFrames(layout, [&](auto frames) ORBELLE_KERNEL_LAMBDA {
+    return invertLeft ? invert(frames, std::true_type{}) : invert(frames, std::false_type{});
+  });
+}
+
+}  // namespace
 
 bool RenderPhaseInvert(const CWaveBuffer& source, CWaveBuffer& result, const PhaseInvertParams& p,
                        Reporter&) {
@@ -12,7 +39,7 @@ bool RenderPhaseInvert(const CWaveBuffer& source, CWaveBuffer& result, const Pha
   // A mono source answers its one channel for channel 2, so it feeds both sides.
   const bool invertLeft = p.invertedSide == Side::Left;
   WithFrameAccess(source, result, [&](auto in, auto out) {
-    ForEachWindowRange(result, [&](uint32_t first, uint32_t last) {
+    const auto plain = [&](uint32_t first, uint32_t last) {
       PutFrames(out, first, last, [&](uint32_t i, int32_t& left, int32_t& right) {
         left = in.Get(i, 1);
         right = in.Get(i, 2);
@@ -22,6 +49,17 @@ bool RenderPhaseInvert(const CWaveBuffer& source, CWaveBuffer& result, const Pha
           right = -right;
         }
       });
+    };
+    constexpr auto layout = PackedLayoutOf<decltype(in), decltype(out)>();
+    ForEachWindowRange(result, [&](uint32_t first, uint32_t last) {
+      if constexpr (layout) {
+        ForEachBlock(first, last, 0, in.Frames(), plain, [&](uint32_t i) {
+          out.AddWraps(i, InvertBlock(in.FramesAt(i, kBlockFrames), out.FramesAt(i, kBlockFrames),
+                                      *layout, invertLeft));
+        });
+      } else {
+        plain(first, last);
+      }
     });
   });
   return true;

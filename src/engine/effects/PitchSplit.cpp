@@ -4,9 +4,8 @@
 // buttons say. The plain algorithm: PitchSplit() in tests/engine/reference/ReferenceEffects.cpp.
 #include "effects/PitchSplit.h"
 
-#include <type_traits>
-
 #include "render/FrameAccess.h"
+#include "render/PackedBlock.h"
 #include "render/RenderThreads.h"
 #include "render/SampleMix.h"
 #include "render/VectorKernel.h"
@@ -22,39 +21,45 @@ constexpr uint32_t kSpanFrames = kBlockFrames + 32;
 constexpr uint32_t kReachAfter = kSpanFrames - kBlockFrames - kHalfWindow;
 static_assert(kReachAfter >= kHalfWindow);
 
-// kBlockFrames frames of 16-bit stereo whose kSpanFrames frames lie inside the source, the
+// A product where the plain walk divides, and one that vectorizes cheaply: the double nearest
+// 1/20 lies above it by less than 2^-57, so sum × kTwentieth, rounded, never falls below the
+// quotient's magnitude (a multiple of 20 gives the quotient itself) nor reaches the next whole
+// number, at least 1/20 away, for any sum of 20 values of the 16-bit scale. It truncates to the
+// integer division's value.
+constexpr double kTwentieth = 1.0 / kWindow;
+
+// kBlockFrames frames of a packed layout whose kSpanFrames frames lie inside the source, the
 // first of them the first frame of the first window. Each window's sum is exact in 32 bits, so
 // adding its values in another order gives the same sum as the plain running one.
-ORBELLE_KERNEL(uint32_t, SplitBlock16,
-               (const int16_t* __restrict window, int16_t* __restrict out, bool highOnLeft),
-               (window, out, highOnLeft)) {
-  // Half of one 16-bit sample plus half of another stays inside 16 bits.
-  int16_t x[kSpanFrames];
-  for (uint32_t k = 0; k < kSpanFrames; ++k) {
-    x[k] = static_cast<int16_t>(MonoMix(window[2 * k], window[2 * k + 1]));
-  }
-  int32_t sum[kBlockFrames] = {};
-  for (uint32_t w = 0; w < kWindow; ++w) {
-    for (uint32_t k = 0; k < kBlockFrames; ++k) sum[k] += x[k + w];
-  }
-  // The quotient of integers this small is never within rounding of another integer, so the
-  // division of doubles truncates to the integer division's value, and vectorizes.
-  // Only the highs can leave 16 bits; the lows are means of 16-bit values.
-  int32_t lows[kBlockFrames];
-  int32_t highs[kBlockFrames];
-  uint32_t wrapped = 0;
-  for (uint32_t k = 0; k < kBlockFrames; ++k) {
-    lows[k] = static_cast<int32_t>(sum[k] / double{kWindow});
-    highs[k] = x[k + kHalfWindow] - lows[k];
-    wrapped += WrapsOnStore(highs[k]);
-  }
-  const int32_t* left = highOnLeft ? highs : lows;
-  const int32_t* right = highOnLeft ? lows : highs;
-  for (uint32_t k = 0; k < kBlockFrames; ++k) {
-    out[2 * k] = static_cast<int16_t>(left[k]);
-    out[2 * k + 1] = static_cast<int16_t>(right[k]);
-  }
-  return wrapped;
+ORBELLE_KERNEL(uint32_t, SplitBlock,
+               (const uint8_t* __restrict window, uint8_t* __restrict out, PackedLayout layout,
+                bool highOnLeft),
+               (window, out, layout, highOnLeft)) {
+  return WithPackedFrames(layout, [&](auto frames) ORBELLE_KERNEL_LAMBDA {
+    using Frames = decltype(frames);
+    // Half of one 16-bit sample plus half of another stays inside 16 bits.
+    int16_t x[kSpanFrames];
+    for (uint32_t k = 0; k < kSpanFrames; ++k) x[k] = static_cast<int16_t>(Frames::Mono(window, k));
+    // Sums of 4 values, then of 5 such sums: 7 additions a frame instead of 19.
+    constexpr uint32_t kFours = kBlockFrames + kWindow - 4;
+    int32_t four[kFours];
+    for (uint32_t k = 0; k < kFours; ++k) four[k] = x[k] + x[k + 1] + x[k + 2] + x[k + 3];
+    // Only the highs can leave 16 bits; the lows are means of 16-bit values.
+    int32_t lows[kBlockFrames];
+    int32_t highs[kBlockFrames];
+    for (uint32_t k = 0; k < kBlockFrames; ++k) {
+      const int32_t sum = four[k] + four[k + 4] + four[k + 8] + four[k + 12] + four[k + 16];
+      lows[k] = static_cast<int32_t>(sum * kTwentieth);
+      highs[k] = x[k + kHalfWindow] - lows[k];
+    }
+    const int32_t* left = highOnLeft ? highs : lows;
+    const int32_t* right = highOnLeft ? lows : highs;
+    return StoreBlock<Frames>(out,
+                              [&](uint32_t k, int32_t& outL, int32_t& outR) ORBELLE_KERNEL_LAMBDA {
+                                outL = left[k];
+                                outR = right[k];
+                              });
+  });
 }
 
 }  // namespace
@@ -82,15 +87,14 @@ bool RenderPitchSplit(const CWaveBuffer& source, CWaveBuffer& result, const Pitc
       });
     };
     ForEachWindowRange(result, [&](uint32_t first, uint32_t last) {
-      if constexpr (std::is_same_v<decltype(in), PackedSource<16, 2>> &&
-                    std::is_same_v<decltype(out), PackedStereoResult<16>>) {
+      constexpr auto layout = PackedLayoutOf<decltype(in), decltype(out)>();
+      if constexpr (layout) {
         // Blocks whose read frames lie inside the source.
         const uint32_t high = in.Frames() > kReachAfter ? in.Frames() - kReachAfter : 0;
         ForEachBlock(first, last, kHalfWindow, high, plain, [&](uint32_t j) {
-          out.AddWraps(j, SplitBlock16(reinterpret_cast<const int16_t*>(
-                                           in.FramesAt(j - kHalfWindow, kSpanFrames)),
-                                       reinterpret_cast<int16_t*>(out.FramesAt(j, kBlockFrames)),
-                                       p.lowSide == Side::Right));
+          out.AddWraps(
+              j, SplitBlock(in.FramesAt(j - kHalfWindow, kSpanFrames),
+                            out.FramesAt(j, kBlockFrames), *layout, p.lowSide == Side::Right));
         });
       } else {
         plain(first, last);

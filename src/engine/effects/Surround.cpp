@@ -6,10 +6,10 @@
 #include "effects/Surround.h"
 
 #include <algorithm>
-#include <type_traits>
 
 #include "audio/Truncate.h"
 #include "render/FrameAccess.h"
+#include "render/PackedBlock.h"
 #include "render/RenderThreads.h"
 #include "render/SampleMix.h"
 #include "render/VectorKernel.h"
@@ -41,24 +41,24 @@ struct SurroundMix {
   }
 };
 
-// kBlockFrames frames of 16-bit stereo whose delayed frames all lie inside the source, factors
+// kBlockFrames frames of a packed layout whose delayed frames all lie inside the source, factors
 // Bounded(). The plain conversion vectorizes and equals TruncateToInt32 there.
-ORBELLE_KERNEL(uint32_t, MixBlock16,
-               (const int16_t* __restrict dry, const int16_t* __restrict early,
-                const int16_t* __restrict late, int16_t* __restrict out, const SurroundMix& shared),
-               (dry, early, late, out, shared)) {
+ORBELLE_KERNEL(uint32_t, MixBlock,
+               (const uint8_t* __restrict dry, const uint8_t* __restrict early,
+                const uint8_t* __restrict late, uint8_t* __restrict out, PackedLayout layout,
+                const SurroundMix& shared),
+               (dry, early, late, out, layout, shared)) {
   const SurroundMix mix = shared;
-  uint32_t wrapped = 0;
-  for (uint32_t k = 0; k < 2 * kBlockFrames; k += 2) {
-    int32_t left, right;
-    mix.Frame(
-        dry[k], dry[k + 1], early[k], early[k + 1], late[k], late[k + 1],
-        [](double v) { return static_cast<int32_t>(v); }, left, right);
-    wrapped += WrapsOnStore(left) + WrapsOnStore(right);
-    out[k] = static_cast<int16_t>(left);
-    out[k + 1] = static_cast<int16_t>(right);
-  }
-  return wrapped;
+  return WithPackedFrames(layout, [&](auto frames) ORBELLE_KERNEL_LAMBDA {
+    using Frames = decltype(frames);
+    return StoreBlock<Frames>(
+        out, [&](uint32_t k, int32_t& left, int32_t& right) ORBELLE_KERNEL_LAMBDA {
+          mix.Frame(
+              Frames::Sample(dry, k, 1), Frames::Sample(dry, k, 2), Frames::Sample(early, k, 1),
+              Frames::Sample(early, k, 2), Frames::Sample(late, k, 1), Frames::Sample(late, k, 2),
+              [](double v) ORBELLE_KERNEL_LAMBDA { return static_cast<int32_t>(v); }, left, right);
+        });
+  });
 }
 
 }  // namespace
@@ -80,19 +80,16 @@ bool RenderSurround(const CWaveBuffer& source, CWaveBuffer& result, const Surrou
                   in.Get(late, 2), TruncateToInt32, left, right);
       });
     };
-    constexpr bool kPacked16 = std::is_same_v<decltype(in), PackedSource<16, 2>> &&
-                               std::is_same_v<decltype(out), PackedStereoResult<16>>;
+    constexpr auto layout = PackedLayoutOf<decltype(in), decltype(out)>();
     ForEachWindowRange(result, [&](uint32_t first, uint32_t last) {
-      if constexpr (kPacked16) {
+      if constexpr (layout) {
         if (!mix.Bounded()) return plain(first, last);
-        const auto frames16 = [&](uint32_t frame) {
-          return reinterpret_cast<const int16_t*>(in.FramesAt(frame, kBlockFrames));
-        };
         // Blocks where the frame and both delayed frames lie inside the source.
         ForEachBlock(first, last, std::max(delayL, delayR), in.Frames(), plain, [&](uint32_t i) {
-          out.AddWraps(i,
-                       MixBlock16(frames16(i), frames16(i - delayL), frames16(i - delayR),
-                                  reinterpret_cast<int16_t*>(out.FramesAt(i, kBlockFrames)), mix));
+          out.AddWraps(
+              i, MixBlock(in.FramesAt(i, kBlockFrames), in.FramesAt(i - delayL, kBlockFrames),
+                          in.FramesAt(i - delayR, kBlockFrames), out.FramesAt(i, kBlockFrames),
+                          *layout, mix));
         });
       } else {
         plain(first, last);

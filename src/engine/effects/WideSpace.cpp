@@ -7,10 +7,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <type_traits>
 
 #include "audio/Truncate.h"
 #include "render/FrameAccess.h"
+#include "render/PackedBlock.h"
 #include "render/RenderThreads.h"
 #include "render/SampleMix.h"
 #include "render/VectorKernel.h"
@@ -23,23 +23,23 @@ ORBELLE_INLINE int32_t MonoSampleAt(const Source& source, double position) {
   return MonoMix(SampleAt(source, position, 1), SampleAt(source, position, 2));
 }
 
-// kBlockFrames frames of 16-bit stereo at a whole shift, both shifted frames inside the source,
-// |kR| and |kL| at most 1. The plain conversion vectorizes and equals TruncateToInt32 there.
-ORBELLE_KERNEL(uint32_t, WidenBlock16,
-               (const int16_t* __restrict ahead, const int16_t* __restrict behind,
-                int16_t* __restrict out, double kR, double kL),
-               (ahead, behind, out, kR, kL)) {
-  uint32_t wrapped = 0;
-  for (uint32_t k = 0; k < 2 * kBlockFrames; k += 2) {
-    const int32_t a = MonoMix(ahead[k], ahead[k + 1]);
-    const int32_t b = MonoMix(behind[k], behind[k + 1]);
-    const int32_t left = a - static_cast<int32_t>(b * kR);
-    const int32_t right = b - static_cast<int32_t>(a * kL);
-    wrapped += WrapsOnStore(left) + WrapsOnStore(right);
-    out[k] = static_cast<int16_t>(left);
-    out[k + 1] = static_cast<int16_t>(right);
-  }
-  return wrapped;
+// kBlockFrames frames of a packed layout at a whole shift, both shifted frames inside the
+// source, |kR| and |kL| at most 1. The plain conversion vectorizes and equals TruncateToInt32
+// there.
+ORBELLE_KERNEL(uint32_t, WidenBlock,
+               (const uint8_t* __restrict ahead, const uint8_t* __restrict behind,
+                uint8_t* __restrict out, PackedLayout layout, double kR, double kL),
+               (ahead, behind, out, layout, kR, kL)) {
+  return WithPackedFrames(layout, [&](auto frames) ORBELLE_KERNEL_LAMBDA {
+    using Frames = decltype(frames);
+    return StoreBlock<Frames>(out,
+                              [&](uint32_t k, int32_t& left, int32_t& right) ORBELLE_KERNEL_LAMBDA {
+                                const int32_t a = Frames::Mono(ahead, k);
+                                const int32_t b = Frames::Mono(behind, k);
+                                left = a - static_cast<int32_t>(b * kR);
+                                right = b - static_cast<int32_t>(a * kL);
+                              });
+  });
 }
 
 }  // namespace
@@ -64,21 +64,17 @@ bool RenderWideSpace(const CWaveBuffer& source, CWaveBuffer& result, const WideS
         right = b - TruncateToInt32(a * kL);
       });
     };
-    constexpr bool kPacked16 = std::is_same_v<decltype(in), PackedSource<16, 2>> &&
-                               std::is_same_v<decltype(out), PackedStereoResult<16>>;
+    constexpr auto layout = PackedLayoutOf<decltype(in), decltype(out)>();
     const bool blocked =
-        kPacked16 && whole && std::abs(kR) <= 1 && std::abs(kL) <= 1 && in.Frames() > wholeShift;
+        whole && std::abs(kR) <= 1 && std::abs(kL) <= 1 && in.Frames() > wholeShift;
     ForEachWindowRange(result, [&](uint32_t first, uint32_t last) {
-      if constexpr (kPacked16) {
+      if constexpr (layout) {
         if (!blocked) return plain(first, last);
         // Blocks where both shifted frames lie inside the source.
         ForEachBlock(first, last, wholeShift, in.Frames() - wholeShift, plain, [&](uint32_t i) {
-          const auto frames16 = [&](uint32_t frame) {
-            return reinterpret_cast<const int16_t*>(in.FramesAt(frame, kBlockFrames));
-          };
-          out.AddWraps(
-              i, WidenBlock16(frames16(i + wholeShift), frames16(i - wholeShift),
-                              reinterpret_cast<int16_t*>(out.FramesAt(i, kBlockFrames)), kR, kL));
+          out.AddWraps(i, WidenBlock(in.FramesAt(i + wholeShift, kBlockFrames),
+                                     in.FramesAt(i - wholeShift, kBlockFrames),
+                                     out.FramesAt(i, kBlockFrames), *layout, kR, kL));
         });
       } else {
         plain(first, last);

@@ -67,6 +67,10 @@ KernelSet ActiveKernelSet();
   [[gnu::always_inline]] inline type name parameters
 #endif
 
+// Marks a lambda in a kernel's body, between its parameters and its body: inlined into each copy,
+// it is compiled for that copy's set (a lambda called on its own would have the baseline's).
+#define ORBELLE_KERNEL_LAMBDA __attribute__((always_inline))
+
 // Frames a block kernel covers: a fixed count lets the compiler vectorize without a tail.
 inline constexpr uint32_t kBlockFrames = 64;
 static_assert(WrapRecord::kBlockFrames % kBlockFrames == 0);
