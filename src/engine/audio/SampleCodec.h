@@ -2,6 +2,7 @@
 // definition for GetSample and PutSample and for the render steps' direct accessors alike.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -29,6 +30,11 @@ template <class T>
     T value;
   };
   reinterpret_cast<Slot*>(at)->value = value;
+}
+
+// The low 24 bits, sign-extended.
+[[gnu::always_inline]] inline int32_t Low24(int32_t value) {
+  return static_cast<int32_t>(static_cast<uint32_t>(value) << 8) >> 8;
 }
 
 // x × 2^23 is exact for every float and double that does not overflow, so only the
@@ -74,8 +80,7 @@ struct Int24Codec {
   static constexpr SampleKind kKind = SampleKind::kInteger;
   static constexpr int32_t kFullScale = kWideFullScale;
   static int32_t Read(const uint8_t* at) {
-    const auto word = static_cast<uint32_t>(at[0] | at[1] << 8 | at[2] << 16);
-    return static_cast<int32_t>(word << 8) >> 8;
+    return sample_codec_detail::Low24(at[0] | at[1] << 8 | at[2] << 16);
   }
   static void Write(uint8_t* at, int32_t value) {
     sample_codec_detail::StoreAt(at, static_cast<uint16_t>(value));
@@ -88,6 +93,8 @@ struct Int24Codec {
     sample_codec_detail::StoreAt(at + 4, static_cast<uint16_t>(right >> 8));
   }
   static bool Wraps(int32_t value) { return WrapsOnWideStore(value); }
+  // What Read gives after Write has stored value.
+  static int32_t Kept(int32_t value) { return sample_codec_detail::Low24(value); }
 };
 
 // The low 24 bits of the value in the high 24 bits of the word; read back by an arithmetic
@@ -101,6 +108,7 @@ struct Int32Codec {
     sample_codec_detail::StoreAt(at, static_cast<uint32_t>(value) << 8);
   }
   static bool Wraps(int32_t value) { return WrapsOnWideStore(value); }
+  static int32_t Kept(int32_t value) { return sample_codec_detail::Low24(value); }
 };
 
 // value / 2^23, unwrapped; read back truncated and limited to the 24-bit range (NaN gives 0).
@@ -117,15 +125,12 @@ struct FloatCodec {
     sample_codec_detail::StoreAt(at, static_cast<Float>(value) / kWideFullScale);
   }
   static bool Wraps(int32_t value) { return WrapsOnWideStore(value); }
+  // Up to 2^24 either way the float holds the value exactly; past that it rounds, but stays
+  // beyond full scale, so reading back limits it to the same end.
+  static int32_t Kept(int32_t value) {
+    return std::clamp(value, -kWideFullScale, kWideFullScale - 1);
+  }
 };
 
 using Float32Codec = FloatCodec<float>;
 using Float64Codec = FloatCodec<double>;
-
-// What Codec reads back after storing value.
-template <class Codec>
-[[gnu::always_inline]] inline int32_t StoredValue(int32_t value) {
-  uint8_t slot[Codec::kBytes];
-  Codec::Write(slot, value);
-  return Codec::Read(slot);
-}

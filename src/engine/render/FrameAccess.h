@@ -191,7 +191,7 @@ class WideStereoResult {
     if (Codec::Wraps(value)) [[unlikely]] {
       m_wraps->Add(frame, 1);
     }
-    return StoredValue<Codec>(value);
+    return Codec::Kept(value);
   }
 
   void AddWraps(uint32_t, uint32_t) const {}
