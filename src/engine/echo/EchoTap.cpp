@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <span>
 #include <string>
 #include <type_traits>
@@ -681,7 +682,8 @@ void WalkFrames(const Walk& walk, const Source& source, Result& result, uint32_t
                            std::is_same_v<Result, PackedStereoResult<8>>;
   const bool grouped = kPacked && windowed && walk.inRange;
   std::vector<int32_t> window(grouped ? 0 : windowFrames);
-  std::vector<double> exactWindow(grouped ? windowFrames : 0);
+  // Every segment fills its window whole, so it starts without a fill of its own.
+  const auto exactWindow = std::make_unique_for_overwrite<double[]>(grouped ? windowFrames : 0);
   std::vector<int32_t> inPhase(windowed ? 0 : kTile);
   std::vector<int32_t> back(windowed ? 0 : kTile);
   int32_t left[kTile];
@@ -702,7 +704,7 @@ void WalkFrames(const Walk& walk, const Source& source, Result& result, uint32_t
     const auto windowStart = static_cast<uint32_t>(from - farthest);
     if (grouped) {
       FillEchoInput(source, walk.a, windowStart, static_cast<uint32_t>(windowFrames),
-                    exactWindow.data(), end);
+                    exactWindow.get(), end);
     } else if (windowFrames != 0) {
       FillEchoInput(source, walk.a, windowStart, static_cast<uint32_t>(windowFrames), window.data(),
                     end);
@@ -713,7 +715,7 @@ void WalkFrames(const Walk& walk, const Source& source, Result& result, uint32_t
                                     tile);
       StartSums(walk, source, result, tile, count, left, right);
       if (grouped) {
-        AddGroupedTaps(result, left, right, exactWindow.data() + (tile - from), groupTaps, tile,
+        AddGroupedTaps(result, left, right, exactWindow.get() + (tile - from), groupTaps, tile,
                        count);
       }
       for (const TapPlan& tap : grouped ? std::span<const TapPlan>() : std::span(walk.taps)) {
