@@ -273,26 +273,6 @@ TEST(RenderThreadsTest, AFailureOnAnyThreadReachesTheCallerOnceAllHaveStopped) {
   }
 }
 
-// Holds every thread of a call in its range until released, and says whether that came before
-// the guard's time ran out: a call that waited for another would never release it.
-class Gate {
- public:
-  bool Wait() {
-    std::unique_lock<std::mutex> lock(m_lock);
-    return m_opened.wait_for(lock, std::chrono::seconds(60), [this] { return m_open; });
-  }
-  void Open() {
-    const std::lock_guard<std::mutex> lock(m_lock);
-    m_open = true;
-    m_opened.notify_all();
-  }
-
- private:
-  std::mutex m_lock;
-  std::condition_variable m_opened;
-  bool m_open = false;
-};
-
 // Calls ForEachFrameRange and counts the visits of every frame.
 class VisitedFrames {
  public:
@@ -321,27 +301,60 @@ class VisitedFrames {
   std::vector<std::atomic<int>> m_visits;
 };
 
+// A call of ranges of kRenderRangeFrames on a thread of its own, every thread of which holds
+// its range until Release: what runs meanwhile runs beside it. A call that waited for it would
+// hold it until the guard's time ran out.
+class HeldCall {
+ public:
+  explicit HeldCall(uint32_t frames) : m_visited(frames) {
+    m_caller = std::thread([this] {
+      m_visited.Cover(kRenderRangeFrames, [this] {
+        m_started = true;
+        std::unique_lock<std::mutex> lock(m_lock);
+        if (!m_released.wait_for(lock, std::chrono::seconds(60), [this] { return m_release; })) {
+          m_heldTooLong = true;
+        }
+      });
+    });
+    while (!m_started) std::this_thread::yield();
+  }
+  ~HeldCall() { Release(); }
+  HeldCall(const HeldCall&) = delete;
+  HeldCall& operator=(const HeldCall&) = delete;
+
+  // Lets the call finish and waits for it.
+  void Release() {
+    if (!m_caller.joinable()) return;
+    {
+      const std::lock_guard<std::mutex> lock(m_lock);
+      m_release = true;
+    }
+    m_released.notify_all();
+    m_caller.join();
+  }
+  bool HeldTooLong() const { return m_heldTooLong; }
+  const VisitedFrames& Visited() const { return m_visited; }
+
+ private:
+  VisitedFrames m_visited;
+  std::mutex m_lock;
+  std::condition_variable m_released;
+  bool m_release = false;
+  std::atomic<bool> m_started{false};
+  std::atomic<bool> m_heldTooLong{false};
+  std::thread m_caller;
+};
+
 TEST(RenderThreadsTest, ACallGetsDoneWhileAnotherHoldsItsThreads) {
   const ThreadCount threads(8);
-  // The first call wants 8 threads, the second 2; every thread of the first holds its range
-  // until the second has returned, so the second gets done on the helpers left and its caller.
-  VisitedFrames first(8 * kRenderRangeFrames);
+  // The first call wants 8 threads, the second 2; the first holds all it got until the second
+  // has returned, so the second gets done on the helpers left and its caller.
+  HeldCall first(8 * kRenderRangeFrames);
   VisitedFrames second(2 * kRenderRangeFrames);
-  Gate secondReturned;
-  std::atomic<bool> firstStarted{false};
-  std::atomic<bool> firstHeldTooLong{false};
-  std::thread firstCaller([&] {
-    first.Cover(kRenderRangeFrames, [&] {
-      firstStarted = true;
-      if (!secondReturned.Wait()) firstHeldTooLong = true;
-    });
-  });
-  while (!firstStarted) std::this_thread::yield();
   second.Cover(kRenderRangeFrames);
-  secondReturned.Open();
-  firstCaller.join();
-  EXPECT_FALSE(firstHeldTooLong) << "the second call waited for the first";
-  EXPECT_EQ(first.FirstAmiss(), first.Frames());
+  first.Release();
+  EXPECT_FALSE(first.HeldTooLong()) << "the second call waited for the first";
+  EXPECT_EQ(first.Visited().FirstAmiss(), first.Visited().Frames());
   EXPECT_EQ(second.FirstAmiss(), second.Frames());
 }
 
@@ -366,17 +379,7 @@ TEST(RenderThreadsTest, CallersOnSeveralThreadsAtOnceEachGetEveryFrameOnce) {
 
 TEST(RenderThreadsTest, AFailureOnAHelperReachesItsOwnCallerWhileAnotherCallRuns) {
   const ThreadCount threads(6);
-  VisitedFrames other(2 * kRenderRangeFrames);
-  Gate failureThrown;
-  std::atomic<bool> otherStarted{false};
-  std::atomic<bool> otherHeldTooLong{false};
-  std::thread otherCaller([&] {
-    other.Cover(kRenderRangeFrames, [&] {
-      otherStarted = true;
-      if (!failureThrown.Wait()) otherHeldTooLong = true;
-    });
-  });
-  while (!otherStarted) std::this_thread::yield();
+  HeldCall other(2 * kRenderRangeFrames);
   const std::thread::id caller = std::this_thread::get_id();
   std::atomic<bool> helperFailed{false};
   EXPECT_THROW(ForEachFrameRange(kFrames, 1000,
@@ -389,10 +392,9 @@ TEST(RenderThreadsTest, AFailureOnAHelperReachesItsOwnCallerWhileAnotherCallRuns
                                    while (!helperFailed) std::this_thread::yield();
                                  }),
                std::bad_alloc);
-  failureThrown.Open();
-  otherCaller.join();
-  EXPECT_FALSE(otherHeldTooLong);
-  EXPECT_EQ(other.FirstAmiss(), other.Frames());
+  other.Release();
+  EXPECT_FALSE(other.HeldTooLong());
+  EXPECT_EQ(other.Visited().FirstAmiss(), other.Visited().Frames());
 }
 
 TEST(RenderThreadsTest, CallsFromInsideACallFinish) {
