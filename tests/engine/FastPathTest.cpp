@@ -691,7 +691,7 @@ TEST_P(FastPathTest, RotationOnAnyNumberOfThreadsEqualsThePlainRender) {
 
 // The direct writers of the wide results against PutSample and GetSample, on the values where
 // their rules part: the 24-bit wrap and its ends, floats that round or lie beyond full scale,
-// and the ends of 32 bits.
+// and the ends of 32 bits. PutFrames counts the wraps, block by block, as PutSample does.
 TEST(WideResultTest, StoresReadsBackAndCountsAsPutSampleDoes) {
   constexpr int32_t kValues[] = {0,         1,         -1,        8388607,  8388608,   -8388608,
                                  -8388609,  16777215,  16777216,  16777217, -16777217, 12345678,
@@ -718,18 +718,26 @@ TEST(WideResultTest, StoresReadsBackAndCountsAsPutSampleDoes) {
       const int32_t right = kValues[kFrames - 1 - k];
       expected.PutSample(frame, left, 1);
       expected.PutSample(frame, right, 2);
-      WithFrameAccess(expected, byPut, [&](auto, auto out) { out.Put(frame, left, right); });
+      WithFrameAccess(expected, byPut, [&](auto, auto out) {
+        PutFrames(out, frame, frame + 1, [&](uint32_t, int32_t& l, int32_t& r) {
+          l = left;
+          r = right;
+        });
+        EXPECT_EQ(out.Get(frame, 1), expected.GetSample(frame, 1)) << left;
+        EXPECT_EQ(out.Get(frame, 2), expected.GetSample(frame, 2)) << right;
+      });
       WithFrameAccess(expected, byStored, [&](auto, auto out) {
         EXPECT_EQ(out.Stored(frame, 1, left), expected.GetSample(frame, 1)) << left;
         EXPECT_EQ(out.Stored(frame, 2, right), expected.GetSample(frame, 2)) << right;
-        EXPECT_EQ(out.Get(frame, 1), expected.GetSample(frame, 1)) << left;
       });
     }
-    for (const CWaveBuffer* wave : {&byPut, &byStored}) {
-      EXPECT_EQ(std::memcmp(wave->Data(), expected.Data(), expected.ByteLength()), 0);
-      EXPECT_EQ(wave->Wraps().Blocks(), expected.Wraps().Blocks());
-    }
+    EXPECT_EQ(std::memcmp(byPut.Data(), expected.Data(), expected.ByteLength()), 0);
+    EXPECT_EQ(byPut.Wraps().Blocks(), expected.Wraps().Blocks());
     EXPECT_GT(expected.Wraps().Total(), 0u);
+    // A float result's Stored holds the value itself, beyond full scale too.
+    if (format.kind == SampleKind::kFloat) {
+      EXPECT_EQ(std::memcmp(byStored.Data(), expected.Data(), expected.ByteLength()), 0);
+    }
   }
 }
 

@@ -14,6 +14,13 @@ inline bool WrapsOnWideStore(int32_t value) {
   return static_cast<uint32_t>(value) + 0x800000u > 0xFFFFFFu;
 }
 
+// The rule of a scale of kScaleBits (16 or 24) bits.
+template <int kScaleBits>
+bool WrapsOnScale(int32_t value) {
+  static_assert(kScaleBits == 16 || kScaleBits == 24);
+  return kScaleBits == 16 ? WrapsOnStore(value) : WrapsOnWideStore(value);
+}
+
 class WrapRecord {
  public:
   // Positions are kept to this many frames: fine enough to mark a wave's view, and a long wave

@@ -294,16 +294,17 @@ ORBELLE_INLINE TapAdds AddsAt(const In* inPhase, const In* back, double gainL, d
   return {toLeft + anti, toRight - anti};
 }
 
-// The 16 bits a sum keeps in the result: it wrapped when they differ from it.
-ORBELLE_INLINE int32_t Low16(int32_t sum) {
-  return static_cast<int32_t>(static_cast<uint32_t>(sum) << 16) >> 16;
+// The kScaleBits bits a sum keeps in the result: it wrapped when they differ from it.
+template <int kScaleBits>
+ORBELLE_INLINE int32_t LowBits(int32_t sum) {
+  return static_cast<int32_t>(static_cast<uint32_t>(sum) << (32 - kScaleBits)) >> (32 - kScaleBits);
 }
 
 // Adds one tap to the first `count` running sums of a tile and answers how many of the sums of
-// its first `counted` frames wrapped. inPhase[j] and back[j] are the echo input at frame
-// first + j minus the tap's two delays; store(frame, channel, sum) answers the sum as the result
-// holds it once stored.
-template <int kTerms, bool kInRange, class In, class Store>
+// its first `counted` frames wrapped on the result's scale of kScaleBits bits. inPhase[j] and
+// back[j] are the echo input at frame first + j minus the tap's two delays; store(frame,
+// channel, sum) answers the sum as the result holds it once stored.
+template <int kTerms, bool kInRange, int kScaleBits, class In, class Store>
 ORBELLE_INLINE uint32_t AddTap(int32_t* __restrict left, int32_t* __restrict right,
                                const In* __restrict inPhase, const In* __restrict back,
                                const TapPlan& tap, uint32_t first, uint32_t count, uint32_t counted,
@@ -316,21 +317,23 @@ ORBELLE_INLINE uint32_t AddTap(int32_t* __restrict left, int32_t* __restrict rig
     const TapAdds adds = AddsAt<kTerms, kInRange>(inPhase, back, gainL, gainR, gainS, j);
     const int32_t sumL = left[j] + adds.left;
     const int32_t sumR = right[j] + adds.right;
-    wrapped += (j < counted) * ((Low16(sumL) != sumL) + (Low16(sumR) != sumR));
+    wrapped +=
+        (j < counted) * ((LowBits<kScaleBits>(sumL) != sumL) + (LowBits<kScaleBits>(sumR) != sumR));
     left[j] = store(first + j, 1, sumL);
     right[j] = store(first + j, 2, sumR);
   }
   return wrapped;
 }
 
-template <bool kInRange, class In, class Store>
+template <bool kInRange, int kScaleBits = 16, class In, class Store>
 ORBELLE_INLINE uint32_t AddTapTerms(int32_t* left, int32_t* right, const In* inPhase,
                                     const In* back, const TapPlan& tap, uint32_t first,
                                     uint32_t count, uint32_t counted, Store&& store) {
   switch (TermsOf(tap)) {
-#define ORBELLE_TERMS_CASE(terms) \
-  case terms:                     \
-    return AddTap<terms, kInRange>(left, right, inPhase, back, tap, first, count, counted, store);
+#define ORBELLE_TERMS_CASE(terms)                                                             \
+  case terms:                                                                                 \
+    return AddTap<terms, kInRange, kScaleBits>(left, right, inPhase, back, tap, first, count, \
+                                               counted, store);
     ORBELLE_TERMS_CASE(0)
     ORBELLE_TERMS_CASE(1)
     ORBELLE_TERMS_CASE(2)
@@ -345,14 +348,14 @@ ORBELLE_INLINE uint32_t AddTapTerms(int32_t* left, int32_t* right, const In* inP
 }
 
 // A whole tile of the result's own frames, the common case, counts without a test a frame.
-template <class Store>
+template <int kScaleBits = 16, class Store>
 ORBELLE_INLINE uint32_t AddTapToTile(int32_t* left, int32_t* right, const int32_t* inPhase,
                                      const int32_t* back, const TapPlan& tap, uint32_t counted,
                                      Store&& store) {
   if (counted == kTile) {
-    return AddTapTerms<true>(left, right, inPhase, back, tap, 0, kTile, kTile, store);
+    return AddTapTerms<true, kScaleBits>(left, right, inPhase, back, tap, 0, kTile, kTile, store);
   }
-  return AddTapTerms<true>(left, right, inPhase, back, tap, 0, kTile, counted, store);
+  return AddTapTerms<true, kScaleBits>(left, right, inPhase, back, tap, 0, kTile, counted, store);
 }
 
 // The tap kernels of the two packed widths, over whole tiles whose first `counted` frames are
@@ -373,6 +376,15 @@ ORBELLE_KERNEL(uint32_t, AddTap8,
   return AddTapToTile(left, right, inPhase, back, tap, counted, [](uint32_t, int, int32_t sum) {
     return PackedStereoResult<8>::Stored(0, 0, sum);
   });
+}
+
+// The same for the 24- and 32-bit results, which both keep the low 24 bits of a sum.
+ORBELLE_KERNEL(uint32_t, AddTap24,
+               (int32_t * left, int32_t* right, const int32_t* inPhase, const int32_t* back,
+                const TapPlan& tap, uint32_t counted),
+               (left, right, inPhase, back, tap, counted)) {
+  return AddTapToTile<24>(left, right, inPhase, back, tap, counted,
+                          [](uint32_t, int, int32_t sum) { return Int24Codec::Kept(sum); });
 }
 
 // Several taps at once over a tile of a packed result, the sums of a group of frames kept in
@@ -528,8 +540,8 @@ ORBELLE_KERNEL(uint32_t, AddTaps8,
   return AddTapsToTile<8>(left, right, input, taps, count, counted);
 }
 
-// Packed results store without touching memory, so their kernels run over whole tiles; any
-// other result stores into its frames and must keep to the tile's own.
+// Packed and wide integer results store without touching memory, so their kernels run over
+// whole tiles; any other result stores into its frames and must keep to the tile's own.
 template <class Result>
 uint32_t AddTapWraps(Result& result, bool inRange, int32_t* left, int32_t* right,
                      const int32_t* inPhase, const int32_t* back, const TapPlan& tap,
@@ -538,13 +550,17 @@ uint32_t AddTapWraps(Result& result, bool inRange, int32_t* left, int32_t* right
     if (inRange) return AddTap16(left, right, inPhase, back, tap, count);
   } else if constexpr (std::is_same_v<Result, PackedStereoResult<8>>) {
     if (inRange) return AddTap8(left, right, inPhase, back, tap, count);
+  } else if constexpr (std::is_same_v<Result, WideStereoResult<Int24Codec>> ||
+                       std::is_same_v<Result, WideStereoResult<Int32Codec>>) {
+    if (inRange) return AddTap24(left, right, inPhase, back, tap, count);
   }
   auto store = [&](uint32_t frame, int channel, int32_t sum) {
     return result.Stored(frame, channel, sum);
   };
+  constexpr int kScale = Result::kScaleBits;
   if (inRange)
-    return AddTapTerms<true>(left, right, inPhase, back, tap, first, count, count, store);
-  return AddTapTerms<false>(left, right, inPhase, back, tap, first, count, count, store);
+    return AddTapTerms<true, kScale>(left, right, inPhase, back, tap, first, count, count, store);
+  return AddTapTerms<false, kScale>(left, right, inPhase, back, tap, first, count, count, store);
 }
 
 // Adds one tap to a tile's sums and counts the sums that wrapped in the tile's frames, which lie
@@ -659,7 +675,7 @@ void StartSums(const Walk& walk, const Source& source, Result& result, uint32_t 
       dryL = inRange ? Product<true>(sourceL, walk.a) : Product<false>(sourceL, walk.a);
       dryR = inRange ? Product<true>(sourceR, walk.a) : Product<false>(sourceR, walk.a);
     }
-    wrapped += WrapsOnStore(dryL) + WrapsOnStore(dryR);
+    wrapped += WrapsOnScale<Result::kScaleBits>(dryL) + WrapsOnScale<Result::kScaleBits>(dryR);
     left[j] = result.Stored(frame, 1, dryL);
     right[j] = result.Stored(frame, 2, dryR);
   }

@@ -101,6 +101,8 @@ class PackedStereoResult {
 
   // Stored only answers what a store would leave; the frame is written by Put.
   static constexpr bool kStoredWrites = false;
+  // The scale whose range a value must keep to not to wrap.
+  static constexpr int kScaleBits = 16;
 
   // A frame is stored with stores of 16-bit words: a store of a character type may alias any
   // variable of the render loop and would have the compiler reload them all after it.
@@ -151,10 +153,10 @@ class PackedStereoResult {
   WrapRecord* m_wraps;
 };
 
-// A two-channel result of 24 or 32 bits or float, Codec storing its samples. Like PutSample,
-// each store counts its own wrapped values (for a float, those beyond full scale) by the
-// 24-bit rule, so AddWraps has nothing to add. Frames read or written must lie inside the
-// window of it that is held; they are numbered from the wave's start.
+// A two-channel result of 24 or 32 bits or float, Codec storing its samples. As for the
+// packed results, the wraps (for a float, the values beyond full scale) are PutFrames' and the
+// echo's to count. Frames read or written must lie inside the window of it that is held; they
+// are numbered from the wave's start.
 template <class Codec>
 class WideStereoResult {
  public:
@@ -164,9 +166,11 @@ class WideStereoResult {
         m_held(wave.WindowFrames()),
         m_wraps(&wave.Wraps()) {}
 
-  // Stored writes the value itself: a float result keeps a sum beyond full scale that the
+  // An integer result's Stored only answers what a store would leave, as a packed result's
+  // does. A float result's writes the value itself: it keeps a sum beyond full scale that the
   // value read back, limited to full scale, would lose if Put again.
-  static constexpr bool kStoredWrites = true;
+  static constexpr bool kStoredWrites = Codec::kKind == SampleKind::kFloat;
+  static constexpr int kScaleBits = 24;
 
   ORBELLE_INLINE void Put(uint32_t frame, int32_t left, int32_t right) const {
     uint8_t* at = SlotAt(frame, 1);
@@ -176,25 +180,21 @@ class WideStereoResult {
       Codec::Write(at, left);
       Codec::Write(at + Codec::kBytes, right);
     }
-    if (Codec::Wraps(left) || Codec::Wraps(right)) [[unlikely]] {
-      m_wraps->Add(frame, Codec::Wraps(left) + Codec::Wraps(right));
-    }
   }
 
   ORBELLE_INLINE int32_t Get(uint32_t frame, int channel) const {
     return Codec::Read(SlotAt(frame, channel));
   }
 
-  // What GetSample reads back after PutSample has stored value.
+  // What GetSample reads back after PutSample has stored value; a wrap is not counted.
   ORBELLE_INLINE int32_t Stored(uint32_t frame, int channel, int32_t value) const {
-    Codec::Write(SlotAt(frame, channel), value);
-    if (Codec::Wraps(value)) [[unlikely]] {
-      m_wraps->Add(frame, 1);
-    }
+    if constexpr (kStoredWrites) Codec::Write(SlotAt(frame, channel), value);
     return Codec::Kept(value);
   }
 
-  void AddWraps(uint32_t, uint32_t) const {}
+  // Counts wrapped values stored into the frames from frame on, which lie in one block of the
+  // wrap record.
+  void AddWraps(uint32_t frame, uint32_t count) const { m_wraps->Add(frame, count); }
 
  private:
   ORBELLE_INLINE uint8_t* SlotAt(uint32_t frame, int channel) const {
@@ -217,6 +217,8 @@ class WaveResult {
   // Stored writes the value itself: a float result keeps a sum beyond full scale that the
   // value read back, limited to full scale, would lose if Put again.
   static constexpr bool kStoredWrites = true;
+  // PutSample counts by the wave's own scale; what the callers count is not added.
+  static constexpr int kScaleBits = 16;
 
   ORBELLE_INLINE void Put(uint32_t frame, int32_t left, int32_t right) {
     m_wave.PutSample(frame, left, 1);
@@ -251,8 +253,9 @@ ORBELLE_INLINE void PutFrames(Result& out, uint32_t first, uint32_t last, Frame&
     for (uint32_t i = from; i < to; ++i) {
       int32_t left, right;
       frame(i, left, right);
-      if (WrapsOnStore(left) || WrapsOnStore(right)) [[unlikely]] {
-        wrapped += WrapsOnStore(left) + WrapsOnStore(right);
+      constexpr int kScale = Result::kScaleBits;
+      if (WrapsOnScale<kScale>(left) || WrapsOnScale<kScale>(right)) [[unlikely]] {
+        wrapped += WrapsOnScale<kScale>(left) + WrapsOnScale<kScale>(right);
       }
       out.Put(i, left, right);
     }
