@@ -18,7 +18,8 @@ bool ProcessorRuns(KernelSet set) {
 #if defined(__x86_64__)
   switch (set) {
     case KernelSet::kAvx512:
-      return __builtin_cpu_supports("avx512f");
+      return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+             __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512dq");
     case KernelSet::kAvx2:
       return __builtin_cpu_supports("avx2");
     case KernelSet::kBaseline:

@@ -38,8 +38,9 @@ KernelSet ActiveKernelSet();
 // The body is compiled once for each set, each copy a function of its own with the kernel's
 // parameters (and their __restrict, which the vectorizer needs); a call of name runs the copy
 // of the active set. UseKernelSet lets only sets the processor runs become active, which is each
-// copy's one precondition: AVX-512F for avx512, AVX2 for avx2, and for the baseline nothing
-// beyond the SSE2 of every x86-64 processor.
+// copy's one precondition: AVX-512 F, BW, VL and DQ for avx512 (whose copy works on whole
+// 512-bit vectors), AVX2 for avx2, and for the baseline nothing beyond the SSE2 of every x86-64
+// processor.
 #if defined(__x86_64__)
 #define ORBELLE_KERNEL(type, name, parameters, arguments)                             \
   [[gnu::always_inline]] inline type name##Body parameters;                           \
@@ -47,7 +48,9 @@ KernelSet ActiveKernelSet();
   [[gnu::noinline, gnu::target("avx2")]] type name##InAvx2 parameters {               \
     return name##Body arguments;                                                      \
   }                                                                                   \
-  [[gnu::noinline, gnu::target("avx512f")]] type name##InAvx512 parameters {          \
+  [[gnu::noinline,                                                                    \
+    gnu::target("avx512f,avx512bw,avx512vl,avx512dq,prefer-vector-width=512")]] type  \
+      name##InAvx512 parameters {                                                     \
     return name##Body arguments;                                                      \
   }                                                                                   \
   inline type name parameters {                                                       \
