@@ -393,7 +393,7 @@ ORBELLE_KERNEL(uint32_t, AddTap24,
 // multiple of 256 below it as well, which the group applies after every tap. Held 0x8000 above
 // their value, the sums of a group that never leaves the 16-bit range keep their top 16 bits at
 // 0, which one OR a sum checks; a group where any sum leaves it, counted or not, is added again
-// tap by tap from its starting sums, wraps and all.
+// from its starting sums, each sum stored as the result stores it, wraps and all.
 //
 // Sixteen lanes, whose doubles fill two AVX-512 registers: the compiler converts a vector of that
 // size to and from doubles with the widest instructions of each set.
@@ -449,6 +449,36 @@ ORBELLE_INLINE Lanes StoredLanes(Lanes sum) {
   }
 }
 
+// What a tap adds to a group's left and right sums.
+ORBELLE_INLINE void TapLanes(const GroupTap& tap, const double* input, Lanes& toLeft,
+                             Lanes& toRight) {
+  const double* inPhase = input + tap.inPhaseAt;
+  const double* back = input + tap.backAt;
+  switch (tap.shape) {
+    case TapShape::kLeftAndBack: {
+      const Lanes anti = ProductLanes(back, tap.plan.gainS);
+      toLeft = ProductLanes(inPhase, tap.plan.gainL) + anti;
+      toRight = -anti;
+      return;
+    }
+    case TapShape::kRightAndBack: {
+      const Lanes anti = ProductLanes(back, tap.plan.gainS);
+      toLeft = anti;
+      toRight = ProductLanes(inPhase, tap.plan.gainR) - anti;
+      return;
+    }
+    case TapShape::kBothSame:
+      toLeft = ProductLanes(inPhase, tap.plan.gainL);
+      toRight = toLeft;
+      return;
+    case TapShape::kAll:
+      break;
+  }
+  const Lanes anti = ProductLanes(back, tap.plan.gainS);
+  toLeft = ProductLanes(inPhase, tap.plan.gainL) + anti;
+  toRight = ProductLanes(inPhase, tap.plan.gainR) - anti;
+}
+
 // Adds every tap to one group's sums, each held kOffset above its value; answers the OR of
 // the sums after every tap.
 template <int Bits>
@@ -456,38 +486,48 @@ ORBELLE_INLINE Lanes AddTapsToGroup(Lanes& left, Lanes& right, const double* inp
                                     const GroupTap* taps, size_t count) {
   Lanes seen{};
   for (size_t t = 0; t < count; ++t) {
-    const GroupTap& tap = taps[t];
-    const double* inPhase = input + tap.inPhaseAt;
-    const double* back = input + tap.backAt;
-    switch (tap.shape) {
-      case TapShape::kLeftAndBack: {
-        const Lanes anti = ProductLanes(back, tap.plan.gainS);
-        left = StoredLanes<Bits>(left + ProductLanes(inPhase, tap.plan.gainL) + anti);
-        right = StoredLanes<Bits>(right - anti);
-        break;
-      }
-      case TapShape::kRightAndBack: {
-        const Lanes anti = ProductLanes(back, tap.plan.gainS);
-        left = StoredLanes<Bits>(left + anti);
-        right = StoredLanes<Bits>(right + ProductLanes(inPhase, tap.plan.gainR) - anti);
-        break;
-      }
-      case TapShape::kBothSame: {
-        const Lanes both = ProductLanes(inPhase, tap.plan.gainL);
-        left = StoredLanes<Bits>(left + both);
-        right = StoredLanes<Bits>(right + both);
-        break;
-      }
-      case TapShape::kAll: {
-        const Lanes anti = ProductLanes(back, tap.plan.gainS);
-        left = StoredLanes<Bits>(left + ProductLanes(inPhase, tap.plan.gainL) + anti);
-        right = StoredLanes<Bits>(right + ProductLanes(inPhase, tap.plan.gainR) - anti);
-        break;
-      }
-    }
+    Lanes toLeft;
+    Lanes toRight;
+    TapLanes(taps[t], input, toLeft, toRight);
+    left = StoredLanes<Bits>(left + toLeft);
+    right = StoredLanes<Bits>(right + toRight);
     seen |= left | right;
   }
   return seen;
+}
+
+// A sum as the result holds it once stored, its low 16 bits (of which 8-bit keeps the high
+// byte); a lane of wraps counts 1 where that differs from the sum and the lane is counted.
+template <int Bits>
+ORBELLE_INLINE Lanes StoreWrapping(Lanes sum, Lanes counted, Lanes& wraps) {
+  const Lanes low16 = Lanes(SignedLanes(sum << 16) >> 16);
+  wraps += Lanes(SignedLanes(low16) != SignedLanes(sum)) & counted;
+  return Bits == 8 ? low16 & ~uint32_t{0xFF} : low16;
+}
+
+// The same taps one after the other from a group's own sums, every sum stored as the result
+// stores it, wraps and all; answers how many of the sums of the counted frames wrapped.
+template <int Bits>
+ORBELLE_INLINE uint32_t AddTapsWrapping(int32_t* left, int32_t* right, const double* input,
+                                        const GroupTap* taps, size_t count, uint32_t counted) {
+  Lanes lane;
+  for (uint32_t k = 0; k < kGroupFrames; ++k) lane[k] = k;
+  const Lanes inResult = Lanes(lane < counted) & 1;
+  Lanes sumL = LoadLanes(left);
+  Lanes sumR = LoadLanes(right);
+  Lanes wraps{};
+  for (size_t t = 0; t < count; ++t) {
+    Lanes toLeft;
+    Lanes toRight;
+    TapLanes(taps[t], input, toLeft, toRight);
+    sumL = StoreWrapping<Bits>(sumL + toLeft, inResult, wraps);
+    sumR = StoreWrapping<Bits>(sumR + toRight, inResult, wraps);
+  }
+  StoreLanes(left, sumL);
+  StoreLanes(right, sumR);
+  uint32_t wrapped = 0;
+  for (uint32_t k = 0; k < kGroupFrames; ++k) wrapped += wraps[k];
+  return wrapped;
 }
 
 // Taps a pass over a tile adds together: their inputs and the tile's sums are as many streams
@@ -515,12 +555,7 @@ ORBELLE_INLINE uint32_t AddTapsToTile(int32_t* left, int32_t* right, const doubl
         continue;
       }
       const uint32_t inGroup = counted > g ? std::min(counted - g, kGroupFrames) : 0;
-      for (size_t t = 0; t < inPass; ++t) {
-        wrapped += AddTapTerms<true>(
-            left + g, right + g, input + g + pass[t].inPhaseAt, input + g + pass[t].backAt,
-            pass[t].plan, 0, kGroupFrames, inGroup,
-            [](uint32_t, int, int32_t sum) { return PackedStereoResult<Bits>::Stored(0, 0, sum); });
-      }
+      wrapped += AddTapsWrapping<Bits>(left + g, right + g, input + g, pass, inPass, inGroup);
     }
   }
   return wrapped;
