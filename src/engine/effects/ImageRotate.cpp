@@ -25,13 +25,18 @@ ORBELLE_KERNEL(uint32_t, RotateBlock,
                 const GainRun& run, uint32_t k),
                (in, out, layout, run, k)) {
   const GainRun r = run;
+  // The frame's k + j as the double RunGainL forms, exactly: a sum of two whole numbers far
+  // below 2^53, one converted once, the other from a small signed integer, which vectorizes
+  // without the corrections an unsigned conversion needs.
+  const double base = k;
   return WithPackedFrames(layout, [&](auto frames) ORBELLE_KERNEL_LAMBDA {
     using Frames = decltype(frames);
     return StoreBlock<Frames>(out,
                               [&](uint32_t j, int32_t& left, int32_t& right) ORBELLE_KERNEL_LAMBDA {
+                                const double n = base + static_cast<int32_t>(j);
                                 const int32_t x = Frames::Mono(in, j);
-                                left = static_cast<int32_t>(x * RunGainL(r, k + j));
-                                right = static_cast<int32_t>(x * RunGainR(r, k + j));
+                                left = static_cast<int32_t>(x * (r.startL + n * r.stepL));
+                                right = static_cast<int32_t>(x * (r.startR + n * r.stepR));
                               });
   });
 }
