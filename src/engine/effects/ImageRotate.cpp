@@ -31,12 +31,14 @@ ORBELLE_KERNEL(uint32_t, RotateBlock,
   const double base = k;
   return WithPackedFrames(layout, [&](auto frames) ORBELLE_KERNEL_LAMBDA {
     using Frames = decltype(frames);
+    // The mix first, in a loop of its own: the gains' loop then works on 32-bit lanes only.
+    int32_t mono[kBlockFrames];
+    for (uint32_t j = 0; j < kBlockFrames; ++j) mono[j] = Frames::Mono(in, j);
     return StoreBlock<Frames>(out,
                               [&](uint32_t j, int32_t& left, int32_t& right) ORBELLE_KERNEL_LAMBDA {
                                 const double n = base + static_cast<int32_t>(j);
-                                const int32_t x = Frames::Mono(in, j);
-                                left = static_cast<int32_t>(x * (r.startL + n * r.stepL));
-                                right = static_cast<int32_t>(x * (r.startR + n * r.stepR));
+                                left = static_cast<int32_t>(mono[j] * (r.startL + n * r.stepL));
+                                right = static_cast<int32_t>(mono[j] * (r.startR + n * r.stepR));
                               });
   });
 }
