@@ -450,8 +450,8 @@ TEST_P(FastPathTest, EchoTapsInsideEachFrameMatchThePassPerTap) {
   for (const EchoCase& c : cases) ExpectEchoesMatch(c);
 }
 
-// The walk adds the taps of a tile eight at a time, sixteen frames together, and falls back to
-// one tap at a time for a group of frames whose sums leave the 16-bit range anywhere. Every
+// The walk adds the taps of a tile eight at a time, 8 or 16 frames together, and adds a group of
+// frames again, wrapping after every tap, where its sums leave the 16-bit range anywhere. Every
 // remainder of taps after a pass, two passes and a bit, of every kind, on a quiet source whose loud
 // bursts push a few groups out of range: at the start, across the ends of the threads' ranges, and
 // at the very end, where the sums of a tile's frames past its range leave the range too.

@@ -395,15 +395,29 @@ ORBELLE_KERNEL(uint32_t, AddTap24,
 // 0, which one OR a sum checks; a group where any sum leaves it, counted or not, is added again
 // from its starting sums, each sum stored as the result stores it, wraps and all.
 //
-// Sixteen lanes, whose doubles fill two AVX-512 registers: the compiler converts a vector of that
-// size to and from doubles with the widest instructions of each set.
-constexpr uint32_t kGroupFrames = 16;
+// A group is as many frames as a set's registers hold doubles twice over: sixteen with AVX-512,
+// eight with the others, whose vectors of sixteen the compiler would take apart lane by lane.
 // The lanes never cross a call: every function that takes or returns them is inlined.
 #pragma GCC diagnostic ignored "-Wpsabi"
-using Lanes = uint32_t __attribute__((vector_size(kGroupFrames * 4)));
-using SignedLanes = int32_t __attribute__((vector_size(kGroupFrames * 4)));
-using DoubleLanes = double __attribute__((vector_size(kGroupFrames * 8)));
-static_assert(kTile % kGroupFrames == 0);
+template <uint32_t kFrames>
+struct GroupWidth;
+template <>
+struct GroupWidth<8> {
+  static constexpr uint32_t kFrames = 8;
+  using Lanes = uint32_t __attribute__((vector_size(32)));
+  using SignedLanes = int32_t __attribute__((vector_size(32)));
+  using DoubleLanes = double __attribute__((vector_size(64)));
+};
+template <>
+struct GroupWidth<16> {
+  static constexpr uint32_t kFrames = 16;
+  using Lanes = uint32_t __attribute__((vector_size(64)));
+  using SignedLanes = int32_t __attribute__((vector_size(64)));
+  using DoubleLanes = double __attribute__((vector_size(128)));
+};
+template <KernelSet kSet>
+using GroupWidthOf = GroupWidth<kSet == KernelSet::kAvx512 ? 16 : 8>;
+static_assert(kTile % 16 == 0);
 constexpr uint32_t kOffset = 0x8000;
 
 // Which products a tap needs: one side and the back copy (a hard pan), both sides from one
@@ -425,22 +439,27 @@ TapShape ShapeOf(const TapPlan& plan) {
   return TapShape::kAll;
 }
 
-ORBELLE_INLINE Lanes LoadLanes(const int32_t* from) {
-  Lanes lanes;
+template <class W>
+ORBELLE_INLINE typename W::Lanes LoadLanes(const int32_t* from) {
+  typename W::Lanes lanes;
   std::memcpy(&lanes, from, sizeof lanes);
   return lanes;
 }
 
-ORBELLE_INLINE void StoreLanes(int32_t* to, Lanes lanes) { std::memcpy(to, &lanes, sizeof lanes); }
-
-// trunc(x × gain) in every lane, as Product<true> forms it.
-ORBELLE_INLINE Lanes ProductLanes(const double* x, double gain) {
-  DoubleLanes lanes;
-  std::memcpy(&lanes, x, sizeof lanes);
-  return Lanes(__builtin_convertvector(lanes * gain, SignedLanes));
+template <class Lanes>
+ORBELLE_INLINE void StoreLanes(int32_t* to, Lanes lanes) {
+  std::memcpy(to, &lanes, sizeof lanes);
 }
 
-template <int Bits>
+// trunc(x × gain) in every lane, as Product<true> forms it.
+template <class W>
+ORBELLE_INLINE typename W::Lanes ProductLanes(const double* x, double gain) {
+  typename W::DoubleLanes lanes;
+  std::memcpy(&lanes, x, sizeof lanes);
+  return typename W::Lanes(__builtin_convertvector(lanes * gain, typename W::SignedLanes));
+}
+
+template <int Bits, class Lanes>
 ORBELLE_INLINE Lanes StoredLanes(Lanes sum) {
   if constexpr (Bits == 8) {
     return sum & ~uint32_t{0xFF};
@@ -450,45 +469,46 @@ ORBELLE_INLINE Lanes StoredLanes(Lanes sum) {
 }
 
 // What a tap adds to a group's left and right sums.
+template <class W, class Lanes = typename W::Lanes>
 ORBELLE_INLINE void TapLanes(const GroupTap& tap, const double* input, Lanes& toLeft,
                              Lanes& toRight) {
   const double* inPhase = input + tap.inPhaseAt;
   const double* back = input + tap.backAt;
   switch (tap.shape) {
     case TapShape::kLeftAndBack: {
-      const Lanes anti = ProductLanes(back, tap.plan.gainS);
-      toLeft = ProductLanes(inPhase, tap.plan.gainL) + anti;
+      const Lanes anti = ProductLanes<W>(back, tap.plan.gainS);
+      toLeft = ProductLanes<W>(inPhase, tap.plan.gainL) + anti;
       toRight = -anti;
       return;
     }
     case TapShape::kRightAndBack: {
-      const Lanes anti = ProductLanes(back, tap.plan.gainS);
+      const Lanes anti = ProductLanes<W>(back, tap.plan.gainS);
       toLeft = anti;
-      toRight = ProductLanes(inPhase, tap.plan.gainR) - anti;
+      toRight = ProductLanes<W>(inPhase, tap.plan.gainR) - anti;
       return;
     }
     case TapShape::kBothSame:
-      toLeft = ProductLanes(inPhase, tap.plan.gainL);
+      toLeft = ProductLanes<W>(inPhase, tap.plan.gainL);
       toRight = toLeft;
       return;
     case TapShape::kAll:
       break;
   }
-  const Lanes anti = ProductLanes(back, tap.plan.gainS);
-  toLeft = ProductLanes(inPhase, tap.plan.gainL) + anti;
-  toRight = ProductLanes(inPhase, tap.plan.gainR) - anti;
+  const Lanes anti = ProductLanes<W>(back, tap.plan.gainS);
+  toLeft = ProductLanes<W>(inPhase, tap.plan.gainL) + anti;
+  toRight = ProductLanes<W>(inPhase, tap.plan.gainR) - anti;
 }
 
 // Adds every tap to one group's sums, each held kOffset above its value; answers the OR of
 // the sums after every tap.
-template <int Bits>
+template <int Bits, class W, class Lanes = typename W::Lanes>
 ORBELLE_INLINE Lanes AddTapsToGroup(Lanes& left, Lanes& right, const double* input,
                                     const GroupTap* taps, size_t count) {
   Lanes seen{};
   for (size_t t = 0; t < count; ++t) {
     Lanes toLeft;
     Lanes toRight;
-    TapLanes(taps[t], input, toLeft, toRight);
+    TapLanes<W>(taps[t], input, toLeft, toRight);
     left = StoredLanes<Bits>(left + toLeft);
     right = StoredLanes<Bits>(right + toRight);
     seen |= left | right;
@@ -498,8 +518,9 @@ ORBELLE_INLINE Lanes AddTapsToGroup(Lanes& left, Lanes& right, const double* inp
 
 // A sum as the result holds it once stored, its low 16 bits (of which 8-bit keeps the high
 // byte); a lane of wraps counts 1 where that differs from the sum and the lane is counted.
-template <int Bits>
+template <int Bits, class W, class Lanes = typename W::Lanes>
 ORBELLE_INLINE Lanes StoreWrapping(Lanes sum, Lanes counted, Lanes& wraps) {
+  using SignedLanes = typename W::SignedLanes;
   const Lanes low16 = Lanes(SignedLanes(sum << 16) >> 16);
   wraps += Lanes(SignedLanes(low16) != SignedLanes(sum)) & counted;
   return Bits == 8 ? low16 & ~uint32_t{0xFF} : low16;
@@ -507,26 +528,27 @@ ORBELLE_INLINE Lanes StoreWrapping(Lanes sum, Lanes counted, Lanes& wraps) {
 
 // The same taps one after the other from a group's own sums, every sum stored as the result
 // stores it, wraps and all; answers how many of the sums of the counted frames wrapped.
-template <int Bits>
+template <int Bits, class W>
 ORBELLE_INLINE uint32_t AddTapsWrapping(int32_t* left, int32_t* right, const double* input,
                                         const GroupTap* taps, size_t count, uint32_t counted) {
+  using Lanes = typename W::Lanes;
   Lanes lane;
-  for (uint32_t k = 0; k < kGroupFrames; ++k) lane[k] = k;
+  for (uint32_t k = 0; k < W::kFrames; ++k) lane[k] = k;
   const Lanes inResult = Lanes(lane < counted) & 1;
-  Lanes sumL = LoadLanes(left);
-  Lanes sumR = LoadLanes(right);
+  Lanes sumL = LoadLanes<W>(left);
+  Lanes sumR = LoadLanes<W>(right);
   Lanes wraps{};
   for (size_t t = 0; t < count; ++t) {
     Lanes toLeft;
     Lanes toRight;
-    TapLanes(taps[t], input, toLeft, toRight);
-    sumL = StoreWrapping<Bits>(sumL + toLeft, inResult, wraps);
-    sumR = StoreWrapping<Bits>(sumR + toRight, inResult, wraps);
+    TapLanes<W>(taps[t], input, toLeft, toRight);
+    sumL = StoreWrapping<Bits, W>(sumL + toLeft, inResult, wraps);
+    sumR = StoreWrapping<Bits, W>(sumR + toRight, inResult, wraps);
   }
   StoreLanes(left, sumL);
   StoreLanes(right, sumR);
   uint32_t wrapped = 0;
-  for (uint32_t k = 0; k < kGroupFrames; ++k) wrapped += wraps[k];
+  for (uint32_t k = 0; k < W::kFrames; ++k) wrapped += wraps[k];
   return wrapped;
 }
 
@@ -536,17 +558,19 @@ constexpr size_t kTapsAPass = 8;
 
 // The taps of a tile whose echo input starts at input, over its kTile sums, of which the first
 // `counted` are the result's frames; answers how many of those sums wrapped.
-template <int Bits>
+template <int Bits, class W>
 ORBELLE_INLINE uint32_t AddTapsToTile(int32_t* left, int32_t* right, const double* input,
                                       const GroupTap* taps, size_t count, uint32_t counted) {
+  using Lanes = typename W::Lanes;
+  constexpr uint32_t kGroupFrames = W::kFrames;
   uint32_t wrapped = 0;
   for (size_t first = 0; first < count; first += kTapsAPass) {
     const GroupTap* pass = taps + first;
     const size_t inPass = std::min(kTapsAPass, count - first);
     for (uint32_t g = 0; g < kTile; g += kGroupFrames) {
-      Lanes sumL = LoadLanes(left + g) + kOffset;
-      Lanes sumR = LoadLanes(right + g) + kOffset;
-      const Lanes seen = AddTapsToGroup<Bits>(sumL, sumR, input + g, pass, inPass);
+      Lanes sumL = LoadLanes<W>(left + g) + kOffset;
+      Lanes sumR = LoadLanes<W>(right + g) + kOffset;
+      const Lanes seen = AddTapsToGroup<Bits, W>(sumL, sumR, input + g, pass, inPass);
       uint32_t outside = 0;
       for (uint32_t k = 0; k < kGroupFrames; ++k) outside |= seen[k];
       if (outside >> 16 == 0) [[likely]] {
@@ -555,24 +579,24 @@ ORBELLE_INLINE uint32_t AddTapsToTile(int32_t* left, int32_t* right, const doubl
         continue;
       }
       const uint32_t inGroup = counted > g ? std::min(counted - g, kGroupFrames) : 0;
-      wrapped += AddTapsWrapping<Bits>(left + g, right + g, input + g, pass, inPass, inGroup);
+      wrapped += AddTapsWrapping<Bits, W>(left + g, right + g, input + g, pass, inPass, inGroup);
     }
   }
   return wrapped;
 }
 
-ORBELLE_KERNEL(uint32_t, AddTaps16,
-               (int32_t * left, int32_t* right, const double* input, const GroupTap* taps,
-                size_t count, uint32_t counted),
-               (left, right, input, taps, count, counted)) {
-  return AddTapsToTile<16>(left, right, input, taps, count, counted);
+ORBELLE_KERNEL_PER_SET(uint32_t, AddTaps16,
+                       (int32_t * left, int32_t* right, const double* input, const GroupTap* taps,
+                        size_t count, uint32_t counted),
+                       (left, right, input, taps, count, counted)) {
+  return AddTapsToTile<16, GroupWidthOf<kSet>>(left, right, input, taps, count, counted);
 }
 
-ORBELLE_KERNEL(uint32_t, AddTaps8,
-               (int32_t * left, int32_t* right, const double* input, const GroupTap* taps,
-                size_t count, uint32_t counted),
-               (left, right, input, taps, count, counted)) {
-  return AddTapsToTile<8>(left, right, input, taps, count, counted);
+ORBELLE_KERNEL_PER_SET(uint32_t, AddTaps8,
+                       (int32_t * left, int32_t* right, const double* input, const GroupTap* taps,
+                        size_t count, uint32_t counted),
+                       (left, right, input, taps, count, counted)) {
+  return AddTapsToTile<8, GroupWidthOf<kSet>>(left, right, input, taps, count, counted);
 }
 
 // Packed and wide integer results store without touching memory, so their kernels run over
