@@ -16,6 +16,7 @@
 #include "audio/Truncate.h"
 #include "audio/WaveBuffer.h"
 #include "render/FrameAccess.h"
+#include "render/PackedBlock.h"
 #include "render/RenderThreads.h"
 #include "render/VectorKernel.h"
 
@@ -82,94 +83,37 @@ ORBELLE_INLINE int32_t Product(In x, double gain) {
 // 16-bit scale).
 double LargestPlainInputGain(int32_t fullScale) { return 2147483648.0 / fullScale - 1; }
 
-// The packed sources' samples straight from their bytes, as their codecs read them: a 16-bit
-// word loaded whole, which the vectorizer needs.
-template <int Bits>
-ORBELLE_INLINE int32_t PackedSample(const uint8_t* at) {
-  if constexpr (Bits == 8) {
-    return static_cast<int32_t>(at[0]) * 256 - 32768;
-  } else {
-    int16_t sample;
-    std::memcpy(&sample, at, sizeof sample);
-    return sample;
-  }
-}
-
 // The echo input of kBlockFrames frames of a packed source, as FillEchoInput forms it where the
 // products fit 32 bits.
-template <int Bits, int Channels>
-ORBELLE_INLINE void EchoInputOf(const uint8_t* __restrict bytes, double a, double* __restrict out) {
-  for (uint32_t k = 0; k < kBlockFrames; ++k) {
-    const uint8_t* frame = bytes + k * Channels * (Bits / 8);
-    int32_t mono = PackedSample<Bits>(frame);
-    if constexpr (Channels == 2) mono = mono / 2 + PackedSample<Bits>(frame + Bits / 8) / 2;
-    out[k] = Product<true>(mono, a);
-  }
-}
-
-ORBELLE_KERNEL(void, EchoInput16Mono,
-               (const uint8_t* __restrict bytes, double a, double* __restrict out),
-               (bytes, a, out)) {
-  EchoInputOf<16, 1>(bytes, a, out);
-}
-ORBELLE_KERNEL(void, EchoInput16Stereo,
-               (const uint8_t* __restrict bytes, double a, double* __restrict out),
-               (bytes, a, out)) {
-  EchoInputOf<16, 2>(bytes, a, out);
-}
-ORBELLE_KERNEL(void, EchoInput8Mono,
-               (const uint8_t* __restrict bytes, double a, double* __restrict out),
-               (bytes, a, out)) {
-  EchoInputOf<8, 1>(bytes, a, out);
-}
-ORBELLE_KERNEL(void, EchoInput8Stereo,
-               (const uint8_t* __restrict bytes, double a, double* __restrict out),
-               (bytes, a, out)) {
-  EchoInputOf<8, 2>(bytes, a, out);
+ORBELLE_KERNEL(void, EchoInputBlock,
+               (const uint8_t* __restrict bytes, PackedLayout layout, double a,
+                double* __restrict out),
+               (bytes, layout, a, out)) {
+  WithPackedFrames(layout, [&](auto frames) ORBELLE_KERNEL_LAMBDA {
+    using Frames = decltype(frames);
+    for (uint32_t k = 0; k < kBlockFrames; ++k) out[k] = Product<true>(Frames::Mono(bytes, k), a);
+  });
 }
 
 // The dry values of kBlockFrames frames of a packed source as a result of the same width stores
 // them, where the products fit 32 bits; answers how many wrapped.
-template <int Bits, int Channels>
-ORBELLE_INLINE uint32_t DryOf(const uint8_t* __restrict bytes, double a, int32_t* __restrict left,
-                              int32_t* __restrict right) {
-  uint32_t wrapped = 0;
-  for (uint32_t k = 0; k < kBlockFrames; ++k) {
-    const uint8_t* frame = bytes + k * Channels * (Bits / 8);
-    const int32_t sourceL = PackedSample<Bits>(frame);
-    const int32_t sourceR = Channels == 2 ? PackedSample<Bits>(frame + Bits / 8) : sourceL;
-    const int32_t dryL = Product<true>(sourceL, a);
-    const int32_t dryR = Product<true>(sourceR, a);
-    wrapped += WrapsOnStore(dryL) + WrapsOnStore(dryR);
-    left[k] = PackedStereoResult<Bits>::Stored(0, 0, dryL);
-    right[k] = PackedStereoResult<Bits>::Stored(0, 0, dryR);
-  }
-  return wrapped;
-}
-
-ORBELLE_KERNEL(uint32_t, Dry16Mono,
-               (const uint8_t* __restrict bytes, double a, int32_t* __restrict left,
-                int32_t* __restrict right),
-               (bytes, a, left, right)) {
-  return DryOf<16, 1>(bytes, a, left, right);
-}
-ORBELLE_KERNEL(uint32_t, Dry16Stereo,
-               (const uint8_t* __restrict bytes, double a, int32_t* __restrict left,
-                int32_t* __restrict right),
-               (bytes, a, left, right)) {
-  return DryOf<16, 2>(bytes, a, left, right);
-}
-ORBELLE_KERNEL(uint32_t, Dry8Mono,
-               (const uint8_t* __restrict bytes, double a, int32_t* __restrict left,
-                int32_t* __restrict right),
-               (bytes, a, left, right)) {
-  return DryOf<8, 1>(bytes, a, left, right);
-}
-ORBELLE_KERNEL(uint32_t, Dry8Stereo,
-               (const uint8_t* __restrict bytes, double a, int32_t* __restrict left,
-                int32_t* __restrict right),
-               (bytes, a, left, right)) {
-  return DryOf<8, 2>(bytes, a, left, right);
+ORBELLE_KERNEL(uint32_t, DryBlock,
+               (const uint8_t* __restrict bytes, PackedLayout layout, double a,
+                int32_t* __restrict left, int32_t* __restrict right),
+               (bytes, layout, a, left, right)) {
+  return WithPackedFrames(layout, [&](auto frames) ORBELLE_KERNEL_LAMBDA {
+    using Frames = decltype(frames);
+    using Result = PackedStereoResult<Frames::kBits>;
+    uint32_t wrapped = 0;
+    for (uint32_t k = 0; k < kBlockFrames; ++k) {
+      const int32_t dryL = Product<true>(Frames::Sample(bytes, k, 1), a);
+      const int32_t dryR = Product<true>(Frames::Sample(bytes, k, 2), a);
+      wrapped += WrapsOnStore(dryL) + WrapsOnStore(dryR);
+      left[k] = Result::Stored(0, 0, dryL);
+      right[k] = Result::Stored(0, 0, dryR);
+    }
+    return wrapped;
+  });
 }
 
 // kBlockFrames frames of sums, already as stored, into a packed result's bytes, as Put writes
@@ -194,39 +138,6 @@ ORBELLE_KERNEL(void, Put8,
   }
 }
 
-// The block kernels of a packed source of Bits bits and Channels channels.
-template <int Bits, int Channels>
-struct PackedBlocks {
-  static constexpr int kBits = Bits;
-  static void EchoInput(const uint8_t* bytes, double a, double* out) {
-    if constexpr (Bits == 16) {
-      Channels == 1 ? EchoInput16Mono(bytes, a, out) : EchoInput16Stereo(bytes, a, out);
-    } else {
-      Channels == 1 ? EchoInput8Mono(bytes, a, out) : EchoInput8Stereo(bytes, a, out);
-    }
-  }
-  static uint32_t Dry(const uint8_t* bytes, double a, int32_t* left, int32_t* right) {
-    if constexpr (Bits == 16) {
-      return Channels == 1 ? Dry16Mono(bytes, a, left, right) : Dry16Stereo(bytes, a, left, right);
-    } else {
-      return Channels == 1 ? Dry8Mono(bytes, a, left, right) : Dry8Stereo(bytes, a, left, right);
-    }
-  }
-};
-
-template <class Source>
-struct BlocksOf {
-  static constexpr bool kPacked = false;
-};
-template <int Channels>
-struct BlocksOf<FrameSource<Int16Codec, Channels>> : PackedBlocks<16, Channels> {
-  static constexpr bool kPacked = true;
-};
-template <int Channels>
-struct BlocksOf<FrameSource<Int8Codec, Channels>> : PackedBlocks<8, Channels> {
-  static constexpr bool kPacked = true;
-};
-
 // The echo input of `count` consecutive source frames from `start` (counted modulo 2^32, as
 // the frame index i − d is): the source folded to mono and scaled, 0 outside the source and
 // from frame `end` on, which no frame rendered reads.
@@ -247,11 +158,12 @@ void FillEchoInput(const Source& source, double a, uint32_t start, uint32_t coun
     }
     const uint32_t run = std::min(count - j, frames - frame);
     In* out = input + j;
-    if constexpr (BlocksOf<Source>::kPacked && std::is_same_v<In, double>) {
+    constexpr std::optional<PackedLayout> layout = PackedSourceLayout<Source>();
+    if constexpr (layout && std::is_same_v<In, double>) {
       if (inRange) {
         const uint32_t blocked = run / kBlockFrames * kBlockFrames;
         for (uint32_t k = 0; k < blocked; k += kBlockFrames) {
-          BlocksOf<Source>::EchoInput(source.FramesAt(frame + k, kBlockFrames), a, out + k);
+          EchoInputBlock(source.FramesAt(frame + k, kBlockFrames), *layout, a, out + k);
         }
         for (uint32_t k = blocked; k < run; ++k) {
           out[k] = Product<true>(MonoInside(source, frame + k), a);
@@ -712,12 +624,12 @@ void StartSums(const Walk& walk, const Source& source, Result& result, uint32_t 
   const bool inRange = std::fabs(walk.a) <= LargestPlainInputGain(source.FullScale());
   uint32_t wrapped = 0;
   uint32_t j = 0;
-  if constexpr (BlocksOf<Source>::kPacked) {
-    static_assert(std::is_same_v<Result, PackedStereoResult<BlocksOf<Source>::kBits>>);
+  constexpr std::optional<PackedLayout> layout = PackedLayoutOf<Source, Result>();
+  if constexpr (layout) {
     if (walk.withDry && inRange) {
       for (; j + kBlockFrames <= inSource; j += kBlockFrames) {
-        wrapped += BlocksOf<Source>::Dry(source.FramesAt(tile + j, kBlockFrames), walk.a, left + j,
-                                         right + j);
+        wrapped +=
+            DryBlock(source.FramesAt(tile + j, kBlockFrames), *layout, walk.a, left + j, right + j);
       }
     }
   }

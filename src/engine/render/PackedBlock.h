@@ -18,15 +18,22 @@ struct PackedLayout {
   int channels;  // the source's: 1 or 2
 };
 
-// The layout of a reader and writer pair; none unless both are packed.
+// The layout of a packed source, whatever it is rendered into; none for any other source.
+template <class Source>
+constexpr std::optional<PackedLayout> PackedSourceLayout() {
+  if constexpr (std::is_same_v<Source, PackedSource<16, 1>>) return PackedLayout{16, 1};
+  if constexpr (std::is_same_v<Source, PackedSource<16, 2>>) return PackedLayout{16, 2};
+  if constexpr (std::is_same_v<Source, PackedSource<8, 1>>) return PackedLayout{8, 1};
+  if constexpr (std::is_same_v<Source, PackedSource<8, 2>>) return PackedLayout{8, 2};
+  return std::nullopt;
+}
+
+// The layout of a reader and writer pair; none unless both are packed, of the same width.
 template <class Source, class Result>
 constexpr std::optional<PackedLayout> PackedLayoutOf() {
-  if constexpr (std::is_same_v<Result, PackedStereoResult<16>>) {
-    if constexpr (std::is_same_v<Source, PackedSource<16, 1>>) return PackedLayout{16, 1};
-    if constexpr (std::is_same_v<Source, PackedSource<16, 2>>) return PackedLayout{16, 2};
-  } else if constexpr (std::is_same_v<Result, PackedStereoResult<8>>) {
-    if constexpr (std::is_same_v<Source, PackedSource<8, 1>>) return PackedLayout{8, 1};
-    if constexpr (std::is_same_v<Source, PackedSource<8, 2>>) return PackedLayout{8, 2};
+  constexpr std::optional<PackedLayout> layout = PackedSourceLayout<Source>();
+  if constexpr (layout && std::is_same_v<Result, PackedStereoResult<layout ? layout->bits : 16>>) {
+    return layout;
   }
   return std::nullopt;
 }
@@ -34,6 +41,7 @@ constexpr std::optional<PackedLayout> PackedLayoutOf() {
 // The frames of one layout, as the bytes that FramesAt gives.
 template <int Bits, int Channels>
 struct PackedFrames {
+  static constexpr int kBits = Bits;
   static constexpr int kChannels = Channels;
 
   // Channel 1 or 2 of frame k; a mono source answers its one channel for both.
