@@ -1,8 +1,8 @@
 // orbelle-bench: times every render step at its start positions (and hall echo at reverb time
-// 50) on ten-minute sources (16-bit stereo, 8-bit mono, 24-bit stereo, float stereo), and Load and
-// Save of the ten-minute file, each against a yardstick timed in the same run: a memcpy of the
-// result's bytes, the chorus's sin calls alone, a plain read or write of the same file. The ratios
-// are what to compare across machines.
+// 50), into a result whose pages are already touched, on ten-minute sources (16-bit stereo, 8-bit
+// mono, 24-bit stereo, float stereo), and Load and Save of the ten-minute file, each against a
+// yardstick timed in the same run: a memcpy of the result's bytes, the chorus's sin calls alone, a
+// plain read or write of the same file. The ratios are what to compare across machines.
 //
 // Then orbelle-render as a whole on 10- and 60-minute files, pinned to one core and on all,
 // against the floor of its I/O, memcpy and the nearest SoX/FFmpeg effect, beside another
@@ -100,6 +100,13 @@ double SinLoopSeconds(uint32_t frames) {
                      });
 }
 
+// The stream renders into windows it reuses, whose pages are already there; the first touch of
+// a fresh result's pages would cost more than most render steps do.
+void TouchPages(CWaveBuffer& result) {
+  volatile uint8_t* bytes = result.Data();
+  for (uint64_t at = 0; at < result.ByteLength(); at += 4096) bytes[at] = bytes[at];
+}
+
 struct Effect {
   std::string name;
   const EffectDescriptor* descriptor;
@@ -131,11 +138,14 @@ void BenchRenders(const Options& options, const CWaveBuffer& source, const char*
       SetRenderThreads(threads);
       RenderContext context{reporter};
       bool rendered = true;
-      const double seconds = BestSeconds([&] { PrepareResult(source, result, reporter); },
-                                         [&] {
-                                           return rendered = effect.descriptor->render(
-                                                      source, result, effect.values, context);
-                                         });
+      const double seconds = BestSeconds(
+          [&] {
+            PrepareResult(source, result, reporter);
+            TouchPages(result);
+          },
+          [&] {
+            return rendered = effect.descriptor->render(source, result, effect.values, context);
+          });
       if (!rendered) break;
       const uint32_t frames = result.FrameCount();
       const double memcpySeconds = MemcpySeconds(result, copy);
