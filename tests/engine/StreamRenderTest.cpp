@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -40,6 +41,11 @@ class MemorySource : public StreamSource {
     const size_t frameBytes = m_wave.Format().blockAlign;
     std::memcpy(dst, m_wave.Data() + size_t{first} * frameBytes, arrived * frameBytes);
     return arrived;
+  }
+  // Scattered over the page, so that among many windows some are moved earlier for the copy
+  // and must still give the same bytes.
+  std::optional<uint32_t> OffsetInPage(uint32_t frame) const override {
+    return static_cast<uint32_t>((uint64_t{frame} * 2654435761u) % kPageBytes);
   }
 
  private:

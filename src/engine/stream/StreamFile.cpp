@@ -15,6 +15,11 @@ class FileSource : public StreamSource {
   uint64_t Read(uint32_t first, uint32_t count, uint8_t* dst) override {
     return ReadFrames(m_reader, m_layout, first, count, dst);
   }
+  std::optional<uint32_t> OffsetInPage(uint32_t frame) const override {
+    if (m_layout.coding != FileCoding::kLinear) return std::nullopt;
+    return static_cast<uint32_t>((m_layout.dataOffset + uint64_t{frame} * m_layout.fileFrameBytes) %
+                                 kPageBytes);
+  }
 
  private:
   RiffReader& m_reader;

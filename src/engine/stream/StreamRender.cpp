@@ -106,15 +106,27 @@ class SourceWindows {
     CWaveBuffer& into = Wave(k);
     const CWaveBuffer& before = Wave(k + 1);
     const Range held = m_ranges[(k + 1) % 2];
-    const uint32_t low = std::min<uint64_t>(m_frames, first - std::min(first, m_reach.before));
+    uint32_t low = std::min<uint64_t>(m_frames, first - std::min(first, m_reach.before));
     const auto high =
         static_cast<uint32_t>(std::clamp<uint64_t>(uint64_t{last} + m_reach.after, low, m_frames));
-    if (!into.HoldWindow(low, high - low, m_frames)) return Held::OutOfMemory;
-    m_ranges[k % 2] = {true, low, high};
     const size_t frameBytes = into.Format().blockAlign;
-    uint32_t kept = 0;
-    if (held.held && held.first <= low && low < held.end && held.end <= high) {
-      kept = held.end - low;
+    const auto keptFrom = [&](uint32_t from) {
+      return held.held && held.first <= from && from < held.end && held.end <= high
+                 ? held.end - from
+                 : 0;
+    };
+    // A copy whose target lies a few bytes past its source within a page runs several times
+    // slower, each load waiting on a store that seems to alias it; a window read so starts a
+    // few frames earlier, which it may hold as well. Moving it may move the block, so twice.
+    for (int tries = 0;; ++tries) {
+      if (!into.HoldWindow(low, high - low, m_frames)) return Held::OutOfMemory;
+      const uint32_t earlier = FramesToShift(into, low + keptFrom(low), keptFrom(low));
+      if (tries == 2 || earlier == 0 || earlier > low) break;
+      low -= earlier;
+    }
+    m_ranges[k % 2] = {true, low, high};
+    const uint32_t kept = keptFrom(low);
+    if (kept != 0) {
       std::memcpy(into.Data(), before.Data() + size_t{low - held.first} * frameBytes,
                   size_t{kept} * frameBytes);
     }
@@ -127,6 +139,21 @@ class SourceWindows {
   CWaveBuffer& Wave(uint64_t k) { return *m_waves[k % 2]; }
 
  private:
+  // How many frames earlier the window must start for frame `from` of the file to be read to
+  // at least kSlowCopyBytes past its place in a page, or to the same place; 0 if it is.
+  uint32_t FramesToShift(const CWaveBuffer& into, uint32_t from, uint32_t kept) const {
+    const std::optional<uint32_t> source = m_in.OffsetInPage(from);
+    if (!source) return 0;
+    const size_t frameBytes = into.Format().blockAlign;
+    const auto target = reinterpret_cast<uintptr_t>(into.Data() + size_t{kept} * frameBytes);
+    const auto ahead = static_cast<uint32_t>((target - *source) % kPageBytes);
+    if (ahead == 0 || ahead >= kSlowCopyBytes) return 0;
+    return static_cast<uint32_t>((kSlowCopyBytes - ahead + frameBytes - 1) / frameBytes);
+  }
+
+  // Targets up to this far past their source within a page copy slowly.
+  static constexpr uint32_t kSlowCopyBytes = 32;
+
   struct Range {
     bool held = false;
     uint32_t first = 0;

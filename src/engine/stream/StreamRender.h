@@ -5,18 +5,26 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
 #include "effects/EffectParameters.h"
 
 class CWaveBuffer;
 
 // Where a stream's source frames come from.
+// A file's pages as the kernel copies from them: 4 KiB, whatever the page size, as the
+// processor's store buffer compares the low 12 bits of addresses.
+inline constexpr uint32_t kPageBytes = 4096;
+
 class StreamSource {
  public:
   virtual ~StreamSource() = default;
   // Reads frames [first, first + count) into dst as the source wave holds them in memory;
   // answers how many whole frames arrived.
   virtual uint64_t Read(uint32_t first, uint32_t count, uint8_t* dst) = 0;
+  // How far into a page of the file frame's bytes lie, where Read copies them straight from the
+  // file's pages; nothing otherwise.
+  virtual std::optional<uint32_t> OffsetInPage(uint32_t) const { return std::nullopt; }
 };
 
 // Where the result file's bytes go, in order: the header, then the samples.
