@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "audio/Truncate.h"
@@ -18,8 +19,28 @@
 
 namespace {
 
-// kBlockFrames frames of a run, from its frame k, of a packed layout, with gains of at most 2 in
-// size, where the plain conversion equals TruncateToInt32.
+// Mixes kBlockFrames frames of a packed layout with the gains gains(j, left, right) gives frame
+// j, where gains of at most 2 in size keep the plain conversion equal to TruncateToInt32.
+template <class Gains>
+ORBELLE_INLINE uint32_t RotateFrames(const uint8_t* __restrict in, uint8_t* __restrict out,
+                                     PackedLayout layout, Gains&& gains) {
+  return WithPackedFrames(layout, [&](auto frames) ORBELLE_KERNEL_LAMBDA {
+    using Frames = decltype(frames);
+    // The mix first, in a loop of its own: the gains' loop then works on 32-bit lanes only.
+    int32_t mono[kBlockFrames];
+    for (uint32_t j = 0; j < kBlockFrames; ++j) mono[j] = Frames::Mono(in, j);
+    return StoreBlock<Frames>(out,
+                              [&](uint32_t j, int32_t& left, int32_t& right) ORBELLE_KERNEL_LAMBDA {
+                                double gainL;
+                                double gainR;
+                                gains(j, gainL, gainR);
+                                left = static_cast<int32_t>(mono[j] * gainL);
+                                right = static_cast<int32_t>(mono[j] * gainR);
+                              });
+  });
+}
+
+// A block inside one run, from the run's frame k.
 ORBELLE_KERNEL(uint32_t, RotateBlock,
                (const uint8_t* __restrict in, uint8_t* __restrict out, PackedLayout layout,
                 const GainRun& run, uint32_t k),
@@ -29,38 +50,77 @@ ORBELLE_KERNEL(uint32_t, RotateBlock,
   // below 2^53, one converted once, the other from a small signed integer, which vectorizes
   // without the corrections an unsigned conversion needs.
   const double base = k;
-  return WithPackedFrames(layout, [&](auto frames) ORBELLE_KERNEL_LAMBDA {
-    using Frames = decltype(frames);
-    // The mix first, in a loop of its own: the gains' loop then works on 32-bit lanes only.
-    int32_t mono[kBlockFrames];
-    for (uint32_t j = 0; j < kBlockFrames; ++j) mono[j] = Frames::Mono(in, j);
-    return StoreBlock<Frames>(out,
-                              [&](uint32_t j, int32_t& left, int32_t& right) ORBELLE_KERNEL_LAMBDA {
-                                const double n = base + static_cast<int32_t>(j);
-                                left = static_cast<int32_t>(mono[j] * (r.startL + n * r.stepL));
-                                right = static_cast<int32_t>(mono[j] * (r.startR + n * r.stepR));
-                              });
-  });
+  return RotateFrames(in, out, layout,
+                      [&](uint32_t j, double& gainL, double& gainR) ORBELLE_KERNEL_LAMBDA {
+                        const double n = base + static_cast<int32_t>(j);
+                        gainL = r.startL + n * r.stepL;
+                        gainR = r.startR + n * r.stepR;
+                      });
 }
 
-// Frames [from, to) of run, which starts at or before from. With bounded gains the blocks of
-// the packed formats that the kernels take go through them.
+// A block from frame start whose frames lie in the runs from run on, up to last.
+ORBELLE_KERNEL(uint32_t, RotateBlockOfRuns,
+               (const uint8_t* __restrict in, uint8_t* __restrict out, PackedLayout layout,
+                const GainRun* run, const GainRun* last, uint32_t start),
+               (in, out, layout, run, last, start)) {
+  double gainsL[kBlockFrames];
+  double gainsR[kBlockFrames];
+  for (uint32_t j = 0; j < kBlockFrames; ++run) {
+    const GainRun r = run[0];
+    const uint32_t next =
+        run == last ? kBlockFrames : std::min<uint32_t>(kBlockFrames, run[1].first - start);
+    // As RotateBlock forms the frame's k, from the run's frame at this block's start.
+    const double base = static_cast<double>(start) - r.first;
+    for (; j < next; ++j) {
+      const double n = base + static_cast<int32_t>(j);
+      gainsL[j] = r.startL + n * r.stepL;
+      gainsR[j] = r.startR + n * r.stepR;
+    }
+  }
+  return RotateFrames(in, out, layout,
+                      [&](uint32_t j, double& gainL, double& gainR) ORBELLE_KERNEL_LAMBDA {
+                        gainL = gainsL[j];
+                        gainR = gainsR[j];
+                      });
+}
+
+// Frames [from, to) of the runs, the first of which starts at or before from. With bounded
+// gains the blocks of the packed formats that the kernels take go through them.
 template <class Source, class Result>
-void MixRun(Source in, Result out, const GainRun& run, uint32_t from, uint32_t to, bool bounded) {
-  const auto plain = [&](uint32_t first, uint32_t last) {
-    PutFrames(out, first, last, [&](uint32_t i, int32_t& left, int32_t& right) {
-      const int32_t x = MonoAt(in, i);
-      left = TruncateToInt32(x * RunGainL(run, i - run.first));
-      right = TruncateToInt32(x * RunGainR(run, i - run.first));
-    });
+void MixRuns(Source in, Result out, std::span<const GainRun> runs, uint32_t from, uint32_t to,
+             bool bounded) {
+  const GainRun* const last = &runs.back();
+  // The run that holds frame, at or after the one given.
+  const auto runAt = [&](const GainRun* run, uint32_t frame) {
+    while (run != last && run[1].first <= frame) ++run;
+    return run;
+  };
+  const auto plain = [&](uint32_t first, uint32_t end) {
+    for (const GainRun* run = runAt(runs.data(), first); first < end; ++run) {
+      const uint32_t next = run == last ? end : std::min(end, run[1].first);
+      PutFrames(out, first, next, [&](uint32_t i, int32_t& left, int32_t& right) {
+        const int32_t x = MonoAt(in, i);
+        left = TruncateToInt32(x * RunGainL(*run, i - run->first));
+        right = TruncateToInt32(x * RunGainR(*run, i - run->first));
+      });
+      first = next;
+    }
   };
   constexpr auto layout = PackedLayoutOf<Source, Result>();
   if constexpr (layout) {
     if (!bounded) return plain(from, to);
+    const GainRun* run = runs.data();
     ForEachBlock(from, to, from, to, plain, [&](uint32_t start) {
-      out.AddWraps(start,
-                   RotateBlock(in.FramesAt(start, kBlockFrames), out.FramesAt(start, kBlockFrames),
-                               *layout, run, start - run.first));
+      run = runAt(run, start);
+      uint32_t wrapped;
+      if (run == last || run[1].first >= start + kBlockFrames) {
+        wrapped = RotateBlock(in.FramesAt(start, kBlockFrames), out.FramesAt(start, kBlockFrames),
+                              *layout, *run, start - run->first);
+      } else {
+        wrapped = RotateBlockOfRuns(in.FramesAt(start, kBlockFrames),
+                                    out.FramesAt(start, kBlockFrames), *layout, run, last, start);
+      }
+      out.AddWraps(start, wrapped);
     });
   } else {
     plain(from, to);
@@ -143,13 +203,10 @@ bool RenderImageRotate(const CWaveBuffer& source, CWaveBuffer& result, const Ima
       return;
     }
     ForEachWindowRange(result, [&](uint32_t from, uint32_t last) {
-      auto run = std::upper_bound(runs.begin(), runs.end(), from,
-                                  [](uint32_t frame, const GainRun& r) { return frame < r.first; });
-      for (--run; from < last; ++run) {
-        const uint32_t end = run + 1 == runs.end() ? last : std::min(last, run[1].first);
-        MixRun(in, out, *run, from, end, bounded);
-        from = end;
-      }
+      const auto run =
+          std::upper_bound(runs.begin(), runs.end(), from,
+                           [](uint32_t frame, const GainRun& r) { return frame < r.first; });
+      MixRuns(in, out, std::span(run - 1, runs.end()), from, last, bounded);
     });
   });
   if (context.stream != nullptr) {
