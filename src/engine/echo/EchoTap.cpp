@@ -118,24 +118,14 @@ ORBELLE_KERNEL(uint32_t, DryBlock,
 
 // kBlockFrames frames of sums, already as stored, into a packed result's bytes, as Put writes
 // them.
-ORBELLE_KERNEL(void, Put16,
-               (uint8_t* __restrict bytes, const int32_t* __restrict left,
+ORBELLE_KERNEL(void, PutBlock,
+               (uint8_t* __restrict bytes, int bits, const int32_t* __restrict left,
                 const int32_t* __restrict right),
-               (bytes, left, right)) {
-  for (uint32_t k = 0; k < kBlockFrames; ++k) {
-    const int16_t pair[2] = {static_cast<int16_t>(left[k]), static_cast<int16_t>(right[k])};
-    std::memcpy(bytes + 4 * k, pair, sizeof pair);
-  }
-}
-
-ORBELLE_KERNEL(void, Put8,
-               (uint8_t* __restrict bytes, const int32_t* __restrict left,
-                const int32_t* __restrict right),
-               (bytes, left, right)) {
-  for (uint32_t k = 0; k < kBlockFrames; ++k) {
-    bytes[2 * k] = static_cast<uint8_t>((left[k] >> 8) + 128);
-    bytes[2 * k + 1] = static_cast<uint8_t>((right[k] >> 8) + 128);
-  }
+               (bytes, bits, left, right)) {
+  const auto put = [&](auto frames) ORBELLE_KERNEL_LAMBDA {
+    for (uint32_t k = 0; k < kBlockFrames; ++k) frames.Store(bytes, k, left[k], right[k]);
+  };
+  return bits == 8 ? put(PackedFrames<8, 2>{}) : put(PackedFrames<16, 2>{});
 }
 
 // The echo input of `count` consecutive source frames from `start` (counted modulo 2^32, as
@@ -602,13 +592,10 @@ template <class Result>
 void PutSums(Result& result, uint32_t tile, uint32_t count, const int32_t* left,
              const int32_t* right) {
   uint32_t j = 0;
-  if constexpr (std::is_same_v<Result, PackedStereoResult<16>>) {
+  constexpr bool kEight = std::is_same_v<Result, PackedStereoResult<8>>;
+  if constexpr (kEight || std::is_same_v<Result, PackedStereoResult<16>>) {
     for (; j + kBlockFrames <= count; j += kBlockFrames) {
-      Put16(result.FramesAt(tile + j, kBlockFrames), left + j, right + j);
-    }
-  } else if constexpr (std::is_same_v<Result, PackedStereoResult<8>>) {
-    for (; j + kBlockFrames <= count; j += kBlockFrames) {
-      Put8(result.FramesAt(tile + j, kBlockFrames), left + j, right + j);
+      PutBlock(result.FramesAt(tile + j, kBlockFrames), kEight ? 8 : 16, left + j, right + j);
     }
   }
   for (; j < count; ++j) result.Put(tile + j, left[j], right[j]);
