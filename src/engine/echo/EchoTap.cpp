@@ -58,7 +58,7 @@ TapPlan PlanOf(const EchoTap& tap, uint32_t sampleRate) {
 
 // A tap whose gains are all zero adds trunc(x × 0) = 0 to a sum already stored, which storing
 // again leaves as it is in an integer result. A float result holds sums beyond full scale that
-// the value read back is limited from, so there such a tap still stores what it reads.
+// the value read back is limited from, so there such a tap stores the sum limited.
 bool IsSilent(const TapPlan& plan) {
   return plan.gainL == 0.0 && plan.gainR == 0.0 && plan.gainS == 0.0;
 }
@@ -289,13 +289,16 @@ ORBELLE_KERNEL(uint32_t, AddTap24,
                           [](uint32_t, int, int32_t sum) { return Int24Codec::Kept(sum); });
 }
 
-// Several taps at once over a tile of a packed result, the sums of a group of frames kept in
-// vector registers from the first tap to the last instead of stored after each. A 16-bit sum
-// keeps its low 16 bits after every tap, which is addition modulo 2^16; an 8-bit sum keeps the
-// multiple of 256 below it as well, which the group applies after every tap. Held 0x8000 above
-// their value, the sums of a group that never leaves the 16-bit range keep their top 16 bits at
-// 0, which one OR a sum checks; a group where any sum leaves it, counted or not, is added again
-// from its starting sums, each sum stored as the result stores it, wraps and all.
+// Several taps at once over a tile, the sums of a group of frames kept in vector registers from
+// the first tap to the last instead of stored after each. What a result keeps of a sum between
+// two taps is its low 16 bits (16-bit), those without their low byte (8-bit), its low 24 bits
+// (24- and 32-bit) or the sum limited to full scale (float). Inside the range of the result's
+// scale each of these keeps the sum as it is (an 8-bit result drops the low byte, which the
+// group applies after every tap). Held half the range above their value, the sums of a group
+// that never leaves the range keep their bits above it at 0, which one OR a sum checks; a group
+// where any sum leaves it, counted or not, is added again from its starting sums, each sum kept
+// as the result keeps it, wraps and all. Since every sum before the first that leaves the range
+// lies inside it and no tap adds 2^30 or more, that first one never passes 32 bits unseen.
 //
 // A group is as many frames as a set's registers hold doubles twice over: sixteen with AVX-512,
 // eight with the others, whose vectors of sixteen the compiler would take apart lane by lane.
@@ -320,11 +323,33 @@ struct GroupWidth<16> {
 template <KernelSet kSet>
 using GroupWidthOf = GroupWidth<kSet == KernelSet::kAvx512 ? 16 : 8>;
 static_assert(kTile % 16 == 0);
-constexpr uint32_t kOffset = 0x8000;
+
+// What a result keeps of a running sum between two taps. A float result holds the last sum
+// itself, beyond full scale too, and the next tap adds to it limited: its tile holds that sum.
+enum class SumRule { kLow16, kHigh8, kLow24, kLimited };
+
+template <SumRule kRule>
+constexpr int kRangeBits = kRule == SumRule::kLow16 || kRule == SumRule::kHigh8 ? 16 : 24;
+
+template <SumRule kRule>
+constexpr uint32_t kOffset = uint32_t{1} << (kRangeBits<kRule> - 1);
+
+template <class Result>
+constexpr std::optional<SumRule> SumRuleOf() {
+  if constexpr (std::is_same_v<Result, PackedStereoResult<16>>) return SumRule::kLow16;
+  if constexpr (std::is_same_v<Result, PackedStereoResult<8>>) return SumRule::kHigh8;
+  if constexpr (std::is_same_v<Result, WideStereoResult<Int24Codec>> ||
+                std::is_same_v<Result, WideStereoResult<Int32Codec>>) {
+    return SumRule::kLow24;
+  }
+  if constexpr (std::is_same_v<Result, WideStereoResult<Float32Codec>>) return SumRule::kLimited;
+  return std::nullopt;
+}
 
 // Which products a tap needs: one side and the back copy (a hard pan), both sides from one
-// product (a centred tap in front), or all three.
-enum class TapShape : uint8_t { kLeftAndBack, kRightAndBack, kBothSame, kAll };
+// product (a centred tap in front), all three, or none (a silent tap, which a float result
+// keeps as the last: its sum is then stored limited).
+enum class TapShape : uint8_t { kLeftAndBack, kRightAndBack, kBothSame, kAll, kNone };
 
 // A tap as the group kernel reads it: where in the tile's echo input its two copies start.
 struct GroupTap {
@@ -335,6 +360,7 @@ struct GroupTap {
 };
 
 TapShape ShapeOf(const TapPlan& plan) {
+  if (IsSilent(plan)) return TapShape::kNone;
   if (plan.gainR == 0.0) return TapShape::kLeftAndBack;
   if (plan.gainL == 0.0) return TapShape::kRightAndBack;
   if (plan.gainL == plan.gainR && plan.gainS == 0.0) return TapShape::kBothSame;
@@ -361,12 +387,28 @@ ORBELLE_INLINE typename W::Lanes ProductLanes(const double* x, double gain) {
   return typename W::Lanes(__builtin_convertvector(lanes * gain, typename W::SignedLanes));
 }
 
-template <int Bits, class Lanes>
+// What the result keeps of sums inside its range: all of them but an 8-bit result's low byte.
+template <SumRule kRule, class Lanes>
 ORBELLE_INLINE Lanes StoredLanes(Lanes sum) {
-  if constexpr (Bits == 8) {
+  if constexpr (kRule == SumRule::kHigh8) {
     return sum & ~uint32_t{0xFF};
   } else {
     return sum;
+  }
+}
+
+// What the result keeps of any sums, as its Stored answers.
+template <SumRule kRule, class W, class Lanes = typename W::Lanes>
+ORBELLE_INLINE Lanes KeptLanes(Lanes sum) {
+  using SignedLanes = typename W::SignedLanes;
+  if constexpr (kRule == SumRule::kLimited) {
+    const SignedLanes value = SignedLanes(sum);
+    const SignedLanes low = value < -kWideFullScale ? SignedLanes{} - kWideFullScale : value;
+    return Lanes(low > kWideFullScale - 1 ? SignedLanes{} + (kWideFullScale - 1) : low);
+  } else {
+    constexpr int kDropped = 32 - kRangeBits<kRule>;
+    const Lanes low = Lanes(SignedLanes(sum << kDropped) >> kDropped);
+    return kRule == SumRule::kHigh8 ? low & ~uint32_t{0xFF} : low;
   }
 }
 
@@ -393,6 +435,10 @@ ORBELLE_INLINE void TapLanes(const GroupTap& tap, const double* input, Lanes& to
       toLeft = ProductLanes<W>(inPhase, tap.plan.gainL);
       toRight = toLeft;
       return;
+    case TapShape::kNone:
+      toLeft = Lanes{};
+      toRight = Lanes{};
+      return;
     case TapShape::kAll:
       break;
   }
@@ -403,7 +449,7 @@ ORBELLE_INLINE void TapLanes(const GroupTap& tap, const double* input, Lanes& to
 
 // Adds every tap to one group's sums, each held kOffset above its value; answers the OR of
 // the sums after every tap.
-template <int Bits, class W, class Lanes = typename W::Lanes>
+template <SumRule kRule, class W, class Lanes = typename W::Lanes>
 ORBELLE_INLINE Lanes AddTapsToGroup(Lanes& left, Lanes& right, const double* input,
                                     const GroupTap* taps, size_t count) {
   Lanes seen{};
@@ -411,26 +457,25 @@ ORBELLE_INLINE Lanes AddTapsToGroup(Lanes& left, Lanes& right, const double* inp
     Lanes toLeft;
     Lanes toRight;
     TapLanes<W>(taps[t], input, toLeft, toRight);
-    left = StoredLanes<Bits>(left + toLeft);
-    right = StoredLanes<Bits>(right + toRight);
+    left = StoredLanes<kRule>(left + toLeft);
+    right = StoredLanes<kRule>(right + toRight);
     seen |= left | right;
   }
   return seen;
 }
 
-// A sum as the result holds it once stored, its low 16 bits (of which 8-bit keeps the high
-// byte); a lane of wraps counts 1 where that differs from the sum and the lane is counted.
-template <int Bits, class W, class Lanes = typename W::Lanes>
-ORBELLE_INLINE Lanes StoreWrapping(Lanes sum, Lanes counted, Lanes& wraps) {
-  using SignedLanes = typename W::SignedLanes;
-  const Lanes low16 = Lanes(SignedLanes(sum << 16) >> 16);
-  wraps += Lanes(SignedLanes(low16) != SignedLanes(sum)) & counted;
-  return Bits == 8 ? low16 & ~uint32_t{0xFF} : low16;
+// One tap's sums from the sums the tile holds: a float result's are limited first. A lane of
+// wraps counts 1 where a sum leaves the range and the lane is counted.
+template <SumRule kRule, class W, class Lanes = typename W::Lanes>
+ORBELLE_INLINE Lanes AddWrapping(Lanes held, Lanes add, Lanes counted, Lanes& wraps) {
+  const Lanes sum = (kRule == SumRule::kLimited ? KeptLanes<kRule, W>(held) : held) + add;
+  wraps += Lanes((sum + kOffset<kRule>) >> kRangeBits<kRule> != 0) & counted;
+  return kRule == SumRule::kLimited ? sum : KeptLanes<kRule, W>(sum);
 }
 
-// The same taps one after the other from a group's own sums, every sum stored as the result
-// stores it, wraps and all; answers how many of the sums of the counted frames wrapped.
-template <int Bits, class W>
+// The same taps one after the other from a group's own sums, every sum kept as the result
+// keeps it, wraps and all; answers how many of the sums of the counted frames wrapped.
+template <SumRule kRule, class W>
 ORBELLE_INLINE uint32_t AddTapsWrapping(int32_t* left, int32_t* right, const double* input,
                                         const GroupTap* taps, size_t count, uint32_t counted) {
   using Lanes = typename W::Lanes;
@@ -444,8 +489,8 @@ ORBELLE_INLINE uint32_t AddTapsWrapping(int32_t* left, int32_t* right, const dou
     Lanes toLeft;
     Lanes toRight;
     TapLanes<W>(taps[t], input, toLeft, toRight);
-    sumL = StoreWrapping<Bits, W>(sumL + toLeft, inResult, wraps);
-    sumR = StoreWrapping<Bits, W>(sumR + toRight, inResult, wraps);
+    sumL = AddWrapping<kRule, W>(sumL, toLeft, inResult, wraps);
+    sumR = AddWrapping<kRule, W>(sumR, toRight, inResult, wraps);
   }
   StoreLanes(left, sumL);
   StoreLanes(right, sumR);
@@ -460,45 +505,54 @@ constexpr size_t kTapsAPass = 8;
 
 // The taps of a tile whose echo input starts at input, over its kTile sums, of which the first
 // `counted` are the result's frames; answers how many of those sums wrapped.
-template <int Bits, class W>
+template <SumRule kRule, class W>
 ORBELLE_INLINE uint32_t AddTapsToTile(int32_t* left, int32_t* right, const double* input,
                                       const GroupTap* taps, size_t count, uint32_t counted) {
   using Lanes = typename W::Lanes;
   constexpr uint32_t kGroupFrames = W::kFrames;
+  // A float result's tile may hold sums beyond full scale, which the next tap reads limited.
+  const auto start = [](const int32_t* sums) ORBELLE_KERNEL_LAMBDA {
+    const Lanes held = LoadLanes<W>(sums);
+    return (kRule == SumRule::kLimited ? KeptLanes<kRule, W>(held) : held) + kOffset<kRule>;
+  };
   uint32_t wrapped = 0;
   for (size_t first = 0; first < count; first += kTapsAPass) {
     const GroupTap* pass = taps + first;
     const size_t inPass = std::min(kTapsAPass, count - first);
     for (uint32_t g = 0; g < kTile; g += kGroupFrames) {
-      Lanes sumL = LoadLanes<W>(left + g) + kOffset;
-      Lanes sumR = LoadLanes<W>(right + g) + kOffset;
-      const Lanes seen = AddTapsToGroup<Bits, W>(sumL, sumR, input + g, pass, inPass);
+      Lanes sumL = start(left + g);
+      Lanes sumR = start(right + g);
+      const Lanes seen = AddTapsToGroup<kRule, W>(sumL, sumR, input + g, pass, inPass);
       uint32_t outside = 0;
       for (uint32_t k = 0; k < kGroupFrames; ++k) outside |= seen[k];
-      if (outside >> 16 == 0) [[likely]] {
-        StoreLanes(left + g, sumL - kOffset);
-        StoreLanes(right + g, sumR - kOffset);
+      if (outside >> kRangeBits<kRule> == 0) [[likely]] {
+        StoreLanes(left + g, sumL - kOffset<kRule>);
+        StoreLanes(right + g, sumR - kOffset<kRule>);
         continue;
       }
       const uint32_t inGroup = counted > g ? std::min(counted - g, kGroupFrames) : 0;
-      wrapped += AddTapsWrapping<Bits, W>(left + g, right + g, input + g, pass, inPass, inGroup);
+      wrapped += AddTapsWrapping<kRule, W>(left + g, right + g, input + g, pass, inPass, inGroup);
     }
   }
   return wrapped;
 }
 
-ORBELLE_KERNEL_PER_SET(uint32_t, AddTaps16,
-                       (int32_t * left, int32_t* right, const double* input, const GroupTap* taps,
-                        size_t count, uint32_t counted),
-                       (left, right, input, taps, count, counted)) {
-  return AddTapsToTile<16, GroupWidthOf<kSet>>(left, right, input, taps, count, counted);
-}
-
-ORBELLE_KERNEL_PER_SET(uint32_t, AddTaps8,
-                       (int32_t * left, int32_t* right, const double* input, const GroupTap* taps,
-                        size_t count, uint32_t counted),
-                       (left, right, input, taps, count, counted)) {
-  return AddTapsToTile<8, GroupWidthOf<kSet>>(left, right, input, taps, count, counted);
+ORBELLE_KERNEL_PER_SET(uint32_t, AddTaps,
+                       (SumRule rule, int32_t* left, int32_t* right, const double* input,
+                        const GroupTap* taps, size_t count, uint32_t counted),
+                       (rule, left, right, input, taps, count, counted)) {
+  using W = GroupWidthOf<kSet>;
+  switch (rule) {
+    case SumRule::kLow16:
+      return AddTapsToTile<SumRule::kLow16, W>(left, right, input, taps, count, counted);
+    case SumRule::kHigh8:
+      return AddTapsToTile<SumRule::kHigh8, W>(left, right, input, taps, count, counted);
+    case SumRule::kLow24:
+      return AddTapsToTile<SumRule::kLow24, W>(left, right, input, taps, count, counted);
+    case SumRule::kLimited:
+      break;
+  }
+  return AddTapsToTile<SumRule::kLimited, W>(left, right, input, taps, count, counted);
 }
 
 // Packed and wide integer results store without touching memory, so their kernels run over
@@ -533,15 +587,13 @@ void AddTapTo(Result& result, bool inRange, int32_t* left, int32_t* right, const
                   AddTapWraps(result, inRange, left, right, inPhase, back, tap, first, count));
 }
 
-// Adds every tap to a whole tile of a packed result at once; input is the echo input at the
-// tile's first frame minus the farthest delay.
+// Adds every tap to a whole tile at once; input is the echo input at the tile's first frame
+// minus the farthest delay.
 template <class Result>
 void AddGroupedTaps(Result& result, int32_t* left, int32_t* right, const double* input,
                     const std::vector<GroupTap>& taps, uint32_t first, uint32_t count) {
-  if constexpr (std::is_same_v<Result, PackedStereoResult<16>>) {
-    result.AddWraps(first, AddTaps16(left, right, input, taps.data(), taps.size(), count));
-  } else if constexpr (std::is_same_v<Result, PackedStereoResult<8>>) {
-    result.AddWraps(first, AddTaps8(left, right, input, taps.data(), taps.size(), count));
+  if constexpr (constexpr std::optional<SumRule> rule = SumRuleOf<Result>()) {
+    result.AddWraps(first, AddTaps(*rule, left, right, input, taps.data(), taps.size(), count));
   }
 }
 
@@ -563,12 +615,14 @@ struct Walk {
 Walk PlanWalk(const EchoTap* taps, size_t count, const CWaveBuffer& source,
               const CWaveBuffer& result, int inputLevel, bool withDry) {
   const uint32_t rate = source.SampleRate();
-  const bool skipSilent = result.Kind() != SampleKind::kFloat;
+  // A silent tap before another reads and keeps what it reads, which the next one reads again;
+  // only as the last of a float result's does it change what is stored.
+  const bool keepsLastSilent = result.Kind() == SampleKind::kFloat;
   Walk walk{{}, inputLevel / 100.0, withDry, true, 0, 0};
   double largestGain = 0;
   for (size_t k = 0; k < count; ++k) {
     const TapPlan plan = PlanOf(taps[k], rate);
-    if (skipSilent && IsSilent(plan)) continue;
+    if (IsSilent(plan) && !(keepsLastSilent && k + 1 == count)) continue;
     walk.taps.push_back(plan);
     largestGain = std::max(
         {largestGain, std::fabs(plan.gainL), std::fabs(plan.gainR), std::fabs(plan.gainS)});
@@ -602,9 +656,10 @@ void PutSums(Result& result, uint32_t tile, uint32_t count, const int32_t* left,
 }
 
 // The running sums of a tile before the first tap: the dry values (or what the result holds)
-// as stored, and 0 past the tile's `count` frames.
+// as stored, or as they are where the tile holds a float result's sums (held), and 0 past the
+// tile's `count` frames.
 template <class Source, class Result>
-void StartSums(const Walk& walk, const Source& source, Result& result, uint32_t tile,
+void StartSums(const Walk& walk, const Source& source, Result& result, bool held, uint32_t tile,
                uint32_t count, int32_t* left, int32_t* right) {
   const uint32_t sourceFrames = source.Frames();
   const uint32_t inSource = sourceFrames > tile ? std::min(count, sourceFrames - tile) : 0;
@@ -634,8 +689,8 @@ void StartSums(const Walk& walk, const Source& source, Result& result, uint32_t 
       dryR = inRange ? Product<true>(sourceR, walk.a) : Product<false>(sourceR, walk.a);
     }
     wrapped += WrapsOnScale<Result::kScaleBits>(dryL) + WrapsOnScale<Result::kScaleBits>(dryR);
-    left[j] = result.Stored(frame, 1, dryL);
-    right[j] = result.Stored(frame, 2, dryR);
+    left[j] = held ? dryL : result.Stored(frame, 1, dryL);
+    right[j] = held ? dryR : result.Stored(frame, 2, dryR);
   }
   result.AddWraps(tile, wrapped);
   std::fill(left + count, left + kTile, 0);
@@ -651,10 +706,10 @@ void WalkFrames(const Walk& walk, const Source& source, Result& result, uint32_t
   // A short range needs no more than its own frames' window.
   const uint32_t longest = std::min(segment, last - first);
   const size_t windowFrames = windowed && !walk.taps.empty() ? longest + walk.spread + kTile : 0;
-  // A packed result adds all taps of a tile at once, reading the echo input as doubles.
-  constexpr bool kPacked = std::is_same_v<Result, PackedStereoResult<16>> ||
-                           std::is_same_v<Result, PackedStereoResult<8>>;
-  const bool grouped = kPacked && windowed && walk.inRange;
+  // A result the kernels know adds all taps of a tile at once, reading the echo input as
+  // doubles, and is written once the tile's last tap is added.
+  const bool grouped = SumRuleOf<Result>() && windowed && walk.inRange;
+  const bool held = grouped && Result::kStoredWrites;
   std::vector<int32_t> window(grouped ? 0 : windowFrames);
   // Every segment fills its window whole, so it starts without a fill of its own.
   const auto exactWindow = std::make_unique_for_overwrite<double[]>(grouped ? windowFrames : 0);
@@ -687,7 +742,7 @@ void WalkFrames(const Walk& walk, const Source& source, Result& result, uint32_t
     for (uint32_t tile = from, count = 0; tile < to; tile += count) {
       count = static_cast<uint32_t>(std::min<uint64_t>(to, (uint64_t{tile} / kTile + 1) * kTile) -
                                     tile);
-      StartSums(walk, source, result, tile, count, left, right);
+      StartSums(walk, source, result, held, tile, count, left, right);
       if (grouped) {
         AddGroupedTaps(result, left, right, exactWindow.get() + (tile - from), groupTaps, tile,
                        count);
@@ -708,7 +763,7 @@ void WalkFrames(const Walk& walk, const Source& source, Result& result, uint32_t
         }
         AddTapTo(result, walk.inRange, left, right, x1, x2, tap, tile, count);
       }
-      if constexpr (!Result::kStoredWrites) PutSums(result, tile, count, left, right);
+      if (!Result::kStoredWrites || held) PutSums(result, tile, count, left, right);
     }
     from = to;
   }
