@@ -173,13 +173,24 @@ class WideStereoResult {
   static constexpr int kScaleBits = 24;
 
   ORBELLE_INLINE void Put(uint32_t frame, int32_t left, int32_t right) const {
-    uint8_t* at = SlotAt(frame, 1);
+    Store(SlotAt(frame, 1), 0, left, right);
+  }
+
+  // Stores frame k of the bytes that FramesAt gives, as Put stores it.
+  ORBELLE_INLINE static void Store(uint8_t* frames, uint32_t k, int32_t left, int32_t right) {
+    uint8_t* at = frames + size_t{k} * 2 * Codec::kBytes;
     if constexpr (requires { Codec::WriteStereo(at, left, right); }) {
       Codec::WriteStereo(at, left, right);
     } else {
       Codec::Write(at, left);
       Codec::Write(at + Codec::kBytes, right);
     }
+  }
+
+  // The bytes of frames [frame, frame + count), all held, for a block kernel.
+  uint8_t* FramesAt(uint32_t frame, uint32_t count) const {
+    ORBELLE_CHECK_WINDOW(frame - m_first <= m_held && count <= m_held - (frame - m_first));
+    return m_bytes + size_t{frame - m_first} * 2 * Codec::kBytes;
   }
 
   ORBELLE_INLINE int32_t Get(uint32_t frame, int channel) const {
