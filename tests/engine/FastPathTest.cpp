@@ -299,21 +299,28 @@ RefParams EdgeParams(const std::string& effect, int pick, std::mt19937& rng) {
   return params;
 }
 
-// Stretches of random samples, of the range's ends (whose negation wraps, and whose sums and
-// products pass full scale) and of one value held (pitch split's window sums then fall on
-// multiples of 20), each of 1 to 150 frames.
-RefWave EdgeWave(int channels, int bits, uint32_t rate, uint32_t frames, std::mt19937& rng) {
-  RefWave wave = RandomWave(channels, bits, rate, frames, rng);
-  std::uniform_int_distribution<int> any(-32768, 32767);
+// Stretches of random samples (with a float's special values), of the range's ends (whose
+// negation wraps, and whose sums and products pass full scale), of one value held (pitch split's
+// window sums then fall on multiples of 20) and, on the 24-bit scale, of values next to its ends,
+// each of 1 to 150 frames.
+RefWave EdgeWave(const Format& format, uint32_t frames, std::mt19937& rng) {
+  const int channels = format.channels;
+  RefWave wave =
+      RandomWave(channels, format.bits, format.rate, frames, rng, -32768, 32767, format.isFloat);
+  const int32_t fullScale = format.bits <= 16 ? 32768 : 8388608;
+  const int32_t nearEnds[] = {fullScale - 1,  fullScale - 2, -fullScale,
+                              -fullScale + 1, fullScale / 2, -fullScale / 2 - 1};
+  std::uniform_int_distribution<int32_t> any(-fullScale, fullScale - 1);
   for (uint32_t f = 0; f < frames;) {
     const uint32_t end = std::min(frames, f + 1 + static_cast<uint32_t>(rng() % 150));
-    const int kind = static_cast<int>(rng() % 4);
-    const int held = any(rng);
+    const int kind = static_cast<int>(rng() % (format.bits <= 16 ? 4 : 5));
+    const int32_t held = any(rng);
     for (; f < end; ++f) {
       for (int channel = 1; channel <= channels; ++channel) {
-        if (kind == 1) wave.Put(f, rng() % 2 ? -32768 : 32767, channel);
-        if (kind == 2) wave.Put(f, (f + channel) % 2 ? -32768 : 32767, channel);
+        if (kind == 1) wave.Put(f, rng() % 2 ? -fullScale : fullScale - 1, channel);
+        if (kind == 2) wave.Put(f, (f + channel) % 2 ? -fullScale : fullScale - 1, channel);
         if (kind == 3) wave.Put(f, channel == 1 ? held : -held, channel);
+        if (kind == 4) wave.Put(f, nearEnds[rng() % std::size(nearEnds)], channel);
       }
     }
   }
@@ -321,12 +328,15 @@ RefWave EdgeWave(int channels, int bits, uint32_t rate, uint32_t frames, std::mt
   return wave;
 }
 
-// The block kernels at their edges, in each packed layout at rates where wide space shifts by
-// whole frames: lengths just past a kernel's block, past blocks of the wrap record and past a
-// render range (so that several threads share the frames), sources at the range's ends, and
-// controls at their ends.
+// The block kernels at their edges, in each layout at rates where wide space shifts by whole
+// frames: lengths just past a kernel's block, past blocks of the wrap record and past a render
+// range (so that several threads share the frames), sources at the range's ends, and controls at
+// their ends.
 TEST_P(FastPathTest, BlockKernelsMatchTheReferenceAtTheirEdges) {
-  const Format formats[] = {{2, 16, 8000}, {1, 16, 44100}, {2, 8, 1000}, {1, 8, 8000}};
+  const Format formats[] = {{2, 16, 8000},        {1, 16, 44100},       {2, 8, 1000},
+                            {1, 8, 8000},         {2, 24, 48000},       {1, 24, 8000},
+                            {2, 32, 1000},        {1, 32, 44100},       {2, 32, 8000, true},
+                            {1, 32, 96000, true}, {2, 64, 44100, true}, {1, 64, 1000, true}};
   const uint32_t lengths[] = {1, 65, 2 * WrapRecord::kBlockFrames + 63,
                               kRenderRangeFrames + WrapRecord::kBlockFrames + 65};
   std::mt19937 rng(31);
@@ -335,11 +345,10 @@ TEST_P(FastPathTest, BlockKernelsMatchTheReferenceAtTheirEdges) {
     const EffectDescriptor& effect = *FindEffect(name);
     for (const Format& format : formats) {
       for (uint32_t frames : lengths) {
-        const RefWave source = EdgeWave(format.channels, format.bits, format.rate, frames, rng);
+        const RefWave source = EdgeWave(format, frames, rng);
         for (int pick = 0; pick < 3; ++pick) {
-          SCOPED_TRACE(std::string(name) + ", " + std::to_string(format.channels) + " ch, " +
-                       std::to_string(format.bits) + " bit, " + std::to_string(format.rate) +
-                       " Hz, " + std::to_string(frames) + " frames, controls " +
+          SCOPED_TRACE(std::string(name) + ", " + Describe(format) + ", " + std::to_string(frames) +
+                       " frames, controls " +
                        (pick == 0   ? "at minima"
                         : pick == 1 ? "at maxima"
                                     : "anywhere"));

@@ -278,13 +278,15 @@ TEST(StreamRenderTest, WrapsAreCountedOverEveryWindow) {
 }
 
 // Windows whose edges fall inside the block kernels' blocks and inside blocks of the wrap
-// record, in each packed layout at rates where the kernels take whole blocks.
+// record, in each layout at rates where the kernels take whole blocks.
 TEST(StreamRenderTest, WindowEdgesInsideKernelBlocksGiveTheBytesOfTheWholeRender) {
   std::mt19937 rng(15);
-  constexpr SourceShape kPacked[] = {
-      {1, 8, false, 8000}, {2, 8, false, 8000}, {1, 16, false, 44100}, {2, 16, false, 1000}};
+  constexpr SourceShape kLayouts[] = {
+      {1, 8, false, 8000},  {2, 8, false, 8000},   {1, 16, false, 44100}, {2, 16, false, 1000},
+      {1, 24, false, 8000}, {2, 24, false, 48000}, {2, 32, false, 1000},  {1, 32, true, 44100},
+      {2, 32, true, 96000}, {2, 64, true, 8000}};
   for (const EffectDescriptor* effect : AllEffects()) {
-    for (const SourceShape& shape : kPacked) {
+    for (const SourceShape& shape : kLayouts) {
       CWaveBuffer source;
       MakeSource(shape, 3 * 4096 + 77, rng, source);
       const ParameterValues values = RandomValues(*effect, rng);
@@ -292,7 +294,8 @@ TEST(StreamRenderTest, WindowEdgesInsideKernelBlocksGiveTheBytesOfTheWholeRender
       if (whole.file.empty()) continue;
       for (uint32_t window : {63u, 65u, 4095u, 4097u}) {
         SCOPED_TRACE(std::string(effect->cliName) + ", " + std::to_string(shape.channels) +
-                     " ch, " + std::to_string(shape.bits) + " bit, windows of " +
+                     " ch, " + std::to_string(shape.bits) +
+                     (shape.isFloat ? " bit float" : " bit") + ", windows of " +
                      std::to_string(window));
         const Streamed streamed = RenderStreamed(*effect, source, values, window);
         ASSERT_EQ(streamed.outcome.status, StreamStatus::Rendered);

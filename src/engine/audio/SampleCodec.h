@@ -39,12 +39,13 @@ template <class T>
 
 // x × 2^23 is exact for every float and double that does not overflow, so only the
 // truncation rounds.
+// Limited before the conversion and without branches, so that the block kernels vectorize it.
 [[gnu::always_inline]] inline int32_t FromFloat(double x) {
   const double scaled = x * kWideFullScale;
-  if (std::isnan(scaled)) return 0;
-  if (scaled <= -kWideFullScale) return -kWideFullScale;
-  if (scaled >= kWideFullScale - 1) return kWideFullScale - 1;
-  return static_cast<int32_t>(scaled);
+  double limited = std::isnan(scaled) ? 0.0 : scaled;
+  limited = limited < -kWideFullScale ? -kWideFullScale : limited;
+  limited = limited > kWideFullScale - 1 ? kWideFullScale - 1 : limited;
+  return static_cast<int32_t>(limited);
 }
 
 }  // namespace sample_codec_detail
@@ -58,6 +59,12 @@ struct Int8Codec {
   static void Write(uint8_t* at, int32_t value) {
     at[0] = static_cast<uint8_t>((value >> 8) + 128);
   }
+  // Both samples of a stereo frame in one store of a 16-bit word.
+  static void WriteStereo(uint8_t* at, int32_t left, int32_t right) {
+    sample_codec_detail::StoreAt(
+        at, static_cast<uint16_t>(static_cast<uint8_t>((left >> 8) + 128) |
+                                  static_cast<uint8_t>((right >> 8) + 128) << 8));
+  }
   static bool Wraps(int32_t value) { return WrapsOnStore(value); }
 };
 
@@ -65,9 +72,7 @@ struct Int16Codec {
   static constexpr int kBytes = 2;
   static constexpr SampleKind kKind = SampleKind::kInteger;
   static constexpr int32_t kFullScale = 32768;
-  static int32_t Read(const uint8_t* at) {
-    return static_cast<int16_t>(static_cast<uint16_t>(at[0] | at[1] << 8));
-  }
+  static int32_t Read(const uint8_t* at) { return sample_codec_detail::LoadAt<int16_t>(at); }
   static void Write(uint8_t* at, int32_t value) {
     sample_codec_detail::StoreAt(at, static_cast<int16_t>(value));
   }
@@ -86,11 +91,13 @@ struct Int24Codec {
     sample_codec_detail::StoreAt(at, static_cast<uint16_t>(value));
     at[2] = static_cast<uint8_t>(value >> 16);
   }
-  // Both samples of a stereo frame in two stores, neither of a character type.
+  // Both samples of a stereo frame as three 16-bit words, none of a character type: stores of
+  // one size at a fixed stride, which the block kernels vectorize.
   static void WriteStereo(uint8_t* at, int32_t left, int32_t right) {
-    const auto low = static_cast<uint32_t>(left) & 0xFFFFFF;
-    sample_codec_detail::StoreAt(at, low | static_cast<uint32_t>(right) << 24);
-    sample_codec_detail::StoreAt(at + 4, static_cast<uint16_t>(right >> 8));
+    using sample_codec_detail::StoreAt;
+    StoreAt(at, static_cast<uint16_t>(left));
+    StoreAt(at + 2, static_cast<uint16_t>((left >> 16 & 0xFF) | (right & 0xFF) << 8));
+    StoreAt(at + 4, static_cast<uint16_t>(right >> 8));
   }
   static bool Wraps(int32_t value) { return WrapsOnWideStore(value); }
   // What Read gives after Write has stored value.
@@ -134,3 +141,14 @@ struct FloatCodec {
 
 using Float32Codec = FloatCodec<float>;
 using Float64Codec = FloatCodec<double>;
+
+// Stores a stereo frame as Codec writes its two samples.
+template <class Codec>
+[[gnu::always_inline]] inline void WriteFrame(uint8_t* at, int32_t left, int32_t right) {
+  if constexpr (requires { Codec::WriteStereo(at, left, right); }) {
+    Codec::WriteStereo(at, left, right);
+  } else {
+    Codec::Write(at, left);
+    Codec::Write(at + Codec::kBytes, right);
+  }
+}

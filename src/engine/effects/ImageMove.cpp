@@ -63,13 +63,14 @@ ORBELLE_KERNEL(uint32_t, MoveBlock,
   // A loop for each side of the point's branch.
   const auto block = [&](auto frames, auto leftward) ORBELLE_KERNEL_LAMBDA {
     using Frames = decltype(frames);
-    return StoreBlock<Frames>(out,
-                              [&](uint32_t k, int32_t& left, int32_t& right) ORBELLE_KERNEL_LAMBDA {
-                                MoveFrame(Frames::Mono(now, k), Frames::Mono(before, k), lr, fb,
-                                          leftward, truncate, left, right);
-                              });
+    const SampleBlock<Frames, kBlockFrames> nowSamples(now);
+    const SampleBlock<Frames, kBlockFrames> beforeSamples(before);
+    return StoreBlock<Frames>(out, [&](uint32_t k, int32_t& left,
+                                       int32_t& right) ORBELLE_KERNEL_LAMBDA {
+      MoveFrame(nowSamples.Mono(k), beforeSamples.Mono(k), lr, fb, leftward, truncate, left, right);
+    });
   };
-  return WithPackedFrames(layout, [&](auto frames) ORBELLE_KERNEL_LAMBDA {
+  return WithBlockFrames(layout, [&](auto frames) ORBELLE_KERNEL_LAMBDA {
     return lr < 0 ? block(frames, std::true_type{}) : block(frames, std::false_type{});
   });
 }
@@ -114,7 +115,7 @@ bool RenderImageMove(const CWaveBuffer& source, CWaveBuffer& result, const Image
                       right);
           });
         };
-        constexpr auto layout = PackedLayoutOf<decltype(in), decltype(out)>();
+        constexpr auto layout = BlockLayoutOf<decltype(in), decltype(out)>();
         if constexpr (layout) {
           // Blocks where the frame and its delayed frame lie inside the source.
           const uint32_t low = InChartRanges(lr, fb) ? delay : runLast;

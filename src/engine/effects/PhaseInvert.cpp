@@ -20,13 +20,14 @@ ORBELLE_KERNEL(uint32_t, InvertBlock,
   // A loop for each side, so that neither holds the choice.
   const auto invert = [&](auto frames, auto left) ORBELLE_KERNEL_LAMBDA {
     using Frames = decltype(frames);
+    const SampleBlock<Frames, kBlockFrames> samples(in);
     return StoreBlock<Frames>(out,
                               [&](uint32_t k, int32_t& outL, int32_t& outR) ORBELLE_KERNEL_LAMBDA {
-                                outL = left ? -Frames::Sample(in, k, 1) : Frames::Sample(in, k, 1);
-                                outR = left ? Frames::Sample(in, k, 2) : -Frames::Sample(in, k, 2);
+                                outL = left ? -samples.Sample(k, 1) : samples.Sample(k, 1);
+                                outR = left ? samples.Sample(k, 2) : -samples.Sample(k, 2);
                               });
   };
-  return WithPackedFrames(layout, [&](auto frames) ORBELLE_KERNEL_LAMBDA {
+  return WithBlockFrames(layout, [&](auto frames) ORBELLE_KERNEL_LAMBDA {
     return invertLeft ? invert(frames, std::true_type{}) : invert(frames, std::false_type{});
   });
 }
@@ -50,7 +51,7 @@ bool RenderPhaseInvert(const CWaveBuffer& source, CWaveBuffer& result, const Pha
         }
       });
     };
-    constexpr auto layout = PackedLayoutOf<decltype(in), decltype(out)>();
+    constexpr auto layout = BlockLayoutOf<decltype(in), decltype(out)>();
     ForEachWindowRange(result, [&](uint32_t first, uint32_t last) {
       if constexpr (layout) {
         ForEachBlock(first, last, 0, in.Frames(), plain, [&](uint32_t i) {

@@ -4,6 +4,8 @@
 // buttons say. The plain algorithm: PitchSplit() in tests/engine/reference/ReferenceEffects.cpp.
 #include "effects/PitchSplit.h"
 
+#include <type_traits>
+
 #include "render/FrameAccess.h"
 #include "render/PackedBlock.h"
 #include "render/RenderThreads.h"
@@ -24,8 +26,8 @@ static_assert(kReachAfter >= kHalfWindow);
 // A product where the plain walk divides, and one that vectorizes cheaply: the double nearest
 // 1/20 lies above it by less than 2^-57, so sum × kTwentieth, rounded, never falls below the
 // quotient's magnitude (a multiple of 20 gives the quotient itself) nor reaches the next whole
-// number, at least 1/20 away, for any sum of 20 values of the 16-bit scale. It truncates to the
-// integer division's value.
+// number, at least 1/20 away, for any sum below 2^31 in size: the excess stays below 2^-26 and
+// the rounding step below 2^-25. It truncates to the integer division's value.
 constexpr double kTwentieth = 1.0 / kWindow;
 
 // kBlockFrames frames of a packed layout whose kSpanFrames frames lie inside the source, the
@@ -35,16 +37,19 @@ ORBELLE_KERNEL(uint32_t, SplitBlock,
                (const uint8_t* __restrict window, uint8_t* __restrict out, PackedLayout layout,
                 bool highOnLeft),
                (window, out, layout, highOnLeft)) {
-  return WithPackedFrames(layout, [&](auto frames) ORBELLE_KERNEL_LAMBDA {
+  return WithBlockFrames(layout, [&](auto frames) ORBELLE_KERNEL_LAMBDA {
     using Frames = decltype(frames);
-    // Half of one 16-bit sample plus half of another stays inside 16 bits.
-    int16_t x[kSpanFrames];
-    for (uint32_t k = 0; k < kSpanFrames; ++k) x[k] = static_cast<int16_t>(Frames::Mono(window, k));
+    // Half of one sample plus half of another stays inside the scale: 16-bit lanes for the
+    // 16-bit one.
+    using Value = std::conditional_t<Frames::kScaleBits == 16, int16_t, int32_t>;
+    const SampleBlock<Frames, kSpanFrames> samples(window);
+    Value x[kSpanFrames];
+    for (uint32_t k = 0; k < kSpanFrames; ++k) x[k] = static_cast<Value>(samples.Mono(k));
     // Sums of 4 values, then of 5 such sums: 7 additions a frame instead of 19.
     constexpr uint32_t kFours = kBlockFrames + kWindow - 4;
     int32_t four[kFours];
     for (uint32_t k = 0; k < kFours; ++k) four[k] = x[k] + x[k + 1] + x[k + 2] + x[k + 3];
-    // Only the highs can leave 16 bits; the lows are means of 16-bit values.
+    // Only the highs can leave the scale; the lows are means of values inside it.
     int32_t lows[kBlockFrames];
     int32_t highs[kBlockFrames];
     for (uint32_t k = 0; k < kBlockFrames; ++k) {
@@ -87,7 +92,7 @@ bool RenderPitchSplit(const CWaveBuffer& source, CWaveBuffer& result, const Pitc
       });
     };
     ForEachWindowRange(result, [&](uint32_t first, uint32_t last) {
-      constexpr auto layout = PackedLayoutOf<decltype(in), decltype(out)>();
+      constexpr auto layout = BlockLayoutOf<decltype(in), decltype(out)>();
       if constexpr (layout) {
         // Blocks whose read frames lie inside the source.
         const uint32_t high = in.Frames() > kReachAfter ? in.Frames() - kReachAfter : 0;

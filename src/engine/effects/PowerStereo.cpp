@@ -20,12 +20,13 @@ ORBELLE_KERNEL(uint32_t, PowerBlock,
                (const uint8_t* __restrict in, uint8_t* __restrict out, PackedLayout layout,
                 double k),
                (in, out, layout, k)) {
-  return WithPackedFrames(layout, [&](auto frames) ORBELLE_KERNEL_LAMBDA {
+  return WithBlockFrames(layout, [&](auto frames) ORBELLE_KERNEL_LAMBDA {
     using Frames = decltype(frames);
+    const SampleBlock<Frames, kBlockFrames> samples(in);
     return StoreBlock<Frames>(out,
                               [&](uint32_t j, int32_t& outL, int32_t& outR) ORBELLE_KERNEL_LAMBDA {
-                                const int32_t left = Frames::Sample(in, j, 1);
-                                const int32_t right = Frames::Sample(in, j, 2);
+                                const int32_t left = samples.Sample(j, 1);
+                                const int32_t right = samples.Sample(j, 2);
                                 outL = left - static_cast<int32_t>(right * k);
                                 outR = right - static_cast<int32_t>(left * k);
                               });
@@ -47,7 +48,7 @@ bool RenderPowerStereo(const CWaveBuffer& source, CWaveBuffer& result, const Pow
         outR = right - TruncateToInt32(left * k);
       });
     };
-    constexpr auto layout = PackedLayoutOf<decltype(in), decltype(out)>();
+    constexpr auto layout = BlockLayoutOf<decltype(in), decltype(out)>();
     ForEachWindowRange(result, [&](uint32_t first, uint32_t last) {
       if constexpr (layout) {
         if (!(std::fabs(k) <= 1)) return plain(first, last);

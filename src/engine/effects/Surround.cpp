@@ -17,7 +17,8 @@
 namespace {
 
 // One frame from its dry pair and the two delayed pairs. Truncate must equal TruncateToInt32 on
-// the values that arise here: at most 2 × 65535 × 2 in size while the factors are Bounded().
+// the values that arise here: at most 2 × (2^24 − 1) × 2 in size on the 24-bit scale while the
+// factors are Bounded().
 struct SurroundMix {
   double a, gainL, gainR, depthL, depthR;
 
@@ -49,13 +50,16 @@ ORBELLE_KERNEL(uint32_t, MixBlock,
                 const SurroundMix& shared),
                (dry, early, late, out, layout, shared)) {
   const SurroundMix mix = shared;
-  return WithPackedFrames(layout, [&](auto frames) ORBELLE_KERNEL_LAMBDA {
+  return WithBlockFrames(layout, [&](auto frames) ORBELLE_KERNEL_LAMBDA {
     using Frames = decltype(frames);
+    const SampleBlock<Frames, kBlockFrames> drySamples(dry);
+    const SampleBlock<Frames, kBlockFrames> earlySamples(early);
+    const SampleBlock<Frames, kBlockFrames> lateSamples(late);
     return StoreBlock<Frames>(
         out, [&](uint32_t k, int32_t& left, int32_t& right) ORBELLE_KERNEL_LAMBDA {
           mix.Frame(
-              Frames::Sample(dry, k, 1), Frames::Sample(dry, k, 2), Frames::Sample(early, k, 1),
-              Frames::Sample(early, k, 2), Frames::Sample(late, k, 1), Frames::Sample(late, k, 2),
+              drySamples.Sample(k, 1), drySamples.Sample(k, 2), earlySamples.Sample(k, 1),
+              earlySamples.Sample(k, 2), lateSamples.Sample(k, 1), lateSamples.Sample(k, 2),
               [](double v) ORBELLE_KERNEL_LAMBDA { return static_cast<int32_t>(v); }, left, right);
         });
   });
@@ -80,7 +84,7 @@ bool RenderSurround(const CWaveBuffer& source, CWaveBuffer& result, const Surrou
                   in.Get(late, 2), TruncateToInt32, left, right);
       });
     };
-    constexpr auto layout = PackedLayoutOf<decltype(in), decltype(out)>();
+    constexpr auto layout = BlockLayoutOf<decltype(in), decltype(out)>();
     ForEachWindowRange(result, [&](uint32_t first, uint32_t last) {
       if constexpr (layout) {
         if (!mix.Bounded()) return plain(first, last);

@@ -30,12 +30,14 @@ ORBELLE_KERNEL(uint32_t, WidenBlock,
                (const uint8_t* __restrict ahead, const uint8_t* __restrict behind,
                 uint8_t* __restrict out, PackedLayout layout, double kR, double kL),
                (ahead, behind, out, layout, kR, kL)) {
-  return WithPackedFrames(layout, [&](auto frames) ORBELLE_KERNEL_LAMBDA {
+  return WithBlockFrames(layout, [&](auto frames) ORBELLE_KERNEL_LAMBDA {
     using Frames = decltype(frames);
+    const SampleBlock<Frames, kBlockFrames> aheadSamples(ahead);
+    const SampleBlock<Frames, kBlockFrames> behindSamples(behind);
     return StoreBlock<Frames>(out,
                               [&](uint32_t k, int32_t& left, int32_t& right) ORBELLE_KERNEL_LAMBDA {
-                                const int32_t a = Frames::Mono(ahead, k);
-                                const int32_t b = Frames::Mono(behind, k);
+                                const int32_t a = aheadSamples.Mono(k);
+                                const int32_t b = behindSamples.Mono(k);
                                 left = a - static_cast<int32_t>(b * kR);
                                 right = b - static_cast<int32_t>(a * kL);
                               });
@@ -64,7 +66,7 @@ bool RenderWideSpace(const CWaveBuffer& source, CWaveBuffer& result, const WideS
         right = b - TruncateToInt32(a * kL);
       });
     };
-    constexpr auto layout = PackedLayoutOf<decltype(in), decltype(out)>();
+    constexpr auto layout = BlockLayoutOf<decltype(in), decltype(out)>();
     const bool blocked =
         whole && std::abs(kR) <= 1 && std::abs(kL) <= 1 && in.Frames() > wholeShift;
     ForEachWindowRange(result, [&](uint32_t first, uint32_t last) {

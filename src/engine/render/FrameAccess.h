@@ -20,9 +20,11 @@
 
 // A source of Channels (1 or 2) interleaved samples that Codec reads, packed with no bytes
 // between them. Frames are numbered from the wave's start, whatever window of it is held.
-template <class Codec, int Channels>
+template <class SampleCodec, int Channels>
 class FrameSource {
  public:
+  using Codec = SampleCodec;
+  static constexpr int kChannels = Channels;
   static constexpr size_t kFrameBytes = size_t{Channels} * Codec::kBytes;
 
   explicit FrameSource(const CWaveBuffer& wave)
@@ -178,13 +180,7 @@ class WideStereoResult {
 
   // Stores frame k of the bytes that FramesAt gives, as Put stores it.
   ORBELLE_INLINE static void Store(uint8_t* frames, uint32_t k, int32_t left, int32_t right) {
-    uint8_t* at = frames + size_t{k} * 2 * Codec::kBytes;
-    if constexpr (requires { Codec::WriteStereo(at, left, right); }) {
-      Codec::WriteStereo(at, left, right);
-    } else {
-      Codec::Write(at, left);
-      Codec::Write(at + Codec::kBytes, right);
-    }
+    WriteFrame<Codec>(frames + size_t{k} * 2 * Codec::kBytes, left, right);
   }
 
   // The bytes of frames [frame, frame + count), all held, for a block kernel.

@@ -1,5 +1,6 @@
-// A block kernel's frames in the packed 8- and 16-bit formats: source samples read in the 16-bit
-// scale and stereo result frames stored as PutSample stores them, with one loop for each layout.
+// A block kernel's frames in every sample layout that files hold: source samples read and stereo
+// result frames stored by the layout's codec, as GetSample and PutSample read and store them,
+// with one loop for each layout.
 #pragma once
 
 #include <cstddef>
@@ -7,51 +8,82 @@
 #include <optional>
 #include <type_traits>
 
+#include "audio/SampleCodec.h"
 #include "audio/WrapRecord.h"
 #include "render/FrameAccess.h"
 #include "render/SampleMix.h"
 #include "render/VectorKernel.h"
 
-// A packed source and its stereo result of the same width.
+// A source's sample layout; its stereo result has the same one, except that a 64-bit float
+// source gives a 32-bit float result.
 struct PackedLayout {
-  int bits;      // 8 or 16
+  int bits;      // 8, 16, 24, 32 or 64
   int channels;  // the source's: 1 or 2
+  bool isFloat = false;
 };
 
-// The layout of a packed source, whatever it is rendered into; none for any other source.
+// The result codec of a source's codec.
+template <class Codec>
+using ResultCodecOf = std::conditional_t<std::is_same_v<Codec, Float64Codec>, Float32Codec, Codec>;
+
+// The writer of a stereo result in the layout of a source's codec.
+template <class Codec>
+using BlockResultOf =
+    std::conditional_t<(Codec::kBytes <= 2), PackedStereoResult<8 * Codec::kBytes>,
+                       WideStereoResult<ResultCodecOf<Codec>>>;
+
+template <class Codec>
+constexpr PackedLayout LayoutOfCodec(int channels) {
+  return {8 * Codec::kBytes, channels, Codec::kKind == SampleKind::kFloat};
+}
+
+// The layout of an 8- or 16-bit source, whatever it is rendered into; none for any other source.
 template <class Source>
 constexpr std::optional<PackedLayout> PackedSourceLayout() {
-  if constexpr (std::is_same_v<Source, PackedSource<16, 1>>) return PackedLayout{16, 1};
-  if constexpr (std::is_same_v<Source, PackedSource<16, 2>>) return PackedLayout{16, 2};
-  if constexpr (std::is_same_v<Source, PackedSource<8, 1>>) return PackedLayout{8, 1};
-  if constexpr (std::is_same_v<Source, PackedSource<8, 2>>) return PackedLayout{8, 2};
+  if constexpr (requires { typename Source::Codec; }) {
+    if constexpr (Source::Codec::kBytes <= 2) {
+      return LayoutOfCodec<typename Source::Codec>(Source::kChannels);
+    }
+  }
   return std::nullopt;
 }
 
-// The layout of a reader and writer pair; none unless both are packed, of the same width.
+// The layout of a reader and writer pair; none unless both are 8- or 16-bit, of the same width.
 template <class Source, class Result>
 constexpr std::optional<PackedLayout> PackedLayoutOf() {
-  constexpr std::optional<PackedLayout> layout = PackedSourceLayout<Source>();
-  if constexpr (layout && std::is_same_v<Result, PackedStereoResult<layout ? layout->bits : 16>>) {
-    return layout;
+  if constexpr (PackedSourceLayout<Source>()) {
+    if constexpr (std::is_same_v<Result, BlockResultOf<typename Source::Codec>>) {
+      return PackedSourceLayout<Source>();
+    }
+  }
+  return std::nullopt;
+}
+
+// The same for a pair of any layout: a source read directly and the result of its layout.
+template <class Source, class Result>
+constexpr std::optional<PackedLayout> BlockLayoutOf() {
+  if constexpr (requires { typename Source::Codec; }) {
+    if constexpr (std::is_same_v<Result, BlockResultOf<typename Source::Codec>>) {
+      return LayoutOfCodec<typename Source::Codec>(Source::kChannels);
+    }
   }
   return std::nullopt;
 }
 
 // The frames of one layout, as the bytes that FramesAt gives.
-template <int Bits, int Channels>
-struct PackedFrames {
-  static constexpr int kBits = Bits;
+template <class SampleCodec, int Channels>
+struct LayoutFrames {
+  using Codec = SampleCodec;
+  using ResultCodec = ResultCodecOf<Codec>;
+  static constexpr int kBits = 8 * Codec::kBytes;
   static constexpr int kChannels = Channels;
+  // The scale whose range a stored value must keep to not to wrap.
+  static constexpr int kScaleBits = Codec::kFullScale == kWideFullScale ? 24 : 16;
 
   // Channel 1 or 2 of frame k; a mono source answers its one channel for both.
   ORBELLE_INLINE static int32_t Sample(const uint8_t* frames, uint32_t k, int channel) {
     const uint32_t slot = Channels == 1 ? k : 2 * k + static_cast<uint32_t>(channel - 1);
-    if constexpr (Bits == 8) {
-      return frames[slot] * 256 - 32768;
-    } else {
-      return reinterpret_cast<const int16_t*>(frames)[slot];
-    }
+    return Codec::Read(frames + size_t{slot} * Codec::kBytes);
   }
 
   // Frame k as one signal.
@@ -63,39 +95,104 @@ struct PackedFrames {
     }
   }
 
-  // Stores result frame k. Stores of 16-bit words: a store of a character type may alias
-  // anything and would keep the loop from being vectorized.
+  // Stores result frame k.
   ORBELLE_INLINE static void Store(uint8_t* frames, uint32_t k, int32_t left, int32_t right) {
-    if constexpr (Bits == 8) {
-      reinterpret_cast<uint16_t*>(frames)[k] = static_cast<uint16_t>(
-          static_cast<uint8_t>((left >> 8) + 128) | static_cast<uint8_t>((right >> 8) + 128) << 8);
-    } else {
-      int16_t* at = reinterpret_cast<int16_t*>(frames) + size_t{2} * k;
-      at[0] = static_cast<int16_t>(left);
-      at[1] = static_cast<int16_t>(right);
-    }
+    WriteFrame<ResultCodec>(frames + size_t{k} * 2 * ResultCodec::kBytes, left, right);
   }
 };
 
-// Calls body(PackedFrames<Bits, Channels>{}) for layout, so that a kernel's body has a loop of
-// its own for each layout.
+// The samples of Count frames of a layout from their bytes, as a kernel's loops read them. 8-
+// and 16-bit samples are read from the bytes at each use; wider ones are converted once, in a
+// loop of their own: beside a kernel's arithmetic the conversions and their limits would not
+// vectorize, and their interleaved slots read as one run.
+template <class Frames, uint32_t Count>
+class SampleBlock {
+ public:
+  ORBELLE_INLINE explicit SampleBlock(const uint8_t* bytes) {
+    if constexpr (kConverted) {
+      using Codec = typename Frames::Codec;
+      for (uint32_t slot = 0; slot < kSlots; ++slot) {
+        m_values[slot] = Codec::Read(bytes + size_t{slot} * Codec::kBytes);
+      }
+    } else {
+      m_bytes = bytes;
+    }
+  }
+
+  // Channel 1 or 2 of frame k; a mono source answers its one channel for both.
+  ORBELLE_INLINE int32_t Sample(uint32_t k, int channel) const {
+    if constexpr (kConverted) {
+      return m_values[Frames::kChannels == 1 ? k : 2 * k + static_cast<uint32_t>(channel - 1)];
+    } else {
+      return Frames::Sample(m_bytes, k, channel);
+    }
+  }
+
+  // Frame k as one signal.
+  ORBELLE_INLINE int32_t Mono(uint32_t k) const {
+    if constexpr (Frames::kChannels == 1) {
+      return Sample(k, 1);
+    } else {
+      return MonoMix(Sample(k, 1), Sample(k, 2));
+    }
+  }
+
+ private:
+  static constexpr bool kConverted = Frames::kBits > 16;
+  static constexpr uint32_t kSlots = Count * Frames::kChannels;
+  struct Empty {};
+  [[no_unique_address]] std::conditional_t<kConverted, int32_t[kSlots], Empty> m_values;
+  const uint8_t* m_bytes = nullptr;
+};
+
+// The frames of an 8- or 16-bit layout.
+template <int Bits, int Channels>
+using PackedFrames = LayoutFrames<std::conditional_t<Bits == 8, Int8Codec, Int16Codec>, Channels>;
+
+namespace packed_block_detail {
+
+template <class Codec, class Body>
+ORBELLE_INLINE auto WithChannels(int channels, Body& body) {
+  return channels == 1 ? body(LayoutFrames<Codec, 1>{}) : body(LayoutFrames<Codec, 2>{});
+}
+
+}  // namespace packed_block_detail
+
+// Calls body(PackedFrames<Bits, Channels>{}) for an 8- or 16-bit layout, so that a kernel's
+// body has a loop of its own for each layout.
 template <class Body>
 ORBELLE_INLINE auto WithPackedFrames(PackedLayout layout, Body&& body) {
-  if (layout.bits == 8) {
-    return layout.channels == 1 ? body(PackedFrames<8, 1>{}) : body(PackedFrames<8, 2>{});
+  using packed_block_detail::WithChannels;
+  return layout.bits == 8 ? WithChannels<Int8Codec>(layout.channels, body)
+                          : WithChannels<Int16Codec>(layout.channels, body);
+}
+
+// The same for a layout of any width.
+template <class Body>
+ORBELLE_INLINE auto WithBlockFrames(PackedLayout layout, Body&& body) {
+  using packed_block_detail::WithChannels;
+  switch (layout.bits) {
+    case 24:
+      return WithChannels<Int24Codec>(layout.channels, body);
+    case 32:
+      return layout.isFloat ? WithChannels<Float32Codec>(layout.channels, body)
+                            : WithChannels<Int32Codec>(layout.channels, body);
+    case 64:
+      return WithChannels<Float64Codec>(layout.channels, body);
+    default:
+      return WithPackedFrames(layout, body);
   }
-  return layout.channels == 1 ? body(PackedFrames<16, 1>{}) : body(PackedFrames<16, 2>{});
 }
 
 // Stores the kBlockFrames frames that frame(k, left, right) gives into a block of result bytes;
-// answers how many of their values wrapped.
+// answers how many of their values wrapped (for a float result, lie beyond full scale).
 template <class Frames, class Frame>
 ORBELLE_INLINE uint32_t StoreBlock(uint8_t* __restrict out, Frame&& frame) {
   uint32_t wrapped = 0;
   for (uint32_t k = 0; k < kBlockFrames; ++k) {
     int32_t left, right;
     frame(k, left, right);
-    wrapped += WrapsOnStore(left) + WrapsOnStore(right);
+    wrapped += WrapsOnScale<Frames::kScaleBits>(left) + WrapsOnScale<Frames::kScaleBits>(right);
     Frames::Store(out, k, left, right);
   }
   return wrapped;
