@@ -673,18 +673,23 @@ TEST_P(FastPathTest, RotationOnAnyNumberOfThreadsEqualsThePlainRender) {
   const struct {
     int channels, bits;
     uint32_t rate, frames;
-  } formats[] = {{2, 16, 8000, kLongFrames}, {1, 8, 44100, kLongFrames}, {1, 16, 11025, 70001},
-                 {2, 8, 22050, 70001},       {2, 16, 7, 3001},           {1, 8, 3, 1001}};
+    bool isFloat = false;
+  } formats[] = {{2, 16, 8000, kLongFrames},  {1, 8, 44100, kLongFrames}, {1, 16, 11025, 70001},
+                 {2, 8, 22050, 70001},        {2, 16, 7, 3001},           {1, 8, 3, 1001},
+                 {2, 24, 48000, 70001},       {1, 24, 7, 3001},           {2, 32, 22050, 70001},
+                 {2, 32, 11025, 70001, true}, {1, 64, 3, 1001, true}};
   const struct {
     int direction, angle, speed;
   } settings[] = {{0, 0, 50}, {1, -180, 100}, {0, 90, 10}, {1, -45, 73}};
   std::mt19937 rng(21);
   for (const auto& f : formats) {
-    const RefWave source = RandomWave(f.channels, f.bits, f.rate, f.frames, rng);
+    const RefWave source =
+        RandomWave(f.channels, f.bits, f.rate, f.frames, rng, -32768, 32767, f.isFloat);
     for (const auto& setting : settings) {
-      SCOPED_TRACE(std::to_string(f.channels) + " ch, " + std::to_string(f.bits) + " bit, " +
-                   std::to_string(f.rate) + " Hz, angle " + std::to_string(setting.angle) +
-                   ", speed " + std::to_string(setting.speed));
+      SCOPED_TRACE(std::to_string(f.channels) + " ch, " + std::to_string(f.bits) +
+                   (f.isFloat ? " bit float, " : " bit, ") + std::to_string(f.rate) +
+                   " Hz, angle " + std::to_string(setting.angle) + ", speed " +
+                   std::to_string(setting.speed));
       RefParams params;
       params.positions = {{"direction", setting.direction},
                           {"start-angle", setting.angle},

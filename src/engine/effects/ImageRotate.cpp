@@ -24,11 +24,12 @@ namespace {
 template <class Gains>
 ORBELLE_INLINE uint32_t RotateFrames(const uint8_t* __restrict in, uint8_t* __restrict out,
                                      PackedLayout layout, Gains&& gains) {
-  return WithPackedFrames(layout, [&](auto frames) ORBELLE_KERNEL_LAMBDA {
+  return WithBlockFrames(layout, [&](auto frames) ORBELLE_KERNEL_LAMBDA {
     using Frames = decltype(frames);
     // The mix first, in a loop of its own: the gains' loop then works on 32-bit lanes only.
+    const SampleBlock<Frames, kBlockFrames> samples(in);
     int32_t mono[kBlockFrames];
-    for (uint32_t j = 0; j < kBlockFrames; ++j) mono[j] = Frames::Mono(in, j);
+    for (uint32_t j = 0; j < kBlockFrames; ++j) mono[j] = samples.Mono(j);
     return StoreBlock<Frames>(out,
                               [&](uint32_t j, int32_t& left, int32_t& right) ORBELLE_KERNEL_LAMBDA {
                                 double gainL;
@@ -85,7 +86,7 @@ ORBELLE_KERNEL(uint32_t, RotateBlockOfRuns,
 }
 
 // Frames [from, to) of the runs, the first of which starts at or before from. With bounded
-// gains the blocks of the packed formats that the kernels take go through them.
+// gains the blocks of the layouts that the kernels take go through them.
 template <class Source, class Result>
 void MixRuns(Source in, Result out, std::span<const GainRun> runs, uint32_t from, uint32_t to,
              bool bounded) {
@@ -106,7 +107,7 @@ void MixRuns(Source in, Result out, std::span<const GainRun> runs, uint32_t from
       first = next;
     }
   };
-  constexpr auto layout = PackedLayoutOf<Source, Result>();
+  constexpr auto layout = BlockLayoutOf<Source, Result>();
   if constexpr (layout) {
     if (!bounded) return plain(from, to);
     const GainRun* run = runs.data();
