@@ -49,11 +49,12 @@ constexpr double kFloatSpecials[] = {1.5,
 
 // Values low..high of the 16-bit scale; a wider wave holds them on its own scale, 256 times
 // larger, with random bits below: the low byte a 32-bit integer drops, the fraction of a step
-// a float truncates. A float wave holds a special value in about one sample in 64.
-void Fill(RefWave& wave, std::mt19937& rng, int low, int high) {
+// a float truncates. A float wave holds a special value in about one sample in 64, unless
+// told to hold none.
+void Fill(RefWave& wave, std::mt19937& rng, int low, int high, bool specials = true) {
   std::uniform_int_distribution<int> value(low, high);
   std::uniform_int_distribution<uint32_t> lowBits(0, 255);
-  std::uniform_int_distribution<size_t> special(0, 63 + std::size(kFloatSpecials));
+  std::uniform_int_distribution<size_t> special(0, specials ? 63 + std::size(kFloatSpecials) : 63);
   const int width = wave.bits / 8;
   for (size_t slot = 0; slot < wave.bytes.size() / width; ++slot) {
     const int v = value(rng);
@@ -79,11 +80,23 @@ void Fill(RefWave& wave, std::mt19937& rng, int low, int high) {
 }
 
 RefWave RandomWave(int channels, int bits, uint32_t rate, uint32_t frames, std::mt19937& rng,
-                   int low = -32768, int high = 32767, bool isFloat = false) {
+                   int low = -32768, int high = 32767, bool isFloat = false, bool specials = true) {
   RefWave wave{.channels = channels, .bits = bits, .rate = rate, .bytes = {}, .isFloat = isFloat};
   wave.ResizeFrames(frames);
-  Fill(wave, rng, low, high);
+  Fill(wave, rng, low, high, specials);
   return wave;
+}
+
+// Stores x, as a float wave holds it, into one channel of a frame.
+void PutFloat(RefWave& wave, uint32_t frame, int channel, double x) {
+  const int width = wave.bits / 8;
+  const size_t at = size_t{frame} * wave.BlockAlign() + size_t(channel - 1) * width;
+  if (width == 4) {
+    const auto word = std::bit_cast<uint32_t>(static_cast<float>(x));
+    std::memcpy(wave.bytes.data() + at, &word, sizeof word);
+  } else {
+    std::memcpy(wave.bytes.data() + at, &x, sizeof x);
+  }
 }
 
 void LoadInto(const RefWave& wave, CWaveBuffer& buffer) {
@@ -396,6 +409,16 @@ void ExpectEchoesMatch(const EchoCase& c, std::initializer_list<unsigned> thread
   }
 }
 
+// A float wave that holds `before` in every sample up to frame `step` and `after` from there.
+RefWave SteppedFloat(int channels, uint32_t frames, uint32_t step, double before, double after) {
+  RefWave wave{.channels = channels, .bits = 32, .rate = 8000, .bytes = {}, .isFloat = true};
+  wave.ResizeFrames(frames);
+  for (uint32_t f = 0; f < frames; ++f) {
+    for (int ch = 1; ch <= channels; ++ch) PutFloat(wave, f, ch, f < step ? before : after);
+  }
+  return wave;
+}
+
 // Taps anywhere in the ranges the dialogs give them.
 std::vector<RefTap> RandomTaps(std::mt19937& rng, int count, int longestMs) {
   std::vector<RefTap> taps;
@@ -455,15 +478,64 @@ TEST_P(FastPathTest, EchoTapsInsideEachFrameMatchThePassPerTap) {
        RandomTaps(rng, 9, 2600), 170},
       {"24 bit, loud", RandomWave(2, 24, 96000, kLongFrames, rng), RandomTaps(rng, 19, 700), 200},
       {"32 bit mono", RandomWave(1, 32, 22050, 40000, rng), RandomTaps(rng, 11, 2000), 120},
+      // The in-phase echo 10 ms late pushes a sum past full scale, the next tap's anti-phase
+      // copy of the same frames takes it back: a float result reads the sum limited between.
+      {"float, beyond full scale and back",
+       RandomWave(2, 32, 8000, 20000, rng, -32768, 32767, true),
+       {{100, 10, 0, 0}, {100, 0, 0, 180}, {30, 3, 60, 20}},
+       200},
+      {"24 bit, beyond full scale and back",
+       RandomWave(1, 24, 8000, 20000, rng),
+       {{100, 10, 0, 0}, {100, 0, 0, 180}, {30, 3, 60, 20}},
+       200},
+      // A silent tap reads the sum limited and stores it so: as the last it changes a float
+      // result's bytes, between others only what it passes on, which is limited anyway.
+      {"float, a silent tap last",
+       RandomWave(2, 32, 11025, 9000, rng, -32768, 32767, true),
+       {{200, 0, 0, 0}, {150, 4, -90, 90}, {0, 9, 0, 0}},
+       200},
+      {"float, silent taps between and last",
+       RandomWave(1, 64, 11025, 9000, rng, -32768, 32767, true),
+       {{0, 2, 0, 0},
+        {200, 0, 0, 0},
+        {0, 1, 0, 0},
+        {0, 30, 90, 180},
+        {180, 6, 20, 0},
+        {0, 0, 0, 0},
+        {0, 7, 0, 0}},
+       200},
+      // Over whole groups of frames the first pass of eight taps leaves the left sums beyond
+      // full scale, and the first tap of the next pass, which reads them limited, takes them
+      // back inside the range.
+      {"float, a pass that starts beyond full scale",
+       SteppedFloat(2, 5000, 2000, -0.3, 0.3),
+       {{40, 0, -90, 0},
+        {40, 0, -90, 0},
+        {40, 0, -90, 0},
+        {40, 0, -90, 0},
+        {40, 0, -90, 0},
+        {40, 0, -90, 0},
+        {40, 0, -90, 0},
+        {40, 0, -90, 0},
+        {200, 250, -90, 0}},
+       100},
+      // With no silent tap at the end, the last sum beyond full scale is stored as it is.
+      {"float, the last sum kept beyond full scale",
+       RandomWave(2, 32, 11025, 9000, rng, -32768, 32767, true),
+       {{0, 0, 0, 0}, {200, 0, 0, 0}, {200, 1, 0, 0}},
+       200},
   };
   for (const EchoCase& c : cases) ExpectEchoesMatch(c);
 }
 
 // The walk adds the taps of a tile eight at a time, 8 or 16 frames together, and adds a group of
-// frames again, wrapping after every tap, where its sums leave the 16-bit range anywhere. Every
-// remainder of taps after a pass, two passes and a bit, of every kind, on a quiet source whose loud
-// bursts push a few groups out of range: at the start, across the ends of the threads' ranges, and
-// at the very end, where the sums of a tile's frames past its range leave the range too.
+// frames again, tap by tap, where its sums leave the result's range anywhere: the 16-bit range,
+// or the 24-bit one of the wider results, where a float result holds its last sum as it is and
+// the next tap reads it limited. Every remainder of taps after a pass, two passes and a bit, of
+// every kind, on a quiet source whose loud bursts push a few groups out of range and back: at
+// the start, across the ends of the threads' ranges, and at the very end, where the sums of a
+// tile's frames past its range leave the range too. A float source's bursts hold full scale,
+// values just beyond it, 1.5, infinities and NaN.
 TEST_P(FastPathTest, EchoTapsAddedTogetherMatchThePassPerTapAtEveryEdge) {
   std::mt19937 rng(15);
   const std::vector<RefTap> kinds = {
@@ -475,25 +547,53 @@ TEST_P(FastPathTest, EchoTapsAddedTogetherMatchThePassPerTapAtEveryEdge) {
       {160, 0, -90, 0},    // hard left alone
       {55, 300, -17, 0},   // both sides, no back copy
   };
-  for (int bits : {16, 8}) {
+  constexpr double kLoudFloats[] = {1.0,
+                                    -1.0,
+                                    1.0000001,
+                                    -1.0000001,
+                                    1.5,
+                                    -1.5,
+                                    std::numeric_limits<double>::infinity(),
+                                    -std::numeric_limits<double>::infinity(),
+                                    std::numeric_limits<double>::quiet_NaN()};
+  const struct {
+    int bits;
+    bool isFloat;
+    std::initializer_list<size_t> counts;
+  } formats[] = {{16, false, {1, 2, 3, 4, 5, 6, 7, 8, 9, 16, 17}},
+                 {8, false, {1, 2, 3, 4, 5, 6, 7, 8, 9, 16, 17}},
+                 {24, false, {1, 7, 9, 17}},
+                 {32, false, {8, 17}},
+                 {32, true, {1, 3, 7, 8, 9, 17}},
+                 {64, true, {7, 9}}};
+  for (const auto& format : formats) {
     for (int channels : {1, 2}) {
-      RefWave source =
-          RandomWave(channels, bits, 22050, 2 * kRenderRangeFrames + 4321, rng, -2500, 2500);
+      RefWave source = RandomWave(channels, format.bits, 22050, 2 * kRenderRangeFrames + 4321, rng,
+                                  -2500, 2500, format.isFloat, false);
+      const int32_t fullScale = format.bits <= 16 ? 32768 : 8388608;
       for (uint32_t burst : {0u, 9000u, kRenderRangeFrames - 300, 2 * kRenderRangeFrames - 5,
                              source.Frames() - 40}) {
         for (uint32_t f = burst; f < std::min(burst + 37, source.Frames()); ++f) {
-          for (int ch = 1; ch <= channels; ++ch) source.Put(f, f % 3 == 0 ? -32768 : 32767, ch);
+          for (int ch = 1; ch <= channels; ++ch) {
+            if (format.isFloat) {
+              PutFloat(source, f, ch, kLoudFloats[(f + ch) % std::size(kLoudFloats)]);
+            } else {
+              source.Put(f, f % 3 == 0 ? -fullScale : fullScale - 1, ch);
+            }
+          }
         }
       }
-      for (size_t count : {1, 2, 3, 4, 5, 6, 7, 8, 9, 16, 17}) {
+      source.wrappedFrames.clear();
+      for (size_t count : format.counts) {
         std::vector<RefTap> taps;
         for (size_t k = 0; k < count; ++k) {
           RefTap tap = kinds[(k * 3 + count) % kinds.size()];
           tap.delayMs += static_cast<int32_t>(7 * k);
           taps.push_back(tap);
         }
-        const std::string what = std::to_string(bits) + " bit, " + std::to_string(channels) +
-                                 " ch, " + std::to_string(count) + " taps";
+        const std::string what =
+            std::to_string(format.bits) + (format.isFloat ? " bit float, " : " bit, ") +
+            std::to_string(channels) + " ch, " + std::to_string(count) + " taps";
         ExpectEchoesMatch({what.c_str(), source, taps, 100}, {1u, 2u, 3u, kMaxRenderThreads});
       }
     }

@@ -306,6 +306,40 @@ TEST(StreamRenderTest, WindowEdgesInsideKernelBlocksGiveTheBytesOfTheWholeRender
   }
 }
 
+// The echoes into the wider results at full input level, so that sums pass full scale in
+// every window, with window edges inside the echo's tiles and blocks: a float result holds its
+// sums beyond full scale, which the next window's taps must not see.
+TEST(StreamRenderTest, EchoWindowEdgesOnWideResultsGiveTheBytesOfTheWholeRender) {
+  std::mt19937 rng(16);
+  constexpr SourceShape kWide[] = {{1, 24, false, 8000}, {2, 24, false, 22050},
+                                   {2, 32, false, 8000}, {1, 32, true, 11025},
+                                   {2, 32, true, 8000},  {2, 64, true, 8000}};
+  for (const char* name : {"hall-echo", "street-echo"}) {
+    const EffectDescriptor& effect = *FindEffect(name);
+    for (const SourceShape& shape : kWide) {
+      CWaveBuffer source;
+      MakeSource(shape, 3 * 4096 + 77, rng, source);
+      ParameterValues values = RandomValues(effect, rng);
+      for (size_t k = 0; k < values.size(); ++k) {
+        if (std::string(effect.parameters[k].cliName) == "input-level") {
+          values[k].position = effect.parameters[k].maximum;
+        }
+      }
+      const Whole whole = RenderWhole(effect, source, values);
+      EXPECT_GT(whole.wrapped, 0u);
+      for (uint32_t window : {63u, 65u, 1023u, 1025u, 4097u}) {
+        SCOPED_TRACE(std::string(name) + ", " + std::to_string(shape.channels) + " ch, " +
+                     std::to_string(shape.bits) + (shape.isFloat ? " bit float" : " bit") +
+                     ", windows of " + std::to_string(window));
+        const Streamed streamed = RenderStreamed(effect, source, values, window);
+        ASSERT_EQ(streamed.outcome.status, StreamStatus::Rendered);
+        EXPECT_EQ(FileDifference(whole.file, streamed.file), "");
+        EXPECT_EQ(streamed.outcome.wrapped, whole.wrapped);
+      }
+    }
+  }
+}
+
 // A source that gives fewer frames than it has ends the stream as cut, at whatever window.
 TEST(StreamRenderTest, ASourceThatEndsEarlyEndsTheStreamAsCut) {
   std::mt19937 rng(14);
