@@ -119,222 +119,87 @@ ORBELLE_INLINE int32_t Held(int32_t value) {
 // 16-bit scale).
 double LargestPlainInputGain(int32_t fullScale) { return 2147483648.0 / fullScale - 1; }
 
-// The samples of a block of frames of a wide source, decoded as Codec::Read reads them, in
-// vectors whose every lane is computed: the compiler keeps a scalar read's tests of a float
-// apart lane by lane, and reads three bytes at a time byte by byte.
-#pragma GCC diagnostic ignored "-Wpsabi"
-using DecodedLanes = int32_t __attribute__((vector_size(16)));
-using FloatLanes = double __attribute__((vector_size(32)));
-constexpr uint32_t kDecodedLanes = 4;
+// What a block's result keeps of a sum.
+template <class Frames>
+constexpr SumRule kRuleOf = Frames::Codec::kKind == SampleKind::kFloat ? SumRule::kLimited
+                            : Frames::kScaleBits == 24                 ? SumRule::kLow24
+                            : Frames::kBits == 8                       ? SumRule::kHigh8
+                                                                       : SumRule::kLow16;
 
-template <class Codec>
-ORBELLE_INLINE void DecodeSamples(const uint8_t* __restrict bytes, int32_t* __restrict samples,
-                                  uint32_t count) {
-  if constexpr (std::is_same_v<Codec, Int24Codec>) {
-    // Each group of four samples from a copy with room past its end: the three bytes of a
-    // sample go above a byte of no matter, and an arithmetic shift extends their sign.
-    using Bytes = uint8_t __attribute__((vector_size(16)));
-    constexpr uint32_t kMost = 2 * kBlockFrames * 3;
-    uint8_t copy[kMost + 16];
-    std::memcpy(copy, bytes, size_t{count} * 3);
-    const Bytes order = {0, 0, 1, 2, 0, 3, 4, 5, 0, 6, 7, 8, 0, 9, 10, 11};
-    for (uint32_t k = 0; k < count; k += kDecodedLanes) {
-      Bytes group;
-      std::memcpy(&group, copy + 3 * k, sizeof group);
-      const auto lanes = DecodedLanes(__builtin_shuffle(group, order)) >> 8;
-      std::memcpy(samples + k, &lanes, sizeof lanes);
-    }
-  } else if constexpr (Codec::kKind == SampleKind::kFloat) {
-    // FromFloat's rule: NaN gives 0, the rest is limited to the 24-bit range and truncated.
-    using Float = std::conditional_t<Codec::kBytes == 4, float, double>;
-    constexpr double kLowest = -kWideFullScale;
-    constexpr double kHighest = kWideFullScale - 1;
-    for (uint32_t k = 0; k < count; k += kDecodedLanes) {
-      Float x[kDecodedLanes];
-      std::memcpy(x, bytes + sizeof(Float) * k, sizeof x);
-      const FloatLanes scaled = FloatLanes{x[0], x[1], x[2], x[3]} * double{kWideFullScale};
-      const FloatLanes low = scaled > kLowest ? scaled : FloatLanes{} + kLowest;
-      const FloatLanes limited = low < kHighest ? low : FloatLanes{} + kHighest;
-      const FloatLanes kept = scaled == scaled ? limited : FloatLanes{};
-      const auto lanes = __builtin_convertvector(kept, DecodedLanes);
-      std::memcpy(samples + k, &lanes, sizeof lanes);
-    }
-  } else {
-    for (uint32_t k = 0; k < count; ++k) samples[k] = Codec::Read(bytes + Codec::kBytes * k);
-  }
-}
-
-// The frames of a source of 24 or 32 bits or float, decoded a block at a time.
-template <class Codec, int Channels>
-struct WideFrames {
-  static constexpr SumRule kRule =
-      Codec::kKind == SampleKind::kFloat ? SumRule::kLimited : SumRule::kLow24;
-  static_assert(kBlockFrames % kDecodedLanes == 0);
-
-  explicit WideFrames(const uint8_t* bytes) {
-    DecodeSamples<Codec>(bytes, m_samples, kBlockFrames * Channels);
-  }
-
-  ORBELLE_INLINE int32_t Sample(uint32_t k, int channel) const {
-    return m_samples[Channels == 1 ? k : 2 * k + static_cast<uint32_t>(channel - 1)];
-  }
-
-  ORBELLE_INLINE int32_t Mono(uint32_t k) const {
-    if constexpr (Channels == 1) {
-      return Sample(k, 1);
-    } else {
-      return MonoMix(Sample(k, 1), Sample(k, 2));
-    }
-  }
-
- private:
-  int32_t m_samples[kBlockFrames * Channels];
-};
-
-// A wide sample layout: 24 or 32 bits, integer or float (32 or 64 bits).
-struct WideLayout {
-  SampleKind kind;
-  int bits;
-  int channels;
-};
-
-template <class Source>
-struct WideSourceOf {
-  static constexpr std::optional<WideLayout> kLayout = std::nullopt;
-};
-template <class Codec, int Channels>
-struct WideSourceOf<FrameSource<Codec, Channels>> {
-  static constexpr std::optional<WideLayout> kLayout =
-      Codec::kFullScale == kWideFullScale
-          ? std::optional<WideLayout>(WideLayout{Codec::kKind, 8 * Codec::kBytes, Channels})
-          : std::nullopt;
-};
-
+// The layout of a result the block kernels write; none for any other.
 template <class Result>
-struct WideResultOf {
-  static constexpr std::optional<WideLayout> kLayout = std::nullopt;
-};
-template <class Codec>
-struct WideResultOf<WideStereoResult<Codec>> {
-  static constexpr std::optional<WideLayout> kLayout =
-      WideLayout{Codec::kKind, 8 * Codec::kBytes, 2};
-};
-
-// Calls body(Codec{}) with the codec of a wide layout.
-template <class Body>
-ORBELLE_INLINE auto WithWideCodec(WideLayout layout, Body&& body) {
-  if (layout.kind == SampleKind::kFloat) {
-    return layout.bits == 32 ? body(Float32Codec{}) : body(Float64Codec{});
+constexpr std::optional<PackedLayout> ResultLayoutOf() {
+  if constexpr (std::is_same_v<Result, PackedStereoResult<16>>) return PackedLayout{16, 2};
+  if constexpr (std::is_same_v<Result, PackedStereoResult<8>>) return PackedLayout{8, 2};
+  if constexpr (std::is_same_v<Result, WideStereoResult<Int24Codec>>) {
+    return LayoutOfCodec<Int24Codec>(2);
   }
-  return layout.bits == 24 ? body(Int24Codec{}) : body(Int32Codec{});
+  if constexpr (std::is_same_v<Result, WideStereoResult<Int32Codec>>) {
+    return LayoutOfCodec<Int32Codec>(2);
+  }
+  if constexpr (std::is_same_v<Result, WideStereoResult<Float32Codec>>) {
+    return LayoutOfCodec<Float32Codec>(2);
+  }
+  return std::nullopt;
 }
 
-// Calls body(frames) with the decoded frames of a block of a wide source.
+// The layout of a source the block kernels read; none for any other.
+template <class Source>
+constexpr std::optional<PackedLayout> BlockSourceLayout() {
+  if constexpr (requires { typename Source::Codec; }) {
+    return LayoutOfCodec<typename Source::Codec>(Source::kChannels);
+  }
+  return std::nullopt;
+}
+
+// Calls body(block) with the samples of kBlockFrames frames of layout.
 template <class Body>
-ORBELLE_INLINE auto WithWideFrames(const uint8_t* bytes, WideLayout layout, Body&& body) {
-  return WithWideCodec(layout, [&](auto codec) ORBELLE_KERNEL_LAMBDA {
-    using Codec = decltype(codec);
-    return layout.channels == 1 ? body(WideFrames<Codec, 1>(bytes))
-                                : body(WideFrames<Codec, 2>(bytes));
+ORBELLE_INLINE auto WithSampleBlock(const uint8_t* bytes, PackedLayout layout, Body&& body) {
+  return WithBlockFrames(layout, [&](auto frames) ORBELLE_KERNEL_LAMBDA {
+    using Frames = decltype(frames);
+    return body(SampleBlock<Frames, kBlockFrames>(bytes), Frames{});
   });
 }
 
-// A packed block's frames as the loops below read them.
-template <class Frames>
-struct PackedBlockFrames {
-  static constexpr int kBits = Frames::kBits;
-  const uint8_t* bytes;
-  ORBELLE_INLINE int32_t Sample(uint32_t k, int channel) const {
-    return Frames::Sample(bytes, k, channel);
-  }
-  ORBELLE_INLINE int32_t Mono(uint32_t k) const { return Frames::Mono(bytes, k); }
-};
-
-// What a packed source's result keeps of a sum.
-template <class Frames>
-constexpr SumRule kPackedRule = Frames::kBits == 8 ? SumRule::kHigh8 : SumRule::kLow16;
-
-// The echo input of kBlockFrames frames, as FillEchoInput forms it where the products fit 32
-// bits.
-template <class Frames>
-ORBELLE_INLINE void EchoInputOf(const Frames& frames, double a, double* __restrict out) {
-  for (uint32_t k = 0; k < kBlockFrames; ++k) out[k] = Product<true>(frames.Mono(k), a);
-}
-
-// The dry values of kBlockFrames frames as the tile holds them once stored, where the products
-// fit 32 bits; answers how many wrapped.
-template <SumRule kRule, class Frames>
-ORBELLE_INLINE uint32_t DryOf(const Frames& frames, double a, int32_t* __restrict left,
-                              int32_t* __restrict right) {
-  uint32_t wrapped = 0;
-  for (uint32_t k = 0; k < kBlockFrames; ++k) {
-    const int32_t dryL = Product<true>(frames.Sample(k, 1), a);
-    const int32_t dryR = Product<true>(frames.Sample(k, 2), a);
-    wrapped += WrapsOnScale<kRangeBits<kRule>>(dryL) + WrapsOnScale<kRangeBits<kRule>>(dryR);
-    left[k] = Held<kRule>(dryL);
-    right[k] = Held<kRule>(dryR);
-  }
-  return wrapped;
-}
-
+// The echo input of kBlockFrames frames of a source, as FillEchoInput forms it where the
+// products fit 32 bits.
 ORBELLE_KERNEL(void, EchoInputBlock,
                (const uint8_t* __restrict bytes, PackedLayout layout, double a,
                 double* __restrict out),
                (bytes, layout, a, out)) {
-  WithPackedFrames(layout, [&](auto frames) ORBELLE_KERNEL_LAMBDA {
-    EchoInputOf(PackedBlockFrames<decltype(frames)>{bytes}, a, out);
+  WithSampleBlock(bytes, layout, [&](const auto& block, auto) ORBELLE_KERNEL_LAMBDA {
+    for (uint32_t k = 0; k < kBlockFrames; ++k) out[k] = Product<true>(block.Mono(k), a);
   });
 }
 
-ORBELLE_KERNEL(void, EchoInputWideBlock,
-               (const uint8_t* __restrict bytes, WideLayout layout, double a,
-                double* __restrict out),
-               (bytes, layout, a, out)) {
-  WithWideFrames(bytes, layout,
-                 [&](const auto& frames) ORBELLE_KERNEL_LAMBDA { EchoInputOf(frames, a, out); });
-}
-
-// A packed source's dry values for a result of the same width.
+// The dry values of kBlockFrames frames of a source as the tile of its result holds them once
+// stored, where the products fit 32 bits; answers how many wrapped.
 ORBELLE_KERNEL(uint32_t, DryBlock,
                (const uint8_t* __restrict bytes, PackedLayout layout, double a,
                 int32_t* __restrict left, int32_t* __restrict right),
                (bytes, layout, a, left, right)) {
-  return WithPackedFrames(layout, [&](auto frames) ORBELLE_KERNEL_LAMBDA {
-    using Frames = decltype(frames);
-    return DryOf<kPackedRule<Frames>>(PackedBlockFrames<Frames>{bytes}, a, left, right);
+  return WithSampleBlock(bytes, layout, [&](const auto& block, auto frames) ORBELLE_KERNEL_LAMBDA {
+    constexpr SumRule kRule = kRuleOf<decltype(frames)>;
+    uint32_t wrapped = 0;
+    for (uint32_t k = 0; k < kBlockFrames; ++k) {
+      const int32_t dryL = Product<true>(block.Sample(k, 1), a);
+      const int32_t dryR = Product<true>(block.Sample(k, 2), a);
+      wrapped += WrapsOnScale<kRangeBits<kRule>>(dryL) + WrapsOnScale<kRangeBits<kRule>>(dryR);
+      left[k] = Held<kRule>(dryL);
+      right[k] = Held<kRule>(dryR);
+    }
+    return wrapped;
   });
 }
 
-// A wide source's dry values for its result: 24 or 32 bits for the same, float32 for a float.
-ORBELLE_KERNEL(uint32_t, DryWideBlock,
-               (const uint8_t* __restrict bytes, WideLayout layout, double a,
-                int32_t* __restrict left, int32_t* __restrict right),
-               (bytes, layout, a, left, right)) {
-  return WithWideFrames(bytes, layout, [&](const auto& frames) ORBELLE_KERNEL_LAMBDA {
-    return DryOf<std::decay_t<decltype(frames)>::kRule>(frames, a, left, right);
-  });
-}
-
-// kBlockFrames frames of sums, already as stored, into a packed result's bytes, as Put writes
-// them.
+// kBlockFrames frames of sums, as the tile holds them, into the bytes of a result of layout, as
+// Put writes them.
 ORBELLE_KERNEL(void, PutBlock,
-               (uint8_t* __restrict bytes, int bits, const int32_t* __restrict left,
-                const int32_t* __restrict right),
-               (bytes, bits, left, right)) {
-  const auto put = [&](auto frames) ORBELLE_KERNEL_LAMBDA {
-    for (uint32_t k = 0; k < kBlockFrames; ++k) frames.Store(bytes, k, left[k], right[k]);
-  };
-  return bits == 8 ? put(PackedFrames<8, 2>{}) : put(PackedFrames<16, 2>{});
-}
-
-// The same for a wide result, its frames as the tile holds them.
-ORBELLE_KERNEL(void, PutWide,
-               (uint8_t* __restrict bytes, WideLayout layout, const int32_t* __restrict left,
+               (uint8_t* __restrict bytes, PackedLayout layout, const int32_t* __restrict left,
                 const int32_t* __restrict right),
                (bytes, layout, left, right)) {
-  WithWideCodec(layout, [&](auto codec) ORBELLE_KERNEL_LAMBDA {
-    using Result = WideStereoResult<decltype(codec)>;
-    for (uint32_t k = 0; k < kBlockFrames; ++k) Result::Store(bytes, k, left[k], right[k]);
+  WithBlockFrames(layout, [&](auto frames) ORBELLE_KERNEL_LAMBDA {
+    for (uint32_t k = 0; k < kBlockFrames; ++k) frames.Store(bytes, k, left[k], right[k]);
   });
 }
 
@@ -358,18 +223,12 @@ void FillEchoInput(const Source& source, double a, uint32_t start, uint32_t coun
     }
     const uint32_t run = std::min(count - j, frames - frame);
     In* out = input + j;
-    constexpr std::optional<PackedLayout> layout = PackedSourceLayout<Source>();
-    constexpr std::optional<WideLayout> wide = WideSourceOf<Source>::kLayout;
-    if constexpr ((layout || wide) && std::is_same_v<In, double>) {
+    constexpr std::optional<PackedLayout> layout = BlockSourceLayout<Source>();
+    if constexpr (layout && std::is_same_v<In, double>) {
       if (inRange) {
         const uint32_t blocked = run / kBlockFrames * kBlockFrames;
         for (uint32_t k = 0; k < blocked; k += kBlockFrames) {
-          const uint8_t* bytes = source.FramesAt(frame + k, kBlockFrames);
-          if constexpr (layout) {
-            EchoInputBlock(bytes, *layout, a, out + k);
-          } else {
-            EchoInputWideBlock(bytes, *wide, a, out + k);
-          }
+          EchoInputBlock(source.FramesAt(frame + k, kBlockFrames), *layout, a, out + k);
         }
         for (uint32_t k = blocked; k < run; ++k) {
           out[k] = Product<true>(MonoInside(source, frame + k), a);
@@ -519,6 +378,7 @@ ORBELLE_KERNEL(uint32_t, AddTap24,
 // A group is as many frames as a set's registers hold doubles twice over: sixteen with AVX-512,
 // eight with the others, whose vectors of sixteen the compiler would take apart lane by lane.
 // The lanes never cross a call: every function that takes or returns them is inlined.
+#pragma GCC diagnostic ignored "-Wpsabi"
 template <uint32_t kFrames>
 struct GroupWidth;
 template <>
@@ -839,14 +699,9 @@ template <class Result>
 void PutSums(Result& result, uint32_t tile, uint32_t count, const int32_t* left,
              const int32_t* right) {
   uint32_t j = 0;
-  constexpr bool kEight = std::is_same_v<Result, PackedStereoResult<8>>;
-  if constexpr (kEight || std::is_same_v<Result, PackedStereoResult<16>>) {
+  if constexpr (constexpr std::optional<PackedLayout> layout = ResultLayoutOf<Result>()) {
     for (; j + kBlockFrames <= count; j += kBlockFrames) {
-      PutBlock(result.FramesAt(tile + j, kBlockFrames), kEight ? 8 : 16, left + j, right + j);
-    }
-  } else if constexpr (constexpr std::optional<WideLayout> wide = WideResultOf<Result>::kLayout) {
-    for (; j + kBlockFrames <= count; j += kBlockFrames) {
-      PutWide(result.FramesAt(tile + j, kBlockFrames), *wide, left + j, right + j);
+      PutBlock(result.FramesAt(tile + j, kBlockFrames), *layout, left + j, right + j);
     }
   }
   for (; j < count; ++j) result.Put(tile + j, left[j], right[j]);
@@ -863,21 +718,12 @@ void StartSums(const Walk& walk, const Source& source, Result& result, bool held
   const bool inRange = std::fabs(walk.a) <= LargestPlainInputGain(source.FullScale());
   uint32_t wrapped = 0;
   uint32_t j = 0;
-  constexpr std::optional<PackedLayout> layout = PackedLayoutOf<Source, Result>();
-  constexpr std::optional<WideLayout> wide = WideSourceOf<Source>::kLayout;
-  if constexpr (layout) {
-    if (walk.withDry && inRange) {
-      for (; j + kBlockFrames <= inSource; j += kBlockFrames) {
-        wrapped +=
-            DryBlock(source.FramesAt(tile + j, kBlockFrames), *layout, walk.a, left + j, right + j);
-      }
-    }
-  } else if constexpr (wide && WideResultOf<Result>::kLayout) {
+  if constexpr (constexpr std::optional<PackedLayout> layout = BlockLayoutOf<Source, Result>()) {
     // A float result's dry values go to the tile as they are only where it holds them.
     if (walk.withDry && inRange && (held || !Result::kStoredWrites)) {
       for (; j + kBlockFrames <= inSource; j += kBlockFrames) {
-        wrapped += DryWideBlock(source.FramesAt(tile + j, kBlockFrames), *wide, walk.a, left + j,
-                                right + j);
+        wrapped +=
+            DryBlock(source.FramesAt(tile + j, kBlockFrames), *layout, walk.a, left + j, right + j);
       }
     }
   }
