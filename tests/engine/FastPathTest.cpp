@@ -458,6 +458,10 @@ TEST_P(FastPathTest, EchoTapsInsideEachFrameMatchThePassPerTap) {
        RandomWave(2, 16, 1'000'000, 3000, rng),
        {{80, 0, -30, 40}, {60, 1100, 30, 160}, {90, 3, 0, 180}},
        120},
+      {"float, delays too far apart for a window, silent taps between and last",
+       RandomWave(2, 32, 1'000'000, 3000, rng, -32768, 32767, true),
+       {{80, 0, -30, 40}, {0, 700, 0, 0}, {160, 1100, 30, 160}, {90, 3, 0, 180}, {0, 2, 0, 0}},
+       200},
       // Products that might leave 32 bits are checked one by one: the loudest tap's gain of
       // 10000 × 330 / 360 at input level 200 passes 2^29 / 32768 / 2 = 8192. This quiet source
       // keeps the products inside, so the reference's plain conversion holds.
@@ -637,12 +641,18 @@ TEST_P(FastPathTest, EchoSumsThatWrapAndEightBitStorageAfterEveryTap) {
 }
 
 // Mix adds one tap to what the result holds; tap by tap after a dry-only Render it must give
-// what Render gives with all taps at once.
+// what Render gives with all taps at once. A float result stores each tap's sum as it is and
+// the next Mix reads it back limited, as Render's next tap reads the sum it holds.
 TEST_P(FastPathTest, MixTapByTapEqualsRenderingAllTaps) {
   std::mt19937 rng(11);
-  for (int bits : {16, 8}) {
-    SCOPED_TRACE(std::to_string(bits) + " bit");
-    const RefWave wave = RandomWave(2, bits, 22050, 2 * kRenderRangeFrames + 77, rng);
+  const struct {
+    int bits;
+    bool isFloat;
+  } formats[] = {{16, false}, {8, false}, {24, false}, {32, true}};
+  for (const auto& [bits, isFloat] : formats) {
+    SCOPED_TRACE(std::to_string(bits) + (isFloat ? " bit float" : " bit"));
+    const RefWave wave =
+        RandomWave(2, bits, 22050, 2 * kRenderRangeFrames + 77, rng, -32768, 32767, isFloat);
     CWaveBuffer source;
     LoadInto(wave, source);
     CEchoTapArray taps;
