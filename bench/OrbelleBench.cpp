@@ -2,7 +2,8 @@
 // 50), into a result whose pages are already touched, on ten-minute sources (16-bit stereo, 8-bit
 // mono, 24-bit stereo, float stereo), and Load and Save of the ten-minute file, each against a
 // yardstick timed in the same run: a memcpy of the result's bytes, the chorus's sin calls alone, a
-// plain read or write of the same file. The ratios are what to compare across machines.
+// plain read or write of the same file. The ratios are what to compare across machines. A step
+// with progress texts also gives its longest wait for one and how many it showed.
 //
 // Then orbelle-render as a whole on 10- and 60-minute files, pinned to one core and on all,
 // against the floor of its I/O, memcpy and the nearest SoX/FFmpeg effect, beside another
@@ -18,7 +19,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -107,6 +110,30 @@ void TouchPages(CWaveBuffer& result) {
   for (uint64_t at = 0; at < result.ByteLength(); at += 4096) bytes[at] = bytes[at];
 }
 
+// The longest wait between a render's progress texts, from its start to its last text: a long
+// Build must show one at least every quarter of a second.
+class ProgressGaps : public ProgressText {
+ public:
+  void Start() {
+    m_last = std::chrono::steady_clock::now();
+    m_longest = 0;
+    m_texts = 0;
+  }
+  void SetText(const std::string&) override {
+    const auto now = std::chrono::steady_clock::now();
+    m_longest = std::max(m_longest, std::chrono::duration<double>(now - m_last).count());
+    m_last = now;
+    ++m_texts;
+  }
+  double Longest() const { return m_longest; }
+  size_t Texts() const { return m_texts; }
+
+ private:
+  std::chrono::steady_clock::time_point m_last;
+  double m_longest = 0;
+  size_t m_texts = 0;
+};
+
 struct Effect {
   std::string name;
   const EffectDescriptor* descriptor;
@@ -136,12 +163,14 @@ void BenchRenders(const Options& options, const CWaveBuffer& source, const char*
     if (!Wanted(options.words, name)) continue;
     for (unsigned threads : options.threadCounts) {
       SetRenderThreads(threads);
-      RenderContext context{reporter};
+      ProgressGaps gaps;
+      RenderContext context{reporter, &gaps};
       bool rendered = true;
       const double seconds = BestSeconds(
           [&] {
             PrepareResult(source, result, reporter);
             TouchPages(result);
+            gaps.Start();
           },
           [&] {
             return rendered = effect.descriptor->render(source, result, effect.values, context);
@@ -150,6 +179,10 @@ void BenchRenders(const Options& options, const CWaveBuffer& source, const char*
       const uint32_t frames = result.FrameCount();
       const double memcpySeconds = MemcpySeconds(result, copy);
       PrintRow(name, RenderThreads(), seconds, frames, "memcpy", memcpySeconds);
+      if (gaps.Texts() > 1) {
+        std::printf("%-34s %7u %10.1f %9s  %-12s %6zu\n", "  its longest wait for a text",
+                    RenderThreads(), gaps.Longest() * 1e3, "", "texts", gaps.Texts());
+      }
       if (effect.name == "chorus") {
         const double sinSeconds = SinLoopSeconds(frames);
         PrintRow("  its sin calls alone", RenderThreads(), sinSeconds, frames, "memcpy",
