@@ -90,15 +90,35 @@ constexpr int kRangeBits = kRule == SumRule::kLow16 || kRule == SumRule::kHigh8 
 template <SumRule kRule>
 constexpr uint32_t kOffset = uint32_t{1} << (kRangeBits<kRule> - 1);
 
+// The layout of a result the block kernels write; none for any other.
+template <class Result>
+constexpr std::optional<PackedLayout> ResultLayoutOf() {
+  if constexpr (std::is_same_v<Result, PackedStereoResult<16>>) return PackedLayout{16, 2};
+  if constexpr (std::is_same_v<Result, PackedStereoResult<8>>) return PackedLayout{8, 2};
+  if constexpr (std::is_same_v<Result, WideStereoResult<Int24Codec>>) {
+    return LayoutOfCodec<Int24Codec>(2);
+  }
+  if constexpr (std::is_same_v<Result, WideStereoResult<Int32Codec>>) {
+    return LayoutOfCodec<Int32Codec>(2);
+  }
+  if constexpr (std::is_same_v<Result, WideStereoResult<Float32Codec>>) {
+    return LayoutOfCodec<Float32Codec>(2);
+  }
+  return std::nullopt;
+}
+
+// What a result of layout keeps of a sum; a source's layout gives its result's.
+constexpr SumRule RuleOfLayout(PackedLayout layout) {
+  if (layout.isFloat) return SumRule::kLimited;
+  if (layout.bits > 16) return SumRule::kLow24;
+  return layout.bits == 8 ? SumRule::kHigh8 : SumRule::kLow16;
+}
+
 template <class Result>
 constexpr std::optional<SumRule> SumRuleOf() {
-  if constexpr (std::is_same_v<Result, PackedStereoResult<16>>) return SumRule::kLow16;
-  if constexpr (std::is_same_v<Result, PackedStereoResult<8>>) return SumRule::kHigh8;
-  if constexpr (std::is_same_v<Result, WideStereoResult<Int24Codec>> ||
-                std::is_same_v<Result, WideStereoResult<Int32Codec>>) {
-    return SumRule::kLow24;
+  if constexpr (constexpr std::optional<PackedLayout> layout = ResultLayoutOf<Result>()) {
+    return RuleOfLayout(*layout);
   }
-  if constexpr (std::is_same_v<Result, WideStereoResult<Float32Codec>>) return SumRule::kLimited;
   return std::nullopt;
 }
 
@@ -118,30 +138,6 @@ ORBELLE_INLINE int32_t Held(int32_t value) {
 // Scaled samples stay within full scale × |a|, inside 32 bits up to this gain (65535 on the
 // 16-bit scale).
 double LargestPlainInputGain(int32_t fullScale) { return 2147483648.0 / fullScale - 1; }
-
-// What a block's result keeps of a sum.
-template <class Frames>
-constexpr SumRule kRuleOf = Frames::Codec::kKind == SampleKind::kFloat ? SumRule::kLimited
-                            : Frames::kScaleBits == 24                 ? SumRule::kLow24
-                            : Frames::kBits == 8                       ? SumRule::kHigh8
-                                                                       : SumRule::kLow16;
-
-// The layout of a result the block kernels write; none for any other.
-template <class Result>
-constexpr std::optional<PackedLayout> ResultLayoutOf() {
-  if constexpr (std::is_same_v<Result, PackedStereoResult<16>>) return PackedLayout{16, 2};
-  if constexpr (std::is_same_v<Result, PackedStereoResult<8>>) return PackedLayout{8, 2};
-  if constexpr (std::is_same_v<Result, WideStereoResult<Int24Codec>>) {
-    return LayoutOfCodec<Int24Codec>(2);
-  }
-  if constexpr (std::is_same_v<Result, WideStereoResult<Int32Codec>>) {
-    return LayoutOfCodec<Int32Codec>(2);
-  }
-  if constexpr (std::is_same_v<Result, WideStereoResult<Float32Codec>>) {
-    return LayoutOfCodec<Float32Codec>(2);
-  }
-  return std::nullopt;
-}
 
 // The layout of a source the block kernels read; none for any other.
 template <class Source>
@@ -179,7 +175,7 @@ ORBELLE_KERNEL(uint32_t, DryBlock,
                 int32_t* __restrict left, int32_t* __restrict right),
                (bytes, layout, a, left, right)) {
   return WithSampleBlock(bytes, layout, [&](const auto& block, auto frames) ORBELLE_KERNEL_LAMBDA {
-    constexpr SumRule kRule = kRuleOf<decltype(frames)>;
+    constexpr SumRule kRule = RuleOfLayout(LayoutOfCodec<typename decltype(frames)::Codec>(1));
     uint32_t wrapped = 0;
     for (uint32_t k = 0; k < kBlockFrames; ++k) {
       const int32_t dryL = Product<true>(block.Sample(k, 1), a);
