@@ -442,9 +442,16 @@ TEST(RenderThreadsTest, AForkedChildRendersOnHelpersOfItsOwn) {
   }
   const ThreadCount threads(8);
   std::atomic<bool> stop{false};
+  std::atomic<int> calls{0};
   std::thread busy([&] {
-    while (!stop) ForEachFrameRange(16000, 1000, [](uint32_t, uint32_t) {});
+    while (!stop) {
+      ForEachFrameRange(16000, 1000, [](uint32_t, uint32_t) {});
+      ++calls;
+    }
   });
+  // The parent's helpers are all started before the first fork: a child forked while a thread
+  // starts may inherit a lock of the sanitizer's runtime held, and hang on its own first thread.
+  while (calls == 0) std::this_thread::yield();
   for (int child = 0; child < 3; ++child) {
     SCOPED_TRACE("child " + std::to_string(child));
     ExpectInChild([&] {
