@@ -4,10 +4,13 @@
 
 #include <sched.h>
 
+#include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <random>
 
 #include "BenchSources.h"
 #include "ChildProcess.h"
@@ -129,19 +132,43 @@ bool BenchProcesses(const ProcessBenchOptions& options, const CWaveBuffer& sourc
           if (!ok) failure = FailureText(kSlotNames[slot], done);
           runs[slot].push_back(done.seconds);
         };
-        for (int round = 0; ok && round < options.rounds; ++round) {
-          timed(kAfter, [&] { return RunAndSync(after, cpus, result); });
-          if (!memcpy) memcpy = std::make_unique<MemcpyYardstick>(FileBytes(result));
-          const uint64_t bytes = FileBytes(result);
-          if (!options.before.empty()) {
-            timed(kBefore, [&] { return RunAndSync(before, cpus, result); });
+        // A first run, untimed, gives the result's size, which the floor and memcpy copy.
+        removeResult();
+        const ChildRun first = RunAndSync(after, cpus, result);
+        if (!first.ok) failure = FailureText(kSlotNames[kAfter], first);
+        ok = first.ok;
+        const uint64_t bytes = FileBytes(result);
+        const auto runSlot = [&](Slot slot) {
+          switch (slot) {
+            case kAfter:
+              return timed(kAfter, [&] { return RunAndSync(after, cpus, result); });
+            case kBefore:
+              if (options.before.empty()) return;
+              return timed(kBefore, [&] { return RunAndSync(before, cpus, result); });
+            case kFloor:
+              return timed(kFloor, [&] {
+                const auto seconds = Floor(in, result, bytes, cpus, FloorReads::kWholeFile);
+                return ChildRun::InProcess(seconds);
+              });
+            case kMemcpy:
+              if (!memcpy) memcpy = std::make_unique<MemcpyYardstick>(bytes);
+              if (ok) runs[kMemcpy].push_back(memcpy->Seconds(cpus));
+              return;
+            case kPeer:
+              if (withPeer) timed(kPeer, [&] { return RunAndSync(peer, cpus, result); });
+              return;
+            case kSlots:
+              return;
           }
-          timed(kFloor, [&] {
-            const auto seconds = Floor(in, result, bytes, cpus, FloorReads::kWholeFile);
-            return ChildRun::InProcess(seconds);
-          });
-          if (ok) runs[kMemcpy].push_back(memcpy->Seconds(cpus));
-          if (withPeer) timed(kPeer, [&] { return RunAndSync(peer, cpus, result); });
+        };
+        // A run pays for what the run before it left (the pages of a file just removed, its
+        // writeback), so each round takes the slots in an order of its own, the same every time
+        // the bench runs.
+        std::mt19937 shuffler(7);
+        std::array<Slot, kSlots> order = {kAfter, kBefore, kFloor, kMemcpy, kPeer};
+        for (int round = 0; ok && round < options.rounds; ++round) {
+          std::shuffle(order.begin(), order.end(), shuffler);
+          for (const Slot slot : order) runSlot(slot);
         }
         if (!ok) {
           std::printf("%s: %s\n", name.c_str(), failure.c_str());
