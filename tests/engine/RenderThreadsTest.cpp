@@ -441,17 +441,18 @@ TEST(RenderThreadsTest, AForkedChildRendersOnHelpersOfItsOwn) {
     for (size_t e = 0; e < expected.size(); ++e) ASSERT_TRUE(render(*AllEffects()[e], expected[e]));
   }
   const ThreadCount threads(8);
-  std::atomic<bool> stop{false};
-  std::atomic<int> calls{0};
+  // Every thread of the parent's job waits inside a range while the children are forked: its
+  // helpers are busy at each fork, and none is inside the allocator, whose locks a sanitizer's
+  // runtime does not reset in a child.
+  std::atomic<bool> release{false};
+  std::atomic<unsigned> waiting{0};
   std::thread busy([&] {
-    while (!stop) {
-      ForEachFrameRange(16000, 1000, [](uint32_t, uint32_t) {});
-      ++calls;
-    }
+    ForEachFrameRange(8 * 1000, 1000, [&](uint32_t, uint32_t) {
+      ++waiting;
+      while (!release) std::this_thread::yield();
+    });
   });
-  // The parent's helpers are all started before the first fork: a child forked while a thread
-  // starts may inherit a lock of the sanitizer's runtime held, and hang on its own first thread.
-  while (calls == 0) std::this_thread::yield();
+  while (waiting < 8) std::this_thread::yield();
   for (int child = 0; child < 3; ++child) {
     SCOPED_TRACE("child " + std::to_string(child));
     ExpectInChild([&] {
@@ -466,7 +467,7 @@ TEST(RenderThreadsTest, AForkedChildRendersOnHelpersOfItsOwn) {
       EXPECT_EQ(ThreadsOfProcess(), 4u);
     });
   }
-  stop = true;
+  release = true;
   busy.join();
 }
 
