@@ -336,7 +336,7 @@ TEST(EffectHelpTest, EveryParameterWithItsUnitInBothLanguages) {
         EXPECT_NE(row.find(unitMark + unit + ")"), std::string::npos) << row;
         EXPECT_NE(row.find(ParameterDescription(parameter, language)), std::string::npos) << row;
         if (language == Language::Japanese) {
-          EXPECT_NE(ParameterDescription(parameter, language), parameter.description);
+          EXPECT_NE(ParameterDescription(parameter, language), parameter.description.english);
         }
       }
     }

@@ -551,7 +551,6 @@ TEST(DifferentialControls, EngineTablesAreTheReferenceControls) {
     const EffectDescriptor& effect = *effects[e];
     SCOPED_TRACE(effect.cliName);
     EXPECT_EQ(effect.cliName, names[e]);
-    EXPECT_EQ(effect.buttonId, 1000 + static_cast<int>(e));
     const auto controls = ControlsOf(effect.cliName);
     ASSERT_EQ(effect.parameters.size(), controls.size());
     for (const ParameterSpec& parameter : effect.parameters) {

@@ -23,6 +23,7 @@
 #include "dialogs/EffectDialogs.h"
 #include "effects/EffectRegistry.h"
 #include "platform/MessageBox.h"
+#include "templates/EffectDialogTable.h"
 
 namespace {
 
@@ -222,7 +223,7 @@ class RestlessUser {
  public:
   RestlessUser(const EffectDescriptor& effect, uint64_t seed, uint64_t steps, const QString& folder)
       : m_effect(effect),
-        m_random(seed * 1'000'003 + uint64_t(effect.buttonId)),
+        m_random(seed * 1'000'003 + uint64_t(DialogFactsOf(effect).buttonId)),
         m_stepsLeft(steps),
         m_folder(folder),
         m_saveFolder(folder + "/saved"),
