@@ -48,9 +48,8 @@ class CommandLineTest : public ::testing::Test {
 };
 
 TEST_F(CommandLineTest, EveryEffectRendersAtItsDefaults) {
-  for (const char* effect :
-       {"wide-space", "pitch-split", "image-move", "image-rotate", "power-stereo", "surround",
-        "hall-echo", "street-echo", "chorus", "phase-invert"}) {
+  for (const EffectDescriptor* descriptor : AllEffects()) {
+    const char* effect = descriptor->cliName;
     EXPECT_EQ(Run(std::string(effect) + " " + stereo + " " + out), 0) << effect << output;
     EXPECT_EQ(output, "") << effect;
     const auto bytes = ReadFileBytes(out);

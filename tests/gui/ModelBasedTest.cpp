@@ -32,7 +32,6 @@ constexpr uint64_t kDefaultStepsPerDialog = 2000;
 
 const QString kMonoDeclined = "モノラル音声には効果がありません";
 const QString kDeviceRefused = "音声を再生できません: テスト用の装置は開けません";
-const QByteArray kStereoOnlyEffects[] = {"power-stereo", "surround"};
 
 // Short, so that thousands of Builds stay quick; each dialog opens on one picked at random.
 const SourceShape kSources[] = {{"stereo 16-bit", 2, 8000, 16, 1500},
@@ -442,8 +441,7 @@ class RestlessUser {
 
   bool PressBuild() {
     const bool mono = m_source->channels == 1;
-    const bool stereoOnly = std::find(std::begin(kStereoOnlyEffects), std::end(kStereoOnlyEffects),
-                                      QByteArray(m_effect.cliName)) != std::end(kStereoOnlyEffects);
+    const bool stereoOnly = m_effect.traits.stereoOnly;
     Log("Build");
     m_model.Build(mono && stereoOnly);
     Press(kBuildButton);
