@@ -112,7 +112,7 @@ bool BenchProcesses(const ProcessBenchOptions& options, const CWaveBuffer& sourc
         std::printf("%s: cannot write the source\n", in.c_str());
         return false;
       }
-      const bool withPeer = options.peers && ProgramExists(c.peer[0]);
+      const bool withPeer = options.peers && !c.peer.empty() && ProgramExists(c.peer[0]);
       for (bool oneCore : options.pinnedToOneCore) {
         const cpu_set_t cpus = CpusFor(oneCore);
         const std::string cores = oneCore ? "1" : std::to_string(CPU_COUNT(&cpus));

@@ -1,6 +1,10 @@
 // Whole-process cases and their peers.
 #include "RenderCases.h"
 
+#include <algorithm>
+
+#include "effects/EffectRegistry.h"
+
 namespace {
 
 std::vector<std::string> Ffmpeg(const std::string& filter) {
@@ -14,9 +18,9 @@ std::vector<std::string> Sox(std::vector<std::string> effect) {
   return line;
 }
 
-}  // namespace
-
-std::vector<RenderCase> RenderCases() {
+// The settings and the peer of the effects that have them; every other effect is timed at its
+// start positions without a peer.
+std::vector<RenderCase> PeeredCases() {
   return {
       {"wide-space", {"wide-space"}, "ffmpeg stereowiden", Ffmpeg("stereowiden")},
       {"pitch-split",
@@ -35,10 +39,6 @@ std::vector<RenderCase> RenderCases() {
       {"power-stereo", {"power-stereo"}, "ffmpeg extrastereo", Ffmpeg("extrastereo")},
       {"surround", {"surround"}, "ffmpeg haas", Ffmpeg("haas")},
       {"hall-echo", {"hall-echo"}, "sox reverb", Sox({"reverb"})},
-      {"hall-echo --time 50",
-       {"hall-echo", "--time", "50"},
-       "sox reverb 100",
-       Sox({"reverb", "100"})},
       {"street-echo",
        {"street-echo"},
        "sox echos, 5 taps",
@@ -47,6 +47,26 @@ std::vector<RenderCase> RenderCases() {
       {"chorus", {"chorus"}, "ffmpeg chorus", Ffmpeg("chorus=0.5:0.9:20|20:0.4|0.4:0.25|0.25:2|2")},
       {"phase-invert", {"phase-invert"}, "sox remix 1 2i", Sox({"remix", "1", "2i"})},
   };
+}
+
+}  // namespace
+
+std::vector<RenderCase> RenderCases() {
+  const std::vector<RenderCase> peered = PeeredCases();
+  std::vector<RenderCase> cases;
+  for (const EffectDescriptor* effect : AllEffects()) {
+    const auto found = std::find_if(peered.begin(), peered.end(),
+                                    [&](const RenderCase& c) { return c.name == effect->cliName; });
+    cases.push_back(found != peered.end() ? *found
+                                          : RenderCase{effect->cliName, {effect->cliName}, "", {}});
+    if (cases.back().name == "hall-echo") {
+      cases.push_back({"hall-echo --time 50",
+                       {"hall-echo", "--time", "50"},
+                       "sox reverb 100",
+                       Sox({"reverb", "100"})});
+    }
+  }
+  return cases;
 }
 
 std::vector<std::string> PeerCommand(const RenderCase& c, const std::string& in,

@@ -9,10 +9,11 @@ struct RenderCase {
   std::string name;
   std::vector<std::string> orbelle;  // effect and parameters
   std::string peerName;
-  std::vector<std::string> peer;  // %IN and %OUT stand for the files
+  std::vector<std::string> peer;  // %IN and %OUT stand for the files; empty without a peer
 };
 
-// Every effect at its start positions, and hall echo at reverb time 50.
+// Every effect of the registry (at its start positions unless its peer needs others), and
+// hall echo at reverb time 50.
 std::vector<RenderCase> RenderCases();
 
 // The peer's command line with the files put in.

@@ -37,18 +37,6 @@ std::string RangeText(const ParameterSpec& parameter) {
   return text.str();
 }
 
-std::string DefaultText(const ParameterSpec& parameter) {
-  switch (parameter.kind) {
-    case ControlKind::Slider:
-      return std::to_string(parameter.start);
-    case ControlKind::RadioPair:
-      return parameter.choices[0];
-    case ControlKind::Chart:
-      return Text("すべて ", "all ") + std::to_string(parameter.chart.start);
-  }
-  return {};
-}
-
 bool ParseInteger(std::string_view text, long long& value) {
   if (text.empty()) return false;
   const char* first = text.data();
@@ -323,8 +311,8 @@ std::string EffectHelpText(const EffectDescriptor& effect) {
        << EffectSummary(effect, language) << "\n\n";
   for (const ParameterSpec& parameter : effect.parameters) {
     text << "  --" << parameter.cliName << "  " << RangeText(parameter) << "  ("
-         << Text("初期値 ", "default ") << DefaultText(parameter) << Text("、単位: ", "; unit: ")
-         << ParameterUnit(parameter, language) << ")\n      "
+         << Text("初期値 ", "default ") << StartText(parameter, ProgramLanguage())
+         << Text("、単位: ", "; unit: ") << ParameterUnit(parameter, language) << ")\n      "
          << ParameterDescription(parameter, language) << "\n";
   }
   return text.str();
@@ -338,7 +326,7 @@ std::string EffectListText() {
     text << effect->cliName << "\n";
     for (const ParameterSpec& parameter : effect->parameters) {
       text << "  --" << parameter.cliName << "  " << RangeText(parameter) << "  ("
-           << Text("初期値 ", "default ") << DefaultText(parameter) << ")\n";
+           << Text("初期値 ", "default ") << StartText(parameter, ProgramLanguage()) << ")\n";
     }
   }
   return text.str();

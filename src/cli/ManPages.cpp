@@ -3,6 +3,7 @@
 // programs. Run by the build.
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 
@@ -57,18 +58,23 @@ std::string RangeOf(const ParameterSpec& parameter) {
 }
 
 std::string StartOf(const ParameterSpec& parameter) {
-  switch (parameter.kind) {
-    case ControlKind::Slider:
-      return std::to_string(parameter.start);
-    case ControlKind::RadioPair:
-      return parameter.choices[0];
-    case ControlKind::Chart:
-      return "every point " + std::to_string(parameter.chart.start) + " (INDEX 0.." +
-             std::to_string(parameter.chart.count - 1) + ", VALUE " +
+  std::string start = StartText(parameter, kEnglish);
+  if (parameter.kind == ControlKind::Chart) {
+    start += " (INDEX 0.." + std::to_string(parameter.chart.count - 1) + ", VALUE " +
              std::to_string(parameter.chart.minimum) + ".." +
              std::to_string(parameter.chart.maximum) + ")";
   }
-  return {};
+  return start;
+}
+
+// How many effects there are, in words as prose has them.
+std::string EffectCount() {
+  static constexpr const char* kWords[] = {
+      "no",       "one",     "two",     "three",     "four",     "five",     "six",
+      "seven",    "eight",   "nine",    "ten",       "eleven",   "twelve",   "thirteen",
+      "fourteen", "fifteen", "sixteen", "seventeen", "eighteen", "nineteen", "twenty"};
+  const size_t count = AllEffects().size();
+  return count < std::size(kWords) ? kWords[count] : std::to_string(count);
 }
 
 void Header(std::ostream& page, const char* title, const char* name, const char* what) {
@@ -99,13 +105,13 @@ std::string RenderPage() {
        << ".B orbelle-render\n.RB [ \\-\\-help | \\-\\-list ]\n.RI [ effect ]\n.br\n"
        << ".B orbelle-render \\-\\-version\n"
        << ".SH DESCRIPTION\n"
-       << Roff(
-              "orbelle-render runs one of the ten Orbelle effects on a WAV file (RIFF, RF64 or "
-              "BW64) of 8-, 16-, 24- or 32-bit PCM, 32- or 64-bit float, A-law or mu-law, mono "
-              "or stereo, and writes the result as a stereo WAV file at the source's rate and "
-              "width (A-law and mu-law give 16-bit PCM, 64-bit float gives 32-bit float; a result "
-              "past 4 GiB is an RF64 file), byte for byte as the desktop program's Build and File "
-              "output would with its controls at the same positions.")
+       << Roff("orbelle-render runs one of the " + EffectCount() +
+               " Orbelle effects on a WAV file (RIFF, RF64 or "
+               "BW64) of 8-, 16-, 24- or 32-bit PCM, 32- or 64-bit float, A-law or mu-law, mono "
+               "or stereo, and writes the result as a stereo WAV file at the source's rate and "
+               "width (A-law and mu-law give 16-bit PCM, 64-bit float gives 32-bit float; a result "
+               "past 4 GiB is an RF64 file), byte for byte as the desktop program's Build and File "
+               "output would with its controls at the same positions.")
        << "\n.PP\n"
        << Roff(
               "Each value is the position of the effect dialog's control; a parameter not given "

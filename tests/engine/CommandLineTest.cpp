@@ -48,9 +48,8 @@ class CommandLineTest : public ::testing::Test {
 };
 
 TEST_F(CommandLineTest, EveryEffectRendersAtItsDefaults) {
-  for (const char* effect :
-       {"wide-space", "pitch-split", "image-move", "image-rotate", "power-stereo", "surround",
-        "hall-echo", "street-echo", "chorus", "phase-invert"}) {
+  for (const EffectDescriptor* descriptor : AllEffects()) {
+    const char* effect = descriptor->cliName;
     EXPECT_EQ(Run(std::string(effect) + " " + stereo + " " + out), 0) << effect << output;
     EXPECT_EQ(output, "") << effect;
     const auto bytes = ReadFileBytes(out);
@@ -336,7 +335,7 @@ TEST(EffectHelpTest, EveryParameterWithItsUnitInBothLanguages) {
         EXPECT_NE(row.find(unitMark + unit + ")"), std::string::npos) << row;
         EXPECT_NE(row.find(ParameterDescription(parameter, language)), std::string::npos) << row;
         if (language == Language::Japanese) {
-          EXPECT_NE(ParameterDescription(parameter, language), parameter.description);
+          EXPECT_NE(ParameterDescription(parameter, language), parameter.description.english);
         }
       }
     }

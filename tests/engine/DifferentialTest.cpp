@@ -17,6 +17,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "TestSupport.h"
@@ -86,7 +87,7 @@ class CaseMaker {
   RefWave Source(const std::string& effect) {
     static constexpr uint32_t kRates[] = {
         8000, 11025, 22050, 44100, 48000, 1000, 12345, 96000, 7, 100, 1, 1'000'000, kMaxSampleRate};
-    const bool echo = effect == "hall-echo" || effect == "street-echo";
+    const bool echo = FindEffect(effect)->traits.lengthens;
     const int lastRate = static_cast<int>(std::size(kRates)) - (echo ? 3 : 1);
     RefWave wave;
     wave.channels = Chance(10) ? Uniform(3, 4) : Uniform(1, 2);
@@ -473,9 +474,7 @@ std::string RunCase(const EffectDescriptor& effect, uint64_t seed, bool wide) {
     difference += std::to_string(result.Wraps().Total()) + " values out of range counted, " +
                   std::to_string(expected.wrappedFrames.size()) + " expected\n";
   }
-  const std::string name = effect.cliName;
-  const bool needsStereo = name == "power-stereo" || name == "surround";
-  if (needsStereo && c.source.channels < 2 &&
+  if (effect.traits.stereoOnly && c.source.channels < 2 &&
       reporter.messages != std::vector<std::string>{"モノラル音声には効果がありません"}) {
     difference += "a mono source must be refused with the mono message\n";
   }
@@ -551,7 +550,6 @@ TEST(DifferentialControls, EngineTablesAreTheReferenceControls) {
     const EffectDescriptor& effect = *effects[e];
     SCOPED_TRACE(effect.cliName);
     EXPECT_EQ(effect.cliName, names[e]);
-    EXPECT_EQ(effect.buttonId, 1000 + static_cast<int>(e));
     const auto controls = ControlsOf(effect.cliName);
     ASSERT_EQ(effect.parameters.size(), controls.size());
     for (const ParameterSpec& parameter : effect.parameters) {
@@ -636,7 +634,7 @@ void CheckOutputFiles(uint64_t firstSeed, int casesPerEffect, bool wide) {
       CaseMaker maker(seed, true, wide);
       Case c = maker.Make(effect);
       // An empty data chunk is refused by Load.
-      const bool needsStereo = effect == "power-stereo" || effect == "surround";
+      const bool needsStereo = FindEffect(effect)->traits.stereoOnly;
       auto suits = [&](const RefWave& source) {
         if (source.Frames() == 0) return false;
         if (k % 2 == 0) return source.channels <= 2;
@@ -663,8 +661,10 @@ void CheckOutputFiles(uint64_t firstSeed, int casesPerEffect, bool wide) {
       // float result, beyond full scale.
       std::string note;
       if (!expected.wrappedFrames.empty()) {
-        const bool inputLevel = effect == "surround" || effect == "hall-echo" ||
-                                effect == "street-echo" || effect == "chorus";
+        const auto rows = FindEffect(effect)->parameters;
+        const bool inputLevel = std::any_of(rows.begin(), rows.end(), [](const auto& row) {
+          return std::string_view(row.cliName) == "input-level";
+        });
         note = "orbelle-render: " + std::to_string(expected.wrappedFrames.size()) +
                (expected.isFloat ? " 個のサンプル値がフルスケールを超えました。"
                                  : " 個のサンプル値が範囲を超えて折り返しました。") +

@@ -25,9 +25,11 @@ TEST(EffectTablesTest, EveryRowHasItsTextsAndItsOwnNameAndControls) {
     std::set<int> controls;
     for (const ParameterSpec& parameter : effect->parameters) {
       SCOPED_TRACE(std::string(effect->cliName) + " --" + parameter.cliName);
-      const std::string description = parameter.description;
-      const std::string unit = parameter.unit;
+      const std::string description = parameter.description.english;
+      const std::string unit = parameter.unit.english;
       EXPECT_FALSE(description.empty());
+      EXPECT_STRNE(parameter.description.japanese, "");
+      EXPECT_EQ(unit.empty(), *parameter.unit.japanese == '\0') << unit;
       EXPECT_TRUE(PlainText(description)) << description;
       EXPECT_TRUE(PlainText(unit) || unit == "°") << unit;
       EXPECT_TRUE(names.insert(parameter.cliName).second);

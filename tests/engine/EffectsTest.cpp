@@ -365,4 +365,22 @@ TEST(EffectRefusalTest, MoreThanTwoChannelsAreReadThroughTheFirstTwo) {
   }
 }
 
+// The traits a descriptor states are what its render does: a stereo-only effect refuses a mono
+// source and every other renders it; an effect lengthens the result exactly when its reach at
+// the start positions says the result outlasts the source.
+TEST(EffectTraitsTest, EveryDescriptorsTraitsAreWhatItsRenderDoes) {
+  for (const EffectDescriptor* effect : AllEffects()) {
+    SCOPED_TRACE(effect->cliName);
+    CWaveBuffer mono;
+    Rendered rendered;
+    Render(effect->cliName, Constant(mono, 1, 8000, 800, 1000), {}, rendered);
+    EXPECT_EQ(rendered.ok, !effect->traits.stereoOnly);
+    const RenderReach reach = effect->reach(StartValues(*effect), 8000, 800);
+    EXPECT_EQ(reach.resultFrames > 800, effect->traits.lengthens);
+    if (rendered.ok) {
+      EXPECT_EQ(rendered.result.FrameCount(), reach.resultFrames);
+    }
+  }
+}
+
 }  // namespace

@@ -292,7 +292,11 @@ TEST_P(FastPathTest, EveryEffectCountsTheWrapsTheReferenceCounts) {
         wrapped += expected.wrappedFrames.size();
       }
     }
-    EXPECT_GT(wrapped, 0u) << effect->cliName << ": the fixture must wrap";
+    if (effect->traits.canWrap) {
+      EXPECT_GT(wrapped, 0u) << effect->cliName << ": the fixture must wrap";
+    } else {
+      EXPECT_EQ(wrapped, 0u) << effect->cliName << ": an effect that cannot wrap wrapped";
+    }
   }
 }
 
@@ -353,14 +357,15 @@ TEST_P(FastPathTest, BlockKernelsMatchTheReferenceAtTheirEdges) {
   const uint32_t lengths[] = {1, 65, 2 * WrapRecord::kBlockFrames + 63,
                               kRenderRangeFrames + WrapRecord::kBlockFrames + 65};
   std::mt19937 rng(31);
-  for (const char* name : {"wide-space", "pitch-split", "image-move", "image-rotate",
-                           "power-stereo", "surround", "phase-invert"}) {
-    const EffectDescriptor& effect = *FindEffect(name);
+  for (const EffectDescriptor* kernelEffect : AllEffects()) {
+    if (!kernelEffect->traits.hasBlockKernel) continue;
+    const EffectDescriptor& effect = *kernelEffect;
+    const std::string name = effect.cliName;
     for (const Format& format : formats) {
       for (uint32_t frames : lengths) {
         const RefWave source = EdgeWave(format, frames, rng);
         for (int pick = 0; pick < 3; ++pick) {
-          SCOPED_TRACE(std::string(name) + ", " + Describe(format) + ", " + std::to_string(frames) +
+          SCOPED_TRACE(name + ", " + Describe(format) + ", " + std::to_string(frames) +
                        " frames, controls " +
                        (pick == 0   ? "at minima"
                         : pick == 1 ? "at maxima"
@@ -369,8 +374,7 @@ TEST_P(FastPathTest, BlockKernelsMatchTheReferenceAtTheirEdges) {
           bool rendered;
           ExpectReferenceResult(effect, source, EdgeParams(name, pick, rng), {1u, 2u, 3u, 16u},
                                 expected, rendered);
-          EXPECT_EQ(rendered, format.channels == 2 || (std::string(name) != "power-stereo" &&
-                                                       std::string(name) != "surround"));
+          EXPECT_EQ(rendered, format.channels == 2 || !effect.traits.stereoOnly);
         }
       }
     }

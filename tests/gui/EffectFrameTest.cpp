@@ -28,6 +28,7 @@
 #include "effects/PitchSplit.h"
 #include "effects/StreetEcho.h"
 #include "effects/WideSpace.h"
+#include "templates/EffectDialogTable.h"
 
 const QStringList kEffectWindowMenu = {"閉じる(&C)\tAlt+F4", "-", "サウンドビュー(&V)\tCtrl+D",
                                        "コマンドラインをコピー(&L)\tCtrl+Shift+C"};
@@ -94,6 +95,9 @@ class EffectFrameTest : public QObject {
  private slots:
   void initTestCase() {
     SetUpGuiTests();
+    // Entered once the template files have entered theirs: it opens on wide space's dialog.
+    static const EffectDialogEntry kTroubledEntry(kTroubledWideSpace,
+                                                  DialogFactsOf(kWideSpaceEffect));
     QVERIFY(m_folder.isValid());
     RecordedMessages messages;
     QVERIFY(LoadTestSource(m_folder.filePath("source.wav"), 2, 11025, 16, 2000));

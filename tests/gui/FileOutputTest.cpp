@@ -26,9 +26,7 @@ namespace {
 const SourceShape kSources[] = {{"stereo 16-bit", 2, 11025, 16, 3000},
                                 {"mono 8-bit", 1, 8000, 8, 2500}};
 
-bool NeedsStereo(const EffectDescriptor& effect) {
-  return QByteArray(effect.cliName) == "power-stereo" || QByteArray(effect.cliName) == "surround";
-}
+bool NeedsStereo(const EffectDescriptor& effect) { return effect.traits.stereoOnly; }
 
 // A position away from the start, as a user would set it.
 int MovedPosition(const ParameterSpec& slider) {

@@ -19,6 +19,7 @@
 #include "dialogs/EffectDialogs.h"
 #include "effects/EffectRegistry.h"
 #include "platform/HelpWindow.h"
+#include "templates/EffectDialogTable.h"
 
 namespace {
 
@@ -188,7 +189,7 @@ class MainMenuTest : public QObject {
           auto* dialog = dynamic_cast<CEffectDlg*>(&opening);
           QVERIFY(dialog != nullptr);
           QCOMPARE(&dialog->Effect(), &descriptor);
-          QCOMPARE(dialog->windowTitle(), QString::fromUtf8(descriptor.caption));
+          QCOMPARE(dialog->windowTitle(), QString::fromUtf8(descriptor.name.japanese));
           QVERIFY(!menu.isEnabled() || !menu.isActiveWindow());
           const ParameterValues values = dialog->ReadControls();
           const ParameterValues start = StartValues(descriptor);
@@ -209,7 +210,7 @@ class MainMenuTest : public QObject {
             slider->setValue(slider->minimum());
           QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
         });
-        Click(menu, descriptor.buttonId);
+        Click(menu, DialogFactsOf(descriptor).buttonId);
       }
     });
     QCOMPARE(opened, 2);

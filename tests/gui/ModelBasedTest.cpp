@@ -23,6 +23,7 @@
 #include "dialogs/EffectDialogs.h"
 #include "effects/EffectRegistry.h"
 #include "platform/MessageBox.h"
+#include "templates/EffectDialogTable.h"
 
 namespace {
 
@@ -31,7 +32,6 @@ constexpr uint64_t kDefaultStepsPerDialog = 2000;
 
 const QString kMonoDeclined = "モノラル音声には効果がありません";
 const QString kDeviceRefused = "音声を再生できません: テスト用の装置は開けません";
-const QByteArray kStereoOnlyEffects[] = {"power-stereo", "surround"};
 
 // Short, so that thousands of Builds stay quick; each dialog opens on one picked at random.
 const SourceShape kSources[] = {{"stereo 16-bit", 2, 8000, 16, 1500},
@@ -222,7 +222,7 @@ class RestlessUser {
  public:
   RestlessUser(const EffectDescriptor& effect, uint64_t seed, uint64_t steps, const QString& folder)
       : m_effect(effect),
-        m_random(seed * 1'000'003 + uint64_t(effect.buttonId)),
+        m_random(seed * 1'000'003 + uint64_t(DialogFactsOf(effect).buttonId)),
         m_stepsLeft(steps),
         m_folder(folder),
         m_saveFolder(folder + "/saved"),
@@ -441,8 +441,7 @@ class RestlessUser {
 
   bool PressBuild() {
     const bool mono = m_source->channels == 1;
-    const bool stereoOnly = std::find(std::begin(kStereoOnlyEffects), std::end(kStereoOnlyEffects),
-                                      QByteArray(m_effect.cliName)) != std::end(kStereoOnlyEffects);
+    const bool stereoOnly = m_effect.traits.stereoOnly;
     Log("Build");
     m_model.Build(mono && stereoOnly);
     Press(kBuildButton);

@@ -20,6 +20,7 @@
 #include "platform/MessageBox.h"
 #include "res/art/Artwork.h"
 #include "templates/DialogTemplates.h"
+#include "templates/EffectDialogTable.h"
 
 namespace {
 
@@ -38,7 +39,7 @@ std::optional<QString> DraggedFile(const QMimeData* data) {
 
 const EffectDescriptor* EffectOfButton(int id) {
   for (const EffectDescriptor* effect : AllEffects()) {
-    if (effect->buttonId == id) return effect;
+    if (DialogFactsOf(*effect).buttonId == id) return effect;
   }
   return nullptr;
 }

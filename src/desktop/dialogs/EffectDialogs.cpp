@@ -1,13 +1,14 @@
-// From an effect's dialog kind to the dialog class that shows it.
+// From the dialog kind the desktop's table gives an effect to the dialog class that shows it.
 #include "dialogs/EffectDialogs.h"
 
 #include <cstdlib>
 
 #include "dialogs/EchoEffectDlg.h"
 #include "dialogs/ImageMoveDlg.h"
+#include "templates/EffectDialogTable.h"
 
 std::unique_ptr<CEffectDlg> CreateEffectDialog(const EffectDescriptor& effect) {
-  switch (effect.dialog) {
+  switch (DialogFactsOf(effect).dialog) {
     case DialogKind::Plain:
       return std::make_unique<CEffectDlg>(effect);
     case DialogKind::Echo:

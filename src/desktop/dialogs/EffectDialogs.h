@@ -5,5 +5,5 @@
 
 #include "dialogs/EffectDlg.h"
 
-// A new dialog object of the kind the effect's descriptor names; it reads no wave until it runs.
+// A new dialog object of the kind the effect dialog table names; it reads no wave until it runs.
 std::unique_ptr<CEffectDlg> CreateEffectDialog(const EffectDescriptor& effect);

@@ -18,10 +18,10 @@
 #include "platform/MessageBox.h"
 #include "platform/WaitCursor.h"
 #include "soundview/SoundViewWindow.h"
-#include "templates/DialogTemplates.h"
+#include "templates/EffectDialogTable.h"
 
 CEffectDlg::CEffectDlg(const EffectDescriptor& effect)
-    : CDialog(DialogTemplateById(effect.templateId)), m_effect(effect) {}
+    : CDialog(DialogFactsOf(effect).dialogTemplate()), m_effect(effect) {}
 
 // The device reports to this dialog's listener: it must not outlive the dialog, however the
 // dialog goes.

@@ -36,7 +36,7 @@ QPoint AboveThumb(QSlider* slider) {
 }  // namespace
 
 QString SliderValueText(const ParameterSpec& slider, int position) {
-  const QString unit = QString::fromUtf8(slider.unit);
+  const QString unit = QString::fromUtf8(slider.unit.english);
   // "10 ms per step": each step of the position is worth that many of the unit.
   static const QRegularExpression perStep("^(\\d+) (\\S+) per step$");
   const QRegularExpressionMatch match = perStep.match(unit);

@@ -1,8 +1,5 @@
-// Template lookup by number and the image resources.
+// The image resources of the templates.
 #include "templates/DialogTemplates.h"
-
-#include <cstdlib>
-#include <vector>
 
 #include "platform/ResourceImages.h"
 #include "res/art/Artwork.h"
@@ -17,23 +14,6 @@ QPixmap ArtworkImage(int resourceId) {
   return BannerBitmap(resourceId);
 }
 
-// Filled while static objects are constructed, so it must exist before the first of them.
-std::vector<const DialogTemplate& (*)()>& RegisteredTemplates() {
-  static std::vector<const DialogTemplate& (*)()> templates;
-  return templates;
-}
-
 }  // namespace
-
-TemplateRegistration::TemplateRegistration(const DialogTemplate& (*dialogTemplate)()) {
-  RegisteredTemplates().push_back(dialogTemplate);
-}
-
-const DialogTemplate& DialogTemplateById(int id) {
-  for (const auto& dialogTemplate : RegisteredTemplates()) {
-    if (dialogTemplate().id == id) return dialogTemplate();
-  }
-  std::abort();
-}
 
 void InstallResourceImages() { SetResourceImageLoader(ArtworkImage); }

@@ -1,16 +1,19 @@
 // Template 134: 3D sound-image movement.
-#include "templates/DialogTemplates.h"
+#include "effects/ImageMove.h"
+#include "templates/EffectDialogTable.h"
 #include "templates/TemplateControls.h"
 
 namespace {
 
 const DialogTemplate& ImageMoveTemplate() {
+  const RowControls rows(kImageMoveEffect);
   static const DialogTemplate kTemplate = EffectTemplate(
-      134, QT_TRANSLATE_NOOP("DialogTemplate", "3D音像移動"), 159,
+      kImageMoveEffect, 134, 159,
       Concat({FrameButtons(135),
               {Label(QT_TRANSLATE_NOOP("DialogTemplate", "左右タイムチャート"), {5, 10, 60, 9}),
                Label(QT_TRANSLATE_NOOP("DialogTemplate", "前後タイムチャート"), {145, 10, 60, 8}),
-               HiddenBlackFrame(1019, {25, 30, 95, 85}), HiddenBlackFrame(1020, {165, 30, 95, 85}),
+               rows.ChartFrame("left-right", {25, 30, 95, 85}),
+               rows.ChartFrame("front-back", {165, 30, 95, 85}),
                Label(QT_TRANSLATE_NOOP("DialogTemplate", "左"), {10, 30, 10, 9}),
                Label(QT_TRANSLATE_NOOP("DialogTemplate", "右"), {125, 30, 10, 9}),
                Label(QT_TRANSLATE_NOOP("DialogTemplate", "前"), {165, 20, 10, 9}),
@@ -20,6 +23,9 @@ const DialogTemplate& ImageMoveTemplate() {
   return kTemplate;
 }
 
-const TemplateRegistration kRegistration(ImageMoveTemplate);
+const EffectDialogEntry kEntry(kImageMoveEffect, {.buttonId = 1002,
+                                                  .menuGroup = MenuGroup::ForMono,
+                                                  .dialog = DialogKind::TimeChart,
+                                                  .dialogTemplate = ImageMoveTemplate});
 
 }  // namespace

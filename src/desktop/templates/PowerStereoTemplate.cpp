@@ -1,16 +1,18 @@
 // Template 136: power-up stereo.
-#include "templates/DialogTemplates.h"
+#include "effects/PowerStereo.h"
+#include "templates/EffectDialogTable.h"
 #include "templates/TemplateControls.h"
 
 namespace {
 
 const DialogTemplate& PowerStereoTemplate() {
+  const RowControls rows(kPowerStereoEffect);
   static const DialogTemplate kTemplate = EffectTemplate(
-      136, QT_TRANSLATE_NOOP("DialogTemplate", "パワーアップ ステレオ"), 95,
+      kPowerStereoEffect, 136, 95,
       Concat(
           {FrameButtons(70),
            {Label(QT_TRANSLATE_NOOP("DialogTemplate", "パワーアップボリューム"), {10, 10, 70, 8}),
-            Slider(1024, {10, 40, 260, 25}),
+            rows.Slider("volume", {10, 40, 260, 25}),
             Label(QT_TRANSLATE_NOOP(
                       "DialogTemplate",
                       "注) "
@@ -20,6 +22,9 @@ const DialogTemplate& PowerStereoTemplate() {
   return kTemplate;
 }
 
-const TemplateRegistration kRegistration(PowerStereoTemplate);
+const EffectDialogEntry kEntry(kPowerStereoEffect, {.buttonId = 1004,
+                                                    .menuGroup = MenuGroup::ForStereo,
+                                                    .dialog = DialogKind::Plain,
+                                                    .dialogTemplate = PowerStereoTemplate});
 
 }  // namespace

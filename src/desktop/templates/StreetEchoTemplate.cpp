@@ -1,5 +1,8 @@
 // Template 139: street echo.
-#include "templates/DialogTemplates.h"
+#include <string>
+
+#include "effects/StreetEcho.h"
+#include "templates/EffectDialogTable.h"
 #include "templates/TemplateControls.h"
 
 namespace {
@@ -13,21 +16,25 @@ ControlTemplate RowNumber(const char* text, int y) {
   return Label(text, {5, y, 10, 10}, kAlignCenter | kSunken | kGroup);
 }
 
-// Level, delay, left-right and front-back of each row: slider 1027 + 4 × row + column.
-std::vector<ControlTemplate> RowSliders() {
+constexpr const char* kColumnRows[] = {"level", "delay", "pan", "front-back"};
+
+// Level, delay, left-right and front-back of each echo, one echo a line.
+std::vector<ControlTemplate> RowSliders(const RowControls& rows) {
   std::vector<ControlTemplate> sliders;
   for (int row = 0; row < kRows; ++row) {
     for (int column = 0; column < 4; ++column) {
-      sliders.push_back(Slider(1027 + 4 * row + column,
-                               {kColumnX[column], kFirstRowY + kRowPitch * row, 60, 21}));
+      const std::string name = kColumnRows[column] + std::to_string(row + 1);
+      sliders.push_back(
+          rows.Slider(name.c_str(), {kColumnX[column], kFirstRowY + kRowPitch * row, 60, 21}));
     }
   }
   return sliders;
 }
 
 const DialogTemplate& StreetEchoTemplate() {
+  const RowControls rows(kStreetEchoEffect);
   static const DialogTemplate kTemplate = EffectTemplate(
-      139, QT_TRANSLATE_NOOP("DialogTemplate", "街路エコー"), 225,
+      kStreetEchoEffect, 139, 225,
       Concat({FrameButtons(205),
               {RowNumber(QT_TRANSLATE_NOOP("DialogTemplate", "１"), 70), RowNumber("2", 95),
                RowNumber("3", 120), RowNumber("4", 145), RowNumber("5", 170),
@@ -35,12 +42,15 @@ const DialogTemplate& StreetEchoTemplate() {
                Label(QT_TRANSLATE_NOOP("DialogTemplate", "ディレイ"), {100, 50, 24, 8}),
                Label(QT_TRANSLATE_NOOP("DialogTemplate", "左←→右"), {160, 50, 28, 8}),
                Label(QT_TRANSLATE_NOOP("DialogTemplate", "前←→後"), {220, 50, 28, 8})},
-              RowSliders(),
+              RowSliders(rows),
               {RightAlignedText(1047, {245, 190, 28, 8})},
-              InputLevelControls()}));
+              rows.InputLevel()}));
   return kTemplate;
 }
 
-const TemplateRegistration kRegistration(StreetEchoTemplate);
+const EffectDialogEntry kEntry(kStreetEchoEffect, {.buttonId = 1007,
+                                                   .menuGroup = MenuGroup::ForMonoAndStereo,
+                                                   .dialog = DialogKind::Echo,
+                                                   .dialogTemplate = StreetEchoTemplate});
 
 }  // namespace

@@ -1,10 +1,13 @@
 // Building blocks of the dialog templates: one function per kind of control as the templates
-// use it, the effect dialogs' frame buttons, and their shared input-level controls.
+// use it, the controls that show an effect's parameter rows, and the effect dialogs' frame.
 #pragma once
 
 #include <QtGlobal>
+#include <cstdlib>
+#include <cstring>
 #include <vector>
 
+#include "effects/EffectParameters.h"
 #include "platform/DialogTemplate.h"
 
 inline constexpr char kDialogFontName[] = "ＭＳ Ｐゴシック";
@@ -28,14 +31,6 @@ inline ControlTemplate RightAlignedText(int id, DialogRect rect) {
   return {ControlType::StaticText, id, "", rect, kAlignRight | kGroup};
 }
 
-inline ControlTemplate Slider(int id, DialogRect rect) {
-  return {ControlType::Slider, id, "", rect, kTabStop};
-}
-
-inline ControlTemplate AutoRadioButton(int id, const char* text, DialogRect rect) {
-  return {ControlType::AutoRadioButton, id, text, rect, kStyleNone};
-}
-
 inline ControlTemplate GroupBox(const char* text, DialogRect rect) {
   return {ControlType::GroupBox, kNoControlId, text, rect, kStyleNone};
 }
@@ -50,10 +45,6 @@ inline ControlTemplate StaticBitmap(int resource, DialogRect rect) {
 
 inline ControlTemplate StaticIcon(int resource, DialogRect rect) {
   return {ControlType::StaticIcon, kNoControlId, "", rect, kStyleNone, resource};
-}
-
-inline ControlTemplate HiddenBlackFrame(int id, DialogRect rect) {
-  return {ControlType::BlackFrame, id, "", rect, kHidden};
 }
 
 // The frame buttons of every effect dialog, on the row at y.
@@ -82,21 +73,62 @@ inline std::vector<ControlTemplate> FrameButtons(int y) {
   return {MenuButton(y), BuildButton(y), PlayButton(y), StopButton(y), FileOutputButton(y)};
 }
 
-// The input-level caption, slider 1049 and its three scale marks.
-inline std::vector<ControlTemplate> InputLevelControls() {
-  return {Label(QT_TRANSLATE_NOOP("DialogTemplate",
-                                  "入力レベル (音が歪む場合は、入力レベルを下げてください)"),
-                {10, 10, 173, 8}),
-          Slider(1049, {5, 20, 270, 20}),
-          Label(QT_TRANSLATE_NOOP("DialogTemplate", "０"), {10, 40, 8, 8}),
-          Label(QT_TRANSLATE_NOOP("DialogTemplate", "１００％"), {130, 40, 22, 8}),
-          Label(QT_TRANSLATE_NOOP("DialogTemplate", "２００％"), {255, 40, 22, 8})};
-}
+// The controls that show an effect's parameter rows, each named by its row's command-line
+// name; the control takes the row's ID.
+class RowControls {
+ public:
+  explicit RowControls(const EffectDescriptor& effect) : m_effect(effect) {}
 
-// An effect dialog's template: 283 dialog units wide, the dialogs' font.
-inline DialogTemplate EffectTemplate(int id, const char* caption, int height,
+  ControlTemplate Slider(const char* row, DialogRect rect) const {
+    return {ControlType::Slider, Row(row).controlId, "", rect, kTabStop};
+  }
+
+  // The radio pair's button for side.
+  ControlTemplate RadioButton(const char* row, Side side, const char* text, DialogRect rect) const {
+    const ParameterSpec& pair = Row(row);
+    const int id = side == Side::Left ? pair.controlId : pair.secondControlId;
+    return {ControlType::AutoRadioButton, id, text, rect, kStyleNone};
+  }
+
+  // The hidden frame whose place the chart takes.
+  ControlTemplate ChartFrame(const char* row, DialogRect rect) const {
+    return {ControlType::BlackFrame, Row(row).controlId, "", rect, kHidden};
+  }
+
+  // The input-level caption, its slider and its three scale marks.
+  std::vector<ControlTemplate> InputLevel() const {
+    return {Label(QT_TRANSLATE_NOOP("DialogTemplate",
+                                    "入力レベル (音が歪む場合は、入力レベルを下げてください)"),
+                  {10, 10, 173, 8}),
+            Slider("input-level", {5, 20, 270, 20}),
+            Label(QT_TRANSLATE_NOOP("DialogTemplate", "０"), {10, 40, 8, 8}),
+            Label(QT_TRANSLATE_NOOP("DialogTemplate", "１００％"), {130, 40, 22, 8}),
+            Label(QT_TRANSLATE_NOOP("DialogTemplate", "２００％"), {255, 40, 22, 8})};
+  }
+
+ private:
+  // A template naming a row its effect lacks is a programming error.
+  const ParameterSpec& Row(const char* row) const {
+    for (const ParameterSpec& parameter : m_effect.parameters) {
+      if (std::strcmp(parameter.cliName, row) == 0) return parameter;
+    }
+    std::abort();
+  }
+
+  const EffectDescriptor& m_effect;
+};
+
+// An effect dialog's template: 283 dialog units wide, the dialogs' font, the effect's name as
+// its caption.
+inline DialogTemplate EffectTemplate(const EffectDescriptor& effect, int id, int height,
                                      std::vector<ControlTemplate> controls) {
-  return {id, caption, 283, height, kDialogFontName, kDialogFontPoints, std::move(controls)};
+  return {id,
+          effect.name.japanese,
+          283,
+          height,
+          kDialogFontName,
+          kDialogFontPoints,
+          std::move(controls)};
 }
 
 // parts one after the other.

@@ -52,10 +52,6 @@
         <translation>About ZELMO100</translation>
     </message>
     <message>
-        <source>コーラス</source>
-        <translation>Chorus</translation>
-    </message>
-    <message>
         <source>ディレイ</source>
         <translation>Delay</translation>
     </message>
@@ -72,20 +68,12 @@
         <translation>Depth</translation>
     </message>
     <message>
-        <source>ホールエコー</source>
-        <translation>Hall echo</translation>
-    </message>
-    <message>
         <source>残響レベル</source>
         <translation>Echo level</translation>
     </message>
     <message>
         <source>残響時間</source>
         <translation>Time</translation>
-    </message>
-    <message>
-        <source>3D音像移動</source>
-        <translation>3D movement</translation>
     </message>
     <message>
         <source>左右タイムチャート</source>
@@ -120,10 +108,6 @@
         <translation>→</translation>
     </message>
     <message>
-        <source>音像回転</source>
-        <translation>Rotation</translation>
-    </message>
-    <message>
         <source>回転方向</source>
         <translation>Turn</translation>
     </message>
@@ -140,32 +124,8 @@
         <translation>* A stereo source is mixed to mono before the effect.</translation>
     </message>
     <message>
-        <source>ワイドスペース</source>
-        <translation>Wide space</translation>
-    </message>
-    <message>
-        <source>音程分離</source>
-        <translation>Pitch split</translation>
-    </message>
-    <message>
         <source>※ モノラル音声には効果はありません.。</source>
         <translation>* No effect on a mono source.</translation>
-    </message>
-    <message>
-        <source>パワーアップ ステレオ</source>
-        <translation>Power-up stereo</translation>
-    </message>
-    <message>
-        <source>サラウンド</source>
-        <translation>Surround</translation>
-    </message>
-    <message>
-        <source>街路エコー</source>
-        <translation>Street echo</translation>
-    </message>
-    <message>
-        <source>片側位相反転</source>
-        <translation>Phase invert</translation>
     </message>
     <message>
         <source>終了(&amp;X)</source>

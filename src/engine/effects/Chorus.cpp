@@ -190,11 +190,12 @@ RenderReach ChorusReach(const ChorusParams& p, uint32_t sampleRate, uint32_t sou
 
 }  // namespace
 
-const EffectDescriptor kChorusEffect = {.cliName = "chorus",
-                                        .buttonId = 1008,
-                                        .templateId = 141,
-                                        .caption = "コーラス",
-                                        .dialog = DialogKind::Plain,
-                                        .parameters = kChorusParameters.parameters,
-                                        .render = RenderWith<kChorusParameters, RenderChorus>,
-                                        .reach = ReachWith<kChorusParameters, ChorusReach>};
+const EffectDescriptor kChorusEffect = {
+    .cliName = "chorus",
+    .name = {"コーラス", "Chorus"},
+    .summary = {"遅れが揺れる二つの音を加え、合唱のような厚みを出します。",
+                "Adds two copies whose delay sways: a fuller, choir-like sound."},
+    .parameters = kChorusParameters.parameters,
+    .traits = {.canWrap = true, .hasBlockKernel = true},
+    .render = RenderWith<kChorusParameters, RenderChorus>,
+    .reach = ReachWith<kChorusParameters, ChorusReach>};

@@ -1,5 +1,6 @@
-// How an effect describes itself once for every front end: its controls, each one row bound to
-// its field of the effect's parameter struct, and the descriptor that the registry lists.
+// How an effect describes itself once for every front end: its names, its controls (each one
+// row bound to its field of the effect's parameter struct), its render and the descriptor that
+// the registry lists.
 #pragma once
 
 #include <array>
@@ -13,6 +14,12 @@
 #include "render/RenderContext.h"
 
 class CWaveBuffer;
+
+// A text in the program's two languages.
+struct Wording {
+  const char* japanese = "";
+  const char* english = "";
+};
 
 enum class ControlKind { Slider, RadioPair, Chart };
 
@@ -43,10 +50,10 @@ struct ParameterSpec {
   const char* choices[2] = {nullptr, nullptr};
   // Chart: its points.
   ChartShape chart{};
-  // Plain English for help texts and tooltips: what a position counts ("ms", "%", "°",
-  // "10 ms per step"; empty for a bare number or a choice) and what the control does.
-  const char* unit = "";
-  const char* description = "";
+  // What a position counts (effects/ParameterUnits.h; empty for a bare number or a choice)
+  // and what the control does, for help texts and tooltips.
+  Wording unit;
+  Wording description;
 };
 
 // A control's state: a slider position, the index of the checked radio button (0 first,
@@ -79,7 +86,7 @@ struct ParameterRow {
 
 // A slider whose page size and tick interval are both step.
 constexpr ParameterSpec SliderSpec(const char* cliName, int id, int minimum, int maximum, int step,
-                                   int start, const char* unit, const char* description) {
+                                   int start, Wording unit, Wording description) {
   return {.cliName = cliName,
           .kind = ControlKind::Slider,
           .controlId = id,
@@ -94,16 +101,16 @@ constexpr ParameterSpec SliderSpec(const char* cliName, int id, int minimum, int
 
 template <class P>
 constexpr ParameterRow<P> Slider(const char* cliName, int id, int P::*field, int minimum,
-                                 int maximum, int step, int start, const char* unit,
-                                 const char* description) {
+                                 int maximum, int step, int start, Wording unit,
+                                 Wording description) {
   return {SliderSpec(cliName, id, minimum, maximum, step, start, unit, description),
           {.kind = BindingKind::Position, .position = field}};
 }
 
 template <class P>
 constexpr ParameterRow<P> Slider(const char* cliName, int id, int& (*field)(P&), int minimum,
-                                 int maximum, int step, int start, const char* unit,
-                                 const char* description) {
+                                 int maximum, int step, int start, Wording unit,
+                                 Wording description) {
   return {SliderSpec(cliName, id, minimum, maximum, step, start, unit, description),
           {.kind = BindingKind::PositionIn, .positionIn = field}};
 }
@@ -111,19 +118,20 @@ constexpr ParameterRow<P> Slider(const char* cliName, int id, int& (*field)(P&),
 // Two radio buttons, left then right on the command line.
 template <class P>
 constexpr ParameterRow<P> RadioPair(const char* cliName, int leftId, int rightId, Side P::*field,
-                                    const char* description) {
+                                    Wording description) {
   return {{.cliName = cliName,
            .kind = ControlKind::RadioPair,
            .controlId = leftId,
            .secondControlId = rightId,
            .choices = {"left", "right"},
+           .unit = {},
            .description = description},
           {.kind = BindingKind::Side, .side = field}};
 }
 
 template <class P>
 constexpr ParameterRow<P> Chart(const char* cliName, int frameId, std::vector<int32_t> P::*field,
-                                ChartShape shape, const char* unit, const char* description) {
+                                ChartShape shape, Wording unit, Wording description) {
   return {{.cliName = cliName,
            .kind = ControlKind::Chart,
            .controlId = frameId,
@@ -226,21 +234,24 @@ inline RenderReach SameFrameReach(const ParameterValues&, uint32_t, uint32_t sou
   return {.resultFrames = sourceFrames};
 }
 
-// Which dialog the desktop program opens for an effect: the shared frame, the frame with the
-// echo engine's progress text, or the frame with two time charts drawn by mouse.
-enum class DialogKind { Plain, Echo, TimeChart };
+// What the tests and the bench must know of an effect's render beyond its result.
+struct EffectTraits {
+  bool stereoOnly = false;      // a mono source is refused
+  bool canWrap = false;         // some source and positions give values that wrap
+  bool hasBlockKernel = false;  // vector kernels render its packed layouts
+  bool lengthens = false;       // the result outlasts the source
+};
 
 struct EffectDescriptor {
   const char* cliName;
-  int buttonId;    // its button on the main menu
-  int templateId;  // its dialog template
-  const char* caption;
-  DialogKind dialog;
+  Wording name;     // on its button and its dialog's caption
+  Wording summary;  // one line: what it does
   std::span<const ParameterSpec> parameters;
+  EffectTraits traits;
   // Renders the frames of the result's window (the whole result unless a stream holds it a
   // window at a time), reading the source by the reach.
   RenderFunction render;
-  ReachFunction reach;
+  ReachFunction reach = SameFrameReach;
 };
 
 inline ParameterValues StartValues(const EffectDescriptor& effect) {

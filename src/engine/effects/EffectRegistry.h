@@ -1,4 +1,4 @@
-// The ten effects, in the order of their buttons on the main menu.
+// The registry of effects, in the order of their buttons on the main menu.
 #pragma once
 
 #include <span>

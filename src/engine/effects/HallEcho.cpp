@@ -37,11 +37,12 @@ RenderReach HallEchoReach(const HallEchoParams& p, uint32_t sampleRate, uint32_t
 
 }  // namespace
 
-const EffectDescriptor kHallEchoEffect = {.cliName = "hall-echo",
-                                          .buttonId = 1006,
-                                          .templateId = 138,
-                                          .caption = "ホールエコー",
-                                          .dialog = DialogKind::Echo,
-                                          .parameters = kHallEchoParameters.parameters,
-                                          .render = RenderWith<kHallEchoParameters, RenderHallEcho>,
-                                          .reach = ReachWith<kHallEchoParameters, HallEchoReach>};
+const EffectDescriptor kHallEchoEffect = {
+    .cliName = "hall-echo",
+    .name = {"ホールエコー", "Hall echo"},
+    .summary = {"ホールのような残響を加えます。反射音は後ろから前へ移っていきます。",
+                "Adds a hall's reverberation; the reflections move from behind to the front."},
+    .parameters = kHallEchoParameters.parameters,
+    .traits = {.canWrap = true, .lengthens = true},
+    .render = RenderWith<kHallEchoParameters, RenderHallEcho>,
+    .reach = ReachWith<kHallEchoParameters, HallEchoReach>};

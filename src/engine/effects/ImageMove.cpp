@@ -144,10 +144,10 @@ RenderReach ImageMoveReach(const ImageMoveParams&, uint32_t sampleRate, uint32_t
 
 const EffectDescriptor kImageMoveEffect = {
     .cliName = "image-move",
-    .buttonId = 1002,
-    .templateId = 134,
-    .caption = "3D音像移動",
-    .dialog = DialogKind::TimeChart,
+    .name = {"3D音像移動", "3D movement"},
+    .summary = {"音像を二つのタイムチャートに沿って左右・前後に動かします。",
+                "Moves the image left and right, front and back, along two time charts."},
     .parameters = kImageMoveParameters.parameters,
+    .traits = {.canWrap = true, .hasBlockKernel = true},
     .render = RenderWith<kImageMoveParameters, RenderImageMove>,
     .reach = ReachWith<kImageMoveParameters, ImageMoveReach>};

@@ -221,10 +221,9 @@ bool RenderImageRotate(const CWaveBuffer& source, CWaveBuffer& result, const Ima
 
 const EffectDescriptor kImageRotateEffect = {
     .cliName = "image-rotate",
-    .buttonId = 1003,
-    .templateId = 135,
-    .caption = "音像回転",
-    .dialog = DialogKind::Plain,
+    .name = {"音像回転", "Rotation"},
+    .summary = {"音像を聞く人の周りで一定の速さで回します。",
+                "Turns the image round the listener at a steady speed."},
     .parameters = kImageRotateParameters.parameters,
-    .render = RenderWith<kImageRotateParameters, RenderImageRotate>,
-    .reach = SameFrameReach};
+    .traits = {.canWrap = true, .hasBlockKernel = true},
+    .render = RenderWith<kImageRotateParameters, RenderImageRotate>};

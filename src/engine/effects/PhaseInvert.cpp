@@ -68,10 +68,8 @@ bool RenderPhaseInvert(const CWaveBuffer& source, CWaveBuffer& result, const Pha
 
 const EffectDescriptor kPhaseInvertEffect = {
     .cliName = "phase-invert",
-    .buttonId = 1009,
-    .templateId = 140,
-    .caption = "片側位相反転",
-    .dialog = DialogKind::Plain,
+    .name = {"片側位相反転", "Phase invert"},
+    .summary = {"片方のチャンネルの位相を反転します。", "Inverts the phase of one channel."},
     .parameters = kPhaseInvertParameters.parameters,
-    .render = RenderWith<kPhaseInvertParameters, RenderPhaseInvert>,
-    .reach = SameFrameReach};
+    .traits = {.canWrap = true, .hasBlockKernel = true},
+    .render = RenderWith<kPhaseInvertParameters, RenderPhaseInvert>};

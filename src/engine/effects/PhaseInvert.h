@@ -8,8 +8,9 @@ struct PhaseInvertParams {
   Side invertedSide;
 };
 
-inline constexpr auto kPhaseInvertParameters = Parameters(RadioPair(
-    "side", 1028, 1029, &PhaseInvertParams::invertedSide, "the channel whose phase is inverted"));
+inline constexpr auto kPhaseInvertParameters =
+    Parameters(RadioPair("side", 1028, 1029, &PhaseInvertParams::invertedSide,
+                         {"位相を反転するチャンネル", "the channel whose phase is inverted"}));
 
 bool RenderPhaseInvert(const CWaveBuffer& source, CWaveBuffer& result, const PhaseInvertParams& p,
                        Reporter& reporter);

@@ -111,11 +111,11 @@ bool RenderPitchSplit(const CWaveBuffer& source, CWaveBuffer& result, const Pitc
 
 const EffectDescriptor kPitchSplitEffect = {
     .cliName = "pitch-split",
-    .buttonId = 1001,
-    .templateId = 133,
-    .caption = "音程分離",
-    .dialog = DialogKind::Plain,
+    .name = {"音程分離", "Pitch split"},
+    .summary = {"音を低い成分と高い成分に分け、片方を左、もう片方を右から鳴らします。",
+                "Splits the sound into its low and high parts, one on each side."},
     .parameters = kPitchSplitParameters.parameters,
+    .traits = {.canWrap = true, .hasBlockKernel = true},
     .render = RenderWith<kPitchSplitParameters, RenderPitchSplit>,
     .reach = [](const ParameterValues&, uint32_t, uint32_t sourceFrames) {
       return RenderReach{.before = kHalfWindow, .after = kReachAfter, .resultFrames = sourceFrames};

@@ -66,10 +66,9 @@ bool RenderPowerStereo(const CWaveBuffer& source, CWaveBuffer& result, const Pow
 
 const EffectDescriptor kPowerStereoEffect = {
     .cliName = "power-stereo",
-    .buttonId = 1004,
-    .templateId = 136,
-    .caption = "パワーアップ ステレオ",
-    .dialog = DialogKind::Plain,
+    .name = {"パワーアップ ステレオ", "Power-up stereo"},
+    .summary = {"左右それぞれから反対側の音を引き、ステレオの広がりを大きくします (ステレオ専用)。",
+                "Subtracts some of each side from the other: a wider stereo image (stereo only)."},
     .parameters = kPowerStereoParameters.parameters,
-    .render = RenderWith<kPowerStereoParameters, RenderPowerStereo>,
-    .reach = SameFrameReach};
+    .traits = {.stereoOnly = true, .canWrap = true, .hasBlockKernel = true},
+    .render = RenderWith<kPowerStereoParameters, RenderPowerStereo>};

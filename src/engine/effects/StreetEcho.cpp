@@ -36,10 +36,10 @@ bool RenderStreetEcho(const CWaveBuffer& source, CWaveBuffer& result, const Stre
 
 const EffectDescriptor kStreetEchoEffect = {
     .cliName = "street-echo",
-    .buttonId = 1007,
-    .templateId = 139,
-    .caption = "街路エコー",
-    .dialog = DialogKind::Echo,
+    .name = {"街路エコー", "Street echo"},
+    .summary = {"レベル・遅れ・位置を決めた五つのエコーを加えます。",
+                "Adds five echoes, each with its own level, delay and place."},
     .parameters = kStreetEchoParameters.parameters,
+    .traits = {.canWrap = true, .lengthens = true},
     .render = RenderWith<kStreetEchoParameters, RenderStreetEcho>,
     .reach = ReachWith<kStreetEchoParameters, StreetEchoReach>};

@@ -113,11 +113,12 @@ RenderReach SurroundReach(const SurroundParams& p, uint32_t sampleRate, uint32_t
 
 }  // namespace
 
-const EffectDescriptor kSurroundEffect = {.cliName = "surround",
-                                          .buttonId = 1005,
-                                          .templateId = 137,
-                                          .caption = "サラウンド",
-                                          .dialog = DialogKind::Plain,
-                                          .parameters = kSurroundParameters.parameters,
-                                          .render = RenderWith<kSurroundParameters, RenderSurround>,
-                                          .reach = ReachWith<kSurroundParameters, SurroundReach>};
+const EffectDescriptor kSurroundEffect = {
+    .cliName = "surround",
+    .name = {"サラウンド", "Surround"},
+    .summary = {"左右の差の音を遅らせ、後ろから聞こえる音として加えます (ステレオ専用)。",
+                "Adds the sides' difference, delayed, as sound from behind (stereo only)."},
+    .parameters = kSurroundParameters.parameters,
+    .traits = {.stereoOnly = true, .canWrap = true, .hasBlockKernel = true},
+    .render = RenderWith<kSurroundParameters, RenderSurround>,
+    .reach = ReachWith<kSurroundParameters, SurroundReach>};

@@ -98,10 +98,11 @@ RenderReach WideSpaceReach(const WideSpaceParams&, uint32_t sampleRate, uint32_t
 
 const EffectDescriptor kWideSpaceEffect = {
     .cliName = "wide-space",
-    .buttonId = 1000,
-    .templateId = 132,
-    .caption = "ワイドスペース",
-    .dialog = DialogKind::Plain,
+    .name = {"ワイドスペース", "Wide space"},
+    .summary =
+        {"左を 10 ミリ秒早く、右を 10 ミリ秒遅く鳴らし、モノラルの音に広がりを出します。",
+         "Plays the left 10 ms early and the right 10 ms late: a wide image from a mono sound."},
     .parameters = kWideSpaceParameters.parameters,
+    .traits = {.canWrap = true, .hasBlockKernel = true},
     .render = RenderWith<kWideSpaceParameters, RenderWideSpace>,
     .reach = ReachWith<kWideSpaceParameters, WideSpaceReach>};
