@@ -13,7 +13,9 @@
 #include <cerrno>
 #include <cstring>
 
+#include "FileFacts.h"
 #include "FolderSnapshot.h"
+#include "InvertedSource.h"
 #include "RenderRun.h"
 #include "RiffBuilder.h"
 #include "TestSupport.h"
@@ -63,32 +65,16 @@ UserRun RunAsCaller(const std::vector<std::string>& arguments) {
   return run;
 }
 
-struct stat StatOf(const std::string& path) {
-  struct stat info {};
-  lstat(path.c_str(), &info);
-  return info;
-}
-
-std::vector<uint8_t> Attribute(const std::string& path, const char* name) {
-  std::vector<uint8_t> value(256);
-  const ssize_t size = lgetxattr(path.c_str(), name, value.data(), value.size());
-  value.resize(size < 0 ? 0 : static_cast<size_t>(size));
-  return value;
-}
-
 class SharedFolderTargetTest : public ::testing::Test {
  protected:
   void SetUp() override {
     if (geteuid() != 0) GTEST_SKIP() << "running as another user needs root";
     // Anyone may pass through; only the shared folder's own permissions decide.
     chmod(scratch.Root().c_str(), 0755);
-    const FormatSpec stereo16;
-    source = scratch.Path("source.wav");
-    WriteFileBytes(source, Join(RiffWave({FormatChunk(stereo16), DataChunk(stereo16, 8000)})));
-    const std::string reference = scratch.Path("reference.wav");
-    ASSERT_EQ(RunRenderer({"phase-invert", source, reference}).status, 0);
-    expected = ReadFileBytes(reference);
-    std::filesystem::remove(reference);
+    const InvertedSource made = MakeInvertedSource(scratch);
+    source = made.source;
+    expected = made.expected;
+    ASSERT_FALSE(expected.empty());
     shared = scratch.Path("shared");
     ASSERT_EQ(mkdir(shared.c_str(), 0775), 0);
     ASSERT_EQ(chown(shared.c_str(), 0, kCaller), 0);

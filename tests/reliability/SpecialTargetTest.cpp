@@ -18,7 +18,9 @@
 #include <fstream>
 #include <iterator>
 
+#include "FileFacts.h"
 #include "FolderSnapshot.h"
+#include "InvertedSource.h"
 #include "RenderRun.h"
 #include "RiffBuilder.h"
 #include "TestSupport.h"
@@ -32,19 +34,6 @@ const std::vector<uint8_t> kEarlierOutput = Text("an earlier result the user kee
 bool IsLink(const std::string& path) {
   struct stat info {};
   return lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
-}
-
-struct stat StatOf(const std::string& path) {
-  struct stat info {};
-  lstat(path.c_str(), &info);
-  return info;
-}
-
-std::vector<uint8_t> Attribute(const std::string& path, const char* name) {
-  std::vector<uint8_t> value(256);
-  const ssize_t size = lgetxattr(path.c_str(), name, value.data(), value.size());
-  value.resize(size < 0 ? 0 : static_cast<size_t>(size));
-  return value;
 }
 
 // An access ACL that gives user 1234 read access besides owner, group and others.
@@ -66,13 +55,10 @@ std::vector<uint8_t> AclGrantingUser1234() {
 class SpecialTargetTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    const FormatSpec stereo16;
-    source = scratch.Path("source.wav");
-    WriteFileBytes(source, Join(RiffWave({FormatChunk(stereo16), DataChunk(stereo16, 8000)})));
-    const std::string reference = scratch.Path("reference.wav");
-    ASSERT_EQ(RunRenderer({"phase-invert", source, reference}).status, 0);
-    expected = ReadFileBytes(reference);
-    std::filesystem::remove(reference);
+    const InvertedSource made = MakeInvertedSource(scratch);
+    source = made.source;
+    expected = made.expected;
+    ASSERT_FALSE(expected.empty());
   }
 
   RunOutcome Render(const std::string& target) {
