@@ -269,7 +269,9 @@ StreamOutcome RenderStream(const EffectDescriptor& effect, const ParameterValues
     if (held == SourceWindows::Held::Cut) {
       return {.status = StreamStatus::SourceCut, .systemError = in.ReadError()};
     }
-    if (!lengthKnown && sourceWindows.Ended()) {
+    // Read before the next window's reader may change it.
+    const bool ended = lengthKnown || sourceWindows.Ended();
+    if (!lengthKnown && ended) {
       if (sourceWindows.Frames() > MaxSourceFrames(source.Format())) {
         return {.status = StreamStatus::TooLong, .sourceFrames = sourceWindows.Frames()};
       }
@@ -293,7 +295,7 @@ StreamOutcome RenderStream(const EffectDescriptor& effect, const ParameterValues
     outcome.wrapped += result.Wraps().Total();
     // Only a render that has gone well once writes anything, so a refusal leaves a pipe empty.
     if (k == 0) {
-      if (lengthKnown || sourceWindows.Ended()) {
+      if (ended) {
         header = headerFor(frames);
       } else {
         headerLast = sink.CanRewrite();
