@@ -170,35 +170,42 @@ TEST_F(PipeSourceTest, APipeStreamsInBoundedMemory) {
   }
 }
 
-// A pipe by any name streams as standard input does, with the bytes of the file source; a named
-// pipe waits for its writer.
+// A pipe by any name streams as standard input does, with the bytes of the file source, also
+// where the source ends inside a frame before its declared size; a named pipe waits for its
+// writer.
 TEST_F(PipeSourceTest, PipesByAnyNameStreamWithTheBytesOfTheFile) {
-  const std::string source =
-      Write("source.wav", Join(RiffWave({FormatChunk(kStereo16), DataChunk(kStereo16, 300'000)})));
+  // Ending within the second window of 2^20 frames, so that the echo's tail is a third window,
+  // read after the end.
+  const FormatSpec format{.rate = 44100};
+  std::vector<uint8_t> whole = Join(RiffWave({FormatChunk(format), DataChunk(format, 2'080'000)}));
   const std::string fifo = scratch.Path("fifo.wav");
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
   const std::string output = scratch.Path("out.wav");
   const std::string reference = scratch.Path("reference.wav");
-  const std::string quoted = ShellQuote(source);
-  for (const char* effect : {"wide-space", "street-echo", "image-move"}) {
-    SCOPED_TRACE(effect);
-    ASSERT_EQ(RunRenderer({effect, source, reference}).status, 0);
-    const std::string render = Renderer() + " " + effect + " ";
-    const std::string into = " " + ShellQuote(output);
-    for (const std::string& command : {
-             "cat " + quoted + " | " + render + "-" + into,
-             "cat " + quoted + " | " + render + "/dev/stdin" + into,
-             "bash -c " + ShellQuote(render + "<(cat " + quoted + ")" + into),
-             "(sleep 1; cat " + quoted + " > " + ShellQuote(fifo) + ") & " + render +
-                 ShellQuote(fifo) + into,
-             "ffmpeg -v error -i " + quoted + " -f wav - | " + render + "-" + into,
-         }) {
-      SCOPED_TRACE(command);
-      std::filesystem::remove(output);
-      std::string said;
-      ASSERT_EQ(RunCommand(command, said), 0) << said;
-      EXPECT_TRUE(SaysAtMostTheWraps(said)) << said;
-      EXPECT_TRUE(ReadFileBytes(output) == ReadFileBytes(reference));
+  for (const bool cut : {false, true}) {
+    const std::string source =
+        Write("source.wav", cut ? std::vector<uint8_t>(whole.begin(), whole.end() - 2) : whole);
+    const std::string quoted = ShellQuote(source);
+    for (const char* effect : {"wide-space", "hall-echo", "image-move"}) {
+      SCOPED_TRACE(effect);
+      ASSERT_EQ(RunRenderer({effect, source, reference}).status, 0);
+      const std::string render = Renderer() + " " + effect + " ";
+      const std::string into = " " + ShellQuote(output);
+      for (const std::string& command : {
+               "cat " + quoted + " | " + render + "-" + into,
+               "cat " + quoted + " | " + render + "/dev/stdin" + into,
+               "bash -c " + ShellQuote(render + "<(cat " + quoted + ")" + into),
+               "(sleep 1; cat " + quoted + " > " + ShellQuote(fifo) + ") & " + render +
+                   ShellQuote(fifo) + into,
+               "ffmpeg -v error -i " + quoted + " -f wav - | " + render + "-" + into,
+           }) {
+        SCOPED_TRACE(command + (cut ? ", cut inside a frame" : ""));
+        std::filesystem::remove(output);
+        std::string said;
+        ASSERT_EQ(RunCommand(command, said), 0) << said;
+        EXPECT_TRUE(cut || SaysAtMostTheWraps(said)) << said;
+        EXPECT_TRUE(ReadFileBytes(output) == ReadFileBytes(reference));
+      }
     }
   }
 }

@@ -67,9 +67,10 @@ void RiffReader::OpenStream(int fd) {
   m_size = UINT64_MAX;
 }
 
-void RiffReader::ReadOnlyForward() {
+void RiffReader::ReadOnlyForward(size_t unit) {
   m_forwardOnly = true;
   m_nextRead = 0;
+  m_unit = std::max<size_t>(unit, 1);
 }
 
 size_t RiffReader::ReadNext(uint8_t* buffer, size_t size) {
@@ -140,7 +141,8 @@ size_t RiffReader::ReadForward(uint64_t offset, uint8_t* buffer, size_t size) {
     if (ReadNext(skipped.data(), skipped.size()) == 0) break;
   }
   if (done < size && m_streamed == offset + done) done += ReadNext(buffer + done, size - done);
-  m_nextRead = offset + done;
+  // A unit cut short can only be the stream's last bytes, which a later read finds gone.
+  m_nextRead = offset + done - done % m_unit;
   if (m_nextRead >= m_windowLength && !m_window.empty()) {
     m_window.clear();
     m_window.shrink_to_fit();

@@ -40,9 +40,9 @@ class RiffReader {
   // looks at are kept, up to kMostHeaderBytes, so that it searches them as it searches a file;
   // until the stream ends its size is unknown (UINT64_MAX).
   void OpenStream(int fd);
-  // After the headers of a stream: every later read lies past the one before, and the kept
-  // bytes go once they are passed.
-  void ReadOnlyForward();
+  // After the headers of a stream: every later read starts where the whole units (frames) of
+  // the one before end, or further on, and the kept bytes go once they are passed.
+  void ReadOnlyForward(size_t unit);
   bool Streaming() const { return m_streaming; }
   // True when the header search of a stream wanted bytes past kMostHeaderBytes.
   bool HeaderTooLong() const { return m_headerTooLong; }
@@ -98,4 +98,5 @@ class RiffReader {
   // How many bytes the stream has given so far, and where the next read may start.
   uint64_t m_streamed = 0;
   uint64_t m_nextRead = 0;
+  size_t m_unit = 1;
 };

@@ -60,8 +60,9 @@ class HeldSource : public StreamSource {
 
 // What the render itself takes beside a source held whole: its windows and threads.
 constexpr uint64_t kRenderReserve = uint64_t{64} << 20;
-// A source held whole grows by this much at a time.
+// A source held whole grows by this much at a time, once it is this long.
 constexpr uint64_t kHoldingStep = uint64_t{64} << 20;
+constexpr uint64_t kFirstHoldingFrames = 4096;
 
 struct FreeBlock {
   void operator()(uint8_t* p) const { std::free(p); }
@@ -177,7 +178,7 @@ FileStreamOutcome RenderReaderStream(const EffectDescriptor& effect, const Param
     outcome.headerTooLong = reader.HeaderTooLong() && outcome.loaded.status != LoadStatus::NoData;
     return outcome;
   }
-  if (reader.Streaming()) reader.ReadOnlyForward();
+  if (reader.Streaming()) reader.ReadOnlyForward(layout.fileFrameBytes);
   CWaveBuffer source;
   source.FormatAs(layout);
   outcome.kind = source.Kind();
@@ -215,7 +216,9 @@ StreamOutcome RenderHeldWhole(const EffectDescriptor& effect, const ParameterVal
   std::unique_ptr<uint8_t, FreeBlock> held;
   uint64_t frames = 0;
   for (;;) {
-    const uint64_t wanted = std::min<uint64_t>(stepFrames, bound - frames);
+    // Doubling up to a step, so that a short pipe takes little.
+    const uint64_t wanted = std::min<uint64_t>(
+        {std::max<uint64_t>(frames, kFirstHoldingFrames), stepFrames, bound - frames});
     const uint64_t bytes = (frames + wanted) * frameBytes;
     // realloc moves a large block by remapping its pages, not by copying them.
     uint8_t* grown =
