@@ -6,6 +6,7 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -233,3 +234,29 @@ TEST_F(PipeSourceTest, ChartsOverAPipeOfUnknownLengthNeedItWholeInMemory) {
 }
 
 }  // namespace
+
+// What a pipe or a device cannot give is said: the system's reason where a read fails, and a
+// source whose headers run on too far to be kept while they are searched.
+TEST_F(PipeSourceTest, WhatAPipeOrDeviceCannotGiveIsSaid) {
+  const std::vector<uint8_t> longHeaders =
+      Join(RiffWave({OpaqueChunk("LIST", std::vector<uint8_t>(5'000'000)), FormatChunk(kStereo16),
+                     DataChunk(kStereo16, 10)}));
+  const std::string source = Write("long-headers.wav", longHeaders);
+  const std::string output = scratch.Path("out.wav");
+  std::string said;
+  EXPECT_EQ(RunCommand("cat " + ShellQuote(source) + " | " + Renderer() + " phase-invert - " +
+                           ShellQuote(output),
+                       said),
+            1);
+  EXPECT_EQ(said, "orbelle-render: - の見出しが長すぎるため、読み込めません\n");
+  EXPECT_EQ(RunRenderer({"phase-invert", source, output}).status, 0);
+
+  if (geteuid() != 0) GTEST_SKIP() << "making a device needs root";
+  // The network tunnel device refuses reads until it is set up, whether or not it is there.
+  const std::string device = scratch.Path("tunnel");
+  ASSERT_EQ(mknod(device.c_str(), S_IFCHR | 0600, makedev(10, 200)), 0);
+  const RunOutcome run = RunRenderer({"phase-invert", device, output});
+  EXPECT_EQ(run.status, 1);
+  const std::string bare = "orbelle-render: " + device + " を開くことができません";
+  EXPECT_EQ(run.standardError.rfind(bare + ": ", 0), 0u) << run.standardError;
+}
