@@ -253,6 +253,19 @@ std::vector<uint8_t> WithUnknownSizes(std::vector<uint8_t> file, size_t headerSi
   return file;
 }
 
+// True, checking that the stream declined as the whole render did and wrote nothing, when the
+// whole render declined; otherwise checks that the stream rendered.
+bool DeclinedAsTheWholeRender(const Whole& whole, const Streamed& streamed) {
+  if (!whole.file.empty()) {
+    EXPECT_EQ(streamed.outcome.status, StreamStatus::Rendered);
+    return false;
+  }
+  EXPECT_EQ(streamed.outcome.status, StreamStatus::Declined);
+  EXPECT_TRUE(streamed.file.empty());
+  EXPECT_EQ(streamed.messages, whole.messages);
+  return true;
+}
+
 // Where two files first differ, or nothing.
 std::string FileDifference(const std::vector<uint8_t>& expected,
                            const std::vector<uint8_t>& actual) {
@@ -289,13 +302,7 @@ TEST(StreamRenderTest, EveryWindowSizeGivesTheBytesOfTheWholeRender) {
                    std::to_string(shape.rate) + " Hz, " + std::to_string(frames) +
                    " frames, windows of " + std::to_string(window));
       const Streamed streamed = RenderStreamed(*effect, source, values, window);
-      if (whole.file.empty()) {
-        EXPECT_EQ(streamed.outcome.status, StreamStatus::Declined);
-        EXPECT_TRUE(streamed.file.empty());
-        EXPECT_EQ(streamed.messages, whole.messages);
-        continue;
-      }
-      ASSERT_EQ(streamed.outcome.status, StreamStatus::Rendered);
+      if (DeclinedAsTheWholeRender(whole, streamed)) continue;
       EXPECT_EQ(FileDifference(whole.file, streamed.file), "");
       EXPECT_EQ(streamed.outcome.wrapped, whole.wrapped);
       EXPECT_TRUE(streamed.messages.empty());
@@ -495,13 +502,7 @@ TEST(StreamRenderTest, APipeGivesTheBytesOfTheWholeRenderOfWhatArrived) {
                        (rewritable ? ", seekable" : ", straight"));
           const Streamed streamed =
               RenderPiped(*effect, source, values, window, arrives, bound, rewritable);
-          if (whole.file.empty()) {
-            EXPECT_EQ(streamed.outcome.status, StreamStatus::Declined);
-            EXPECT_TRUE(streamed.file.empty());
-            EXPECT_EQ(streamed.messages, whole.messages);
-            continue;
-          }
-          ASSERT_EQ(streamed.outcome.status, StreamStatus::Rendered);
+          if (DeclinedAsTheWholeRender(whole, streamed)) continue;
           EXPECT_EQ(streamed.outcome.sourceFrames, arrives);
           EXPECT_EQ(streamed.outcome.wrapped, whole.wrapped);
           if (rewritable || streamed.file == whole.file) {
