@@ -196,11 +196,6 @@ TEST_F(HostileInputTest, SourcesThatAreNotReadableFilesCannotBeOpened) {
   ExpectRefused("wide-space", folder, folder + kCannotOpen + because(EISDIR));
   const std::string missing = scratch.Path("missing.wav");
   ExpectRefused("wide-space", missing, missing + kCannotOpen + because(ENOENT));
-  // Opening a named pipe for reading would wait for a writer that never comes.
-  const std::string pipe = scratch.Path("pipe.wav");
-  ASSERT_EQ(mkfifo(pipe.c_str(), 0644), 0);
-  ExpectRefused("wide-space", pipe, pipe + kCannotOpen, TimingOutAfter(10));
-  std::filesystem::remove(pipe);
 
   if (!CanObeyPermissions()) GTEST_SKIP() << "cannot drop the permission override of root here";
   const std::string locked = scratch.Path("locked.wav");

@@ -548,3 +548,28 @@ bool WriteToDescriptor(int fd, std::initializer_list<ByteRun> runs) {
   writer.OpenDescriptor(fd);
   return WriteRuns(writer, runs);
 }
+
+bool TargetWriter::CanRewrite() const {
+  struct stat info {};
+  const int flags = m_fd < 0 ? -1 : fcntl(m_fd, F_GETFL);
+  // An appending descriptor writes at the end whatever the offset asked for.
+  return flags >= 0 && (flags & O_APPEND) == 0 && fstat(m_fd, &info) == 0 && S_ISREG(info.st_mode);
+}
+
+bool TargetWriter::Rewrite(uint64_t offset, const uint8_t* data, size_t size) {
+  if (!CanRewrite()) {
+    errno = ESPIPE;
+    return false;
+  }
+  while (size > 0) {
+    const ssize_t written = ::pwrite(m_fd, data, size, static_cast<off_t>(offset));
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    data += written;
+    size -= static_cast<size_t>(written);
+    offset += static_cast<uint64_t>(written);
+  }
+  return true;
+}

@@ -58,6 +58,11 @@ class TargetWriter {
   // rename) or copies it into the file it replaces, and closes a device or pipe. False with
   // errno on failure.
   bool Commit();
+  // Whether what was written can be written again in place: a regular file, not appended to.
+  bool CanRewrite() const;
+  // Writes size bytes again at offset in the file being written (where a descriptor's own
+  // bytes began is its owner's to add); false with errno (ESPIPE where it cannot).
+  bool Rewrite(uint64_t offset, const uint8_t* data, size_t size);
 
  private:
   enum class Kind { None, Replace, Through, Descriptor };
