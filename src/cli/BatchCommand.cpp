@@ -19,6 +19,7 @@
 #include "cli/RenderCommand.h"
 #include "language/Language.h"
 #include "render/RenderThreads.h"
+#include "render/UsableCores.h"
 
 namespace {
 
