@@ -72,6 +72,12 @@ int32_t RandomHeld(SumRule rule, std::mt19937& rng) {
   return Kept(rule, std::uniform_int_distribution<int32_t>(-half, half - 1)(rng));
 }
 
+std::vector<int32_t> RandomTile(SumRule rule, std::mt19937& rng) {
+  std::vector<int32_t> sums(kTile);
+  for (int32_t& sum : sums) sum = RandomHeld(rule, rng);
+  return sums;
+}
+
 // Gains of every tap shape: hard left or right, centred in front, all three, and silent.
 TapPlan RandomTap(std::mt19937& rng) {
   std::uniform_real_distribution<double> gain(-2.0, 2.0);
@@ -113,11 +119,8 @@ TEST_P(EchoKernelsTest, TapKernelsAddAsThePlainRuleOnRandomTiles) {
           round % 4 == 0 ? kTile : std::uniform_int_distribution<uint32_t>(0, kTile)(rng);
       const std::vector<int32_t> inPhase = RandomInput(rule, kTile, rng);
       const std::vector<int32_t> back = RandomInput(rule, kTile, rng);
-      std::vector<int32_t> left(kTile), right(kTile);
-      for (uint32_t j = 0; j < kTile; ++j) {
-        left[j] = RandomHeld(rule, rng);
-        right[j] = RandomHeld(rule, rng);
-      }
+      std::vector<int32_t> left = RandomTile(rule, rng);
+      std::vector<int32_t> right = RandomTile(rule, rng);
       std::vector<int32_t> expectedL = left, expectedR = right;
       uint32_t expectedWraps = 0;
       for (uint32_t j = 0; j < kTile; ++j) {
@@ -163,11 +166,8 @@ TEST_P(EchoKernelsTest, GroupKernelAddsTapAfterTapAsThePlainRuleOnRandomTiles) {
       }
       const uint32_t counted =
           round % 4 == 0 ? kTile : std::uniform_int_distribution<uint32_t>(0, kTile)(rng);
-      std::vector<int32_t> left(kTile), right(kTile);
-      for (uint32_t j = 0; j < kTile; ++j) {
-        left[j] = RandomHeld(rule, rng);
-        right[j] = RandomHeld(rule, rng);
-      }
+      std::vector<int32_t> left = RandomTile(rule, rng);
+      std::vector<int32_t> right = RandomTile(rule, rng);
       std::vector<int32_t> expectedL = left, expectedR = right;
       uint32_t expectedWraps = 0;
       for (uint32_t j = 0; j < kTile; ++j) {
