@@ -23,6 +23,7 @@
 #include "cli/RenderCommand.h"
 #include "language/Language.h"
 #include "render/RenderThreads.h"
+#include "render/UsableCores.h"
 
 namespace {
 
