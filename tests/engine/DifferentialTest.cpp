@@ -626,7 +626,7 @@ std::string CommandLine(const std::string& effect, const Case& c, const std::str
 
 // Whole files from the real binary: the source written as a file, the output compared with
 // a header and the reference's samples built here. Of each effect's cases the first source is
-// mono or stereo; the second has a channel count that the effect declines or reads in part.
+// mono or stereo; the second has a channel count that the file's reading or the effect declines.
 void CheckOutputFiles(uint64_t firstSeed, int casesPerEffect, bool wide) {
   ScratchFolder folder;
   int caseNumber = 0;
@@ -649,7 +649,8 @@ void CheckOutputFiles(uint64_t firstSeed, int casesPerEffect, bool wide) {
       WriteFileBytes(in, reference::WavFileBytes(c.source));
 
       RefWave expected = reference::PreparedResult(c.source);
-      const bool rendered = reference::Render(effect, c.source, expected, c.params);
+      const bool rendered = reference::IsReadable(c.source) &&
+                            reference::Render(effect, c.source, expected, c.params);
       std::string output;
       const int status = RunCommand(CommandLine(effect, c, in, out), output);
       if (!rendered) {

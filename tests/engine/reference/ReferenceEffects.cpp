@@ -556,6 +556,8 @@ void RenderEchoTaps(const RefWave& source, RefWave& result, const std::vector<Re
   if (progress != nullptr) progress->push_back("");
 }
 
+bool IsReadable(const RefWave& source) { return source.channels <= 2; }
+
 bool Render(const std::string& effect, const RefWave& source, RefWave& result,
             const RefParams& params, std::vector<std::string>* progress) {
   if (effect == "wide-space") return WideSpace(source, result, params);

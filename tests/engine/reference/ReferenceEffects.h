@@ -48,6 +48,10 @@ struct RefWave {
   void ResizeFrames(uint32_t frames);
 };
 
+// Whether a file holding source is read at all: more than two channels are refused before any
+// effect sees them.
+bool IsReadable(const RefWave& source);
+
 // Two channels at the source's rate, width (64-bit float gives 32) and kind, extensible for a
 // wide extensible source, as many frames as the source, silence.
 RefWave PreparedResult(const RefWave& source);
