@@ -660,17 +660,21 @@ void CheckOutputFiles(uint64_t firstSeed, int casesPerEffect, bool wide) {
         continue;
       }
       ASSERT_EQ(status, 0) << output;
-      // Nothing but the count of the values that the reference, too, stored wrapped or, in a
-      // float result, beyond full scale.
+      // Nothing but the count of the float source's values that reading limited, and of the
+      // values that the reference, too, stored wrapped or, in a float result, beyond full scale.
       std::string note;
+      if (const uint64_t limited = reference::BeyondFullScaleSamples(c.source); limited != 0) {
+        note = "orbelle-render: 元の音声の " + std::to_string(limited) +
+               " 個のサンプル値がフルスケールを超えていたため、フルスケールに制限しました。\n";
+      }
       if (!expected.wrappedFrames.empty()) {
         const bool inputLevel = effect == "surround" || effect == "hall-echo" ||
                                 effect == "street-echo" || effect == "chorus";
-        note = "orbelle-render: " + std::to_string(expected.wrappedFrames.size()) +
-               (expected.isFloat ? " 個のサンプル値がフルスケールを超えました。"
-                                 : " 個のサンプル値が範囲を超えて折り返しました。") +
-               (inputLevel ? "入力レベル (--input-level) を下げてください。\n"
-                           : "元の音声の音量を下げるか、効果を弱めてください。\n");
+        note += "orbelle-render: " + std::to_string(expected.wrappedFrames.size()) +
+                (expected.isFloat ? " 個のサンプル値がフルスケールを超えました。"
+                                  : " 個のサンプル値が範囲を超えて折り返しました。") +
+                (inputLevel ? "入力レベル (--input-level) を下げてください。\n"
+                            : "元の音声の音量を下げるか、効果を弱めてください。\n");
       }
       EXPECT_EQ(output, note);
       const std::vector<uint8_t> file = ReadFileBytes(out);

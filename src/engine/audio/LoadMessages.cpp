@@ -98,6 +98,10 @@ constexpr Wording kEndedBeforeDeclaredSize = {
     "{path} はデータの宣言された長さより前で終わっています（ファイルにある分を使いました）",
     "{path} ends before the declared size of its data (what the file holds was used)"};
 
+constexpr Wording kBeyondFullScale = {
+    "元の音声の {count} 個のサンプル値がフルスケールを超えていたため、フルスケールに制限しました。",
+    "{count} source samples were beyond full scale and were limited."};
+
 using Fields = std::initializer_list<std::pair<const char*, std::string>>;
 
 // The wording in the program's language with each {name} replaced by its value.
@@ -276,4 +280,8 @@ std::string MemoryNeedText(uint64_t frames, uint32_t rate, uint64_t bytes) {
 
 std::string EndedBeforeDeclaredSizeText(const std::string& path) {
   return Fill(kEndedBeforeDeclaredSize, {{"path", path}});
+}
+
+std::string BeyondFullScaleText(uint64_t samples) {
+  return Fill(kBeyondFullScale, {{"count", std::to_string(samples)}});
 }

@@ -39,6 +39,8 @@ struct FileStreamOutcome {
   StreamOutcome stream;
   // The result's samples: integers, or floats (which count values over full scale, not wraps).
   SampleKind kind = SampleKind::kInteger;
+  // The float source samples beyond full scale that were read limited, each frame once.
+  uint64_t beyondFullScale = 0;
 };
 
 // Renders effect with values from the WAV file at inputPath into sink; RenderStream says the
