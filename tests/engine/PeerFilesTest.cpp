@@ -55,6 +55,31 @@ class PeerFilesTest : public ::testing::Test {
     std::string output;
     ASSERT_EQ(RunCommand(commandLine, output), 0) << commandLine << "\n" << output;
   }
+  // Runs effect on the file at path, which it refuses as holding found, and gives the two
+  // commands of the line after, which begins with hintStart.
+  std::vector<std::string> HintedCommands(const std::string& effect, const std::string& path,
+                                          const std::string& found, const std::string& hintStart) {
+    const std::string out = folder.Path("out.wav");
+    std::string output;
+    EXPECT_EQ(RunCommand(std::string(ORBELLE_RENDER_PATH) + " " + effect + " " + ShellQuote(path) +
+                             " " + ShellQuote(out),
+                         output),
+              1);
+    EXPECT_FALSE(std::filesystem::exists(out));
+    const size_t hint = output.find(hintStart);
+    const std::string separator = " または ";
+    const size_t either = output.find(separator, hint);
+    if (hint == std::string::npos || either == std::string::npos || output.back() != '\n') {
+      ADD_FAILURE() << output;
+      return {};
+    }
+    EXPECT_EQ(output.substr(0, hint), "orbelle-render: " + path +
+                                          " は対応していない形式です\norbelle-render: " +
+                                          "このファイルの形式: " + found + "\n");
+    const size_t second = either + separator.size();
+    return {output.substr(hint + hintStart.size(), either - hint - hintStart.size()),
+            output.substr(second, output.size() - 1 - second)};
+  }
   // ffmpeg decodes the file at wavPath to these samples (as raw rawFormat), and ffprobe names
   // its stream as "codec,rate,channels".
   void ExpectFfmpegReads(const std::string& wavPath, const std::string& rawFormat,
@@ -433,25 +458,7 @@ TEST_F(PeerFilesTest, UnsupportedFormatsSayWhatTheyHoldAndHowToConvertThem) {
               path + " は対応していない形式です\nこのファイルの形式: " + c.found)
         << c.soxOptions;
 
-    std::string output;
-    EXPECT_EQ(RunCommand(std::string(ORBELLE_RENDER_PATH) + " phase-invert " + ShellQuote(path) +
-                             " " + ShellQuote(folder.Path("out.wav")),
-                         output),
-              1);
-    const size_t hint = output.find(hintStart);
-    ASSERT_NE(hint, std::string::npos) << output;
-    EXPECT_EQ(output.substr(0, hint), "orbelle-render: " + path +
-                                          " は対応していない形式です\norbelle-render: "
-                                          "このファイルの形式: " +
-                                          c.found + "\n");
-    ASSERT_EQ(output.back(), '\n');
-    const std::string commands =
-        output.substr(hint + hintStart.size(), output.size() - 1 - hint - hintStart.size());
-    const std::string separator = " または ";
-    const size_t either = commands.find(separator);
-    ASSERT_NE(either, std::string::npos) << commands;
-    for (const std::string& command :
-         {commands.substr(0, either), commands.substr(either + separator.size())}) {
+    for (const std::string& command : HintedCommands("phase-invert", path, c.found, hintStart)) {
       std::filesystem::remove(converted);
       Peer(command);
       EXPECT_EQ(wave.Load(converted).status, LoadStatus::Loaded) << command;
@@ -485,26 +492,7 @@ TEST_F(PeerFilesTest, MoreThanTwoChannelsAreRefusedWithAMixDownThatWorks) {
     command.replace(command.find("%1"), 2, ShellQuote(sourcePath));
     command.replace(command.find("%2"), 2, ShellQuote(path));
     Peer(command);
-    std::string output;
-    EXPECT_EQ(RunCommand(std::string(ORBELLE_RENDER_PATH) + " surround " + ShellQuote(path) + " " +
-                             ShellQuote(folder.Path("out.wav")),
-                         output),
-              1);
-    EXPECT_FALSE(std::filesystem::exists(folder.Path("out.wav")));
-    const size_t hint = output.find(hintStart);
-    ASSERT_NE(hint, std::string::npos) << output;
-    EXPECT_EQ(output.substr(0, hint), "orbelle-render: " + path +
-                                          " は対応していない形式です\norbelle-render: "
-                                          "このファイルの形式: " +
-                                          c.found + "\n");
-    ASSERT_EQ(output.back(), '\n');
-    const std::string commands =
-        output.substr(hint + hintStart.size(), output.size() - 1 - hint - hintStart.size());
-    const std::string separator = " または ";
-    const size_t either = commands.find(separator);
-    ASSERT_NE(either, std::string::npos) << commands;
-    for (const std::string& mixDown :
-         {commands.substr(0, either), commands.substr(either + separator.size())}) {
+    for (const std::string& mixDown : HintedCommands("surround", path, c.found, hintStart)) {
       std::filesystem::remove(mixed);
       Peer(mixDown);
       CWaveBuffer wave;
