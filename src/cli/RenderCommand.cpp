@@ -87,6 +87,11 @@ void NoteWraps(const EffectDescriptor& effect, uint64_t wrapped, SampleKind kind
   reporter.Report(std::to_string(wrapped) + what + remedy);
 }
 
+// After a render from a float source that held values the reading limited: how many.
+void NoteBeyondFullScale(uint64_t samples, Reporter& reporter) {
+  if (samples != 0) reporter.Report(BeyondFullScaleText(samples));
+}
+
 // What came of reading a source that was refused, with Load's texts.
 void ReportRefusal(const LoadResult& loaded, const std::string& path, Reporter& reporter) {
   // Unlike the desktop program, an empty data chunk gets its message here too.
@@ -137,6 +142,7 @@ int RenderStreaming(const RenderRequest& request, Reporter& reporter, RenderCont
   switch (outcome.stream.status) {
     case StreamStatus::Rendered:
       if (target->Commit()) {
+        NoteBeyondFullScale(outcome.beyondFullScale, reporter);
         NoteWraps(*request.effect, outcome.stream.wrapped, outcome.kind, reporter);
         return kExitRendered;
       }

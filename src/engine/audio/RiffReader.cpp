@@ -250,7 +250,8 @@ bool RiffReader::FindRiff(uint32_t formType, RiffChunk& form) {
   while (ReadHeader(offset, chunk)) {
     const bool riff =
         chunk.id == FourCC("RIFF") || chunk.id == FourCC("RF64") || chunk.id == FourCC("BW64");
-    if (riff && chunk.size >= 4) {
+    // A size too small to hold the form type is a writer's omission, not an empty form.
+    if (riff) {
       uint8_t type[4];
       if (ReadAt(chunk.dataOffset, type, sizeof type) != sizeof type) return false;
       if (LittleEndian32(type) == formType) {

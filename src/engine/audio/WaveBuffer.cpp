@@ -32,6 +32,7 @@ void CWaveBuffer::Release() {
   m_data.get_deleter() = {};
   m_byteLength = 0;
   m_loadedPath.clear();
+  m_beyondFullScale = 0;
   EndWindow();
 }
 

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <memory>
 
+#include "audio/FullScaleCount.h"
 #include "audio/Reporter.h"
 #include "audio/ResultPreparation.h"
 #include "audio/RiffReader.h"
@@ -27,7 +28,9 @@ class FileSource : public StreamSource {
   FileSource(RiffReader& reader, const WaveLayout& layout, bool lengthKnown)
       : m_reader(reader), m_layout(layout), m_lengthKnown(lengthKnown) {}
   uint64_t Read(uint32_t first, uint32_t count, uint8_t* dst) override {
-    return ReadFrames(m_reader, m_layout, first, count, dst);
+    const uint64_t arrived = ReadFrames(m_reader, m_layout, first, count, dst);
+    if (m_layout.kind == SampleKind::kFloat) CountNewFrames(first, arrived, dst);
+    return arrived;
   }
   std::optional<uint32_t> OffsetInPage(uint32_t frame) const override {
     if (m_layout.coding != FileCoding::kLinear || m_reader.Streaming()) return std::nullopt;
@@ -36,11 +39,26 @@ class FileSource : public StreamSource {
   }
   bool LengthKnown() const override { return m_lengthKnown; }
   int ReadError() const override { return m_reader.ReadError(); }
+  uint64_t BeyondFullScale() const { return m_beyondFullScale; }
 
  private:
+  // Windows overlap by the effect's reach and follow one another, so each frame is counted
+  // once: from the first frame no window has held yet.
+  void CountNewFrames(uint64_t first, uint64_t frames, const uint8_t* dst) {
+    const uint64_t from = std::max(first, m_countedFrames);
+    if (first + frames <= from) return;
+    const WaveFormat& format = m_layout.format;
+    m_beyondFullScale +=
+        CountBeyondFullScale(dst + (from - first) * format.blockAlign,
+                             (first + frames - from) * format.channels, format.bitsPerSample);
+    m_countedFrames = first + frames;
+  }
+
   RiffReader& m_reader;
   const WaveLayout& m_layout;
   bool m_lengthKnown;
+  uint64_t m_countedFrames = 0;
+  uint64_t m_beyondFullScale = 0;
 };
 
 // A source read whole into memory.
@@ -193,6 +211,7 @@ FileStreamOutcome RenderReaderStream(const EffectDescriptor& effect, const Param
     outcome.stream =
         RenderHeldWhole(effect, values, source, bound, in, sink, context, windowFrames);
   }
+  outcome.beyondFullScale = in.BeyondFullScale();
   if (outcome.stream.status == StreamStatus::TooLong) {
     outcome.loaded = {.status = LoadStatus::TooLong,
                       .format = layout.format,

@@ -47,6 +47,8 @@ struct FileStreamOutcome {
   SampleKind kind = SampleKind::kInteger;
   // The headers of a pipe ran on past RiffReader::kMostHeaderBytes.
   bool headerTooLong = false;
+  // The float source samples beyond full scale that were read limited, each frame once.
+  uint64_t beyondFullScale = 0;
 };
 
 // Opens the source at path into reader: a regular file as a file, a pipe or FIFO (by whatever
