@@ -4,7 +4,9 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QMessageBox>
 #include <QPaintEvent>
+#include <QPushButton>
 #include <QTest>
 #include <QTextBrowser>
 #include <QTimer>
@@ -47,6 +49,35 @@ QStringList RecordedMessages::Texts() const {
   QStringList texts;
   for (const ShownMessage& message : m_messages) texts.append(message.text);
   return texts;
+}
+
+QuestionAnswerer::QuestionAnswerer(std::function<void(QMessageBox&)> answer)
+    : m_answer(std::move(answer)) {
+  QObject::connect(&m_poll, &QTimer::timeout, [this] { Poll(); });
+  m_poll.start(kPollMs);
+}
+
+void QuestionAnswerer::Poll() {
+  auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+  // Waiting for the activation below runs this timer again.
+  if (box == nullptr || box == m_answering || !box->isVisible()) return;
+  m_answering = box;
+  ++m_asked;
+  m_lastTexts = QStringList{box->windowTitle(), box->text()};
+  if (box->defaultButton() != nullptr) m_lastTexts.append(box->defaultButton()->text());
+  for (QAbstractButton* button : box->buttons()) {
+    if (button != box->defaultButton()) m_lastTexts.append(button->text());
+  }
+  if (!QTest::qWaitForWindowActive(box)) {
+    box->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(box));
+  }
+  m_answer(*box);
+  if (box->isVisible()) {
+    box->reject();
+    QFAIL("the question was left unanswered");
+  }
+  m_answering = nullptr;
 }
 
 ScriptedFileDialog::ScriptedFileDialog() {

@@ -1,11 +1,12 @@
-// Seams and fixtures of the GUI tests: recorded message boxes, a scripted file dialog, modal
-// dialogs run under a script, and WAV files to open.
+// Seams and fixtures of the GUI tests: recorded message boxes, answered questions, a scripted
+// file dialog, modal dialogs run under a script, and WAV files to open.
 #pragma once
 
 #include <QByteArray>
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 #include <deque>
 #include <functional>
 #include <optional>
@@ -15,6 +16,7 @@
 #include "platform/FileDialog.h"
 
 class CDialog;
+class QMessageBox;
 class QPaintEvent;
 class QTextBrowser;
 class QWidget;
@@ -35,6 +37,25 @@ class RecordedMessages {
 
  private:
   std::vector<ShownMessage> m_messages;
+};
+
+// While the object lives, each question box (the boxes that RecordedMessages cannot answer)
+// is handed to answer inside its modal loop once it is the active window, as a user meets it.
+class QuestionAnswerer {
+ public:
+  explicit QuestionAnswerer(std::function<void(QMessageBox&)> answer);
+  int Asked() const { return m_asked; }
+  // The last box's text and its buttons' texts, default first.
+  const QStringList& LastTexts() const { return m_lastTexts; }
+
+ private:
+  void Poll();
+
+  std::function<void(QMessageBox&)> m_answer;
+  QTimer m_poll;
+  const QMessageBox* m_answering = nullptr;
+  int m_asked = 0;
+  QStringList m_lastTexts;
 };
 
 // File dialogs answer from a queue instead of opening while the object lives: a path, or
