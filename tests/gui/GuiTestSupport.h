@@ -94,6 +94,10 @@ void SpeakLanguage(Language language);
 // if the script left it open. The dialog's result.
 int RunModal(CDialog& dialog, const std::function<void()>& script);
 
+// A window manager activates a modal window when it opens and its owner again when it closes,
+// and keys then go there; the test does as the manager would. Whether window is now active.
+bool ActivateAsAWindowManagerWould(QWidget* window);
+
 // Runs script once a dialog other than the innermost one now running has opened modally;
 // gives up (with a failure) after a few seconds.
 void WhenNextDialogOpens(const std::function<void(CDialog&)>& script);
