@@ -181,7 +181,8 @@ class UnsavedResultTest : public QObject {
     RecordedMessages messages;
     ScriptedFileDialog files;
     QuestionAnswerer questions([](QMessageBox& box) { AnswerBy(box, "Discard"); });
-    const std::unique_ptr<CEffectDlg> dialog = CreateEffectDialog(*FindEffect(effect.toStdString()));
+    const std::unique_ptr<CEffectDlg> dialog =
+        CreateEffectDialog(*FindEffect(effect.toStdString()));
     RunModal(*dialog, [&] {
       for (const QChar step : steps) {
         if (step == 's') files.Answer(m_folder.filePath("plain.wav"));
