@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSlider>
 #include <QTemporaryDir>
@@ -112,7 +113,7 @@ class EffectFrameTest : public QObject {
     CEffectDlg dialog(kWideSpaceEffect);
     RunModal(dialog, [&] {
       QCOMPARE(StateOf(dialog), kOpened);
-      QCOMPARE(QApplication::focusWidget(), dialog.GetDlgItem(kMenuButton));
+      QCOMPARE(QApplication::focusWidget(), dialog.GetDlgItem(kBuildButton));
       Click(dialog, kBuildButton);
       QCOMPARE(StateOf(dialog), kBuilt);
       Click(dialog, kPlayButton);
@@ -204,6 +205,8 @@ class EffectFrameTest : public QObject {
         dialog.ShowSystemMenu(dialog.mapToGlobal(QPoint(5, 5)));
       }
     };
+    // Refused while playing, the way out only asks about the unsaved result once stopped.
+    QuestionAnswerer discard([](QMessageBox& box) { box.button(QMessageBox::Discard)->click(); });
     const int result = RunModal(dialog, [&] {
       Click(dialog, kBuildButton);
       Click(dialog, kPlayButton);
@@ -211,9 +214,11 @@ class EffectFrameTest : public QObject {
       QCoreApplication::processEvents();
       QVERIFY(dialog.isVisible());
       QCOMPARE(StateOf(dialog), kPlaying);
+      QCOMPARE(discard.Asked(), 0);
       Click(dialog, kStopButton);
       leave();
     });
+    QCOMPARE(discard.Asked(), 1);
     QCOMPARE(result, way == "enter" ? kIdOk : kIdCancel);
     QVERIFY(!g_resultWave.IsPlaying());
   }
@@ -329,6 +334,7 @@ class EffectFrameTest : public QObject {
   // wait until the render is done, and the new result is what plays next.
   void aPlaybackThatEndsDuringBuildLeavesTheDialogOpen() {
     CEffectDlg dialog(kTroubledWideSpace);
+    QuestionAnswerer discard([](QMessageBox& box) { box.button(QMessageBox::Discard)->click(); });
     const int result = RunModal(dialog, [&] {
       Click(dialog, kBuildButton);
       Click(dialog, kPlayButton);
@@ -353,8 +359,10 @@ class EffectFrameTest : public QObject {
       Click(dialog, kPlayButton);
       QCOMPARE(FakeDevice().data, g_resultWave.Data());
       Click(dialog, kStopButton);
+      QCOMPARE(discard.Asked(), 0);
       QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     });
+    QCOMPARE(discard.Asked(), 1);
     QCOMPARE(result, kIdCancel);
   }
 

@@ -4,7 +4,9 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QMessageBox>
 #include <QPaintEvent>
+#include <QPushButton>
 #include <QTest>
 #include <QTextBrowser>
 #include <QTimer>
@@ -35,6 +37,17 @@ constexpr int kGiveUpMs = 5000;
 
 }  // namespace
 
+// The offscreen platform may hand the activation back to the window that an earlier dialog
+// returned to, leave it with the window that opened a new one (which Qt then counts as the new
+// one's activation too), or give it to nobody when a window closes.
+bool ActivateAsAWindowManagerWould(QWidget* window) {
+  const auto active = [window] { return QApplication::activeWindow() == window; };
+  QTest::qWait(kPollMs);
+  if (active()) return true;
+  window->activateWindow();
+  return QTest::qWaitFor(active, kGiveUpMs);
+}
+
 RecordedMessages::RecordedMessages() {
   SetMessageBoxHook([this](const QString& caption, const QString& text) {
     m_messages.push_back({caption, text});
@@ -47,6 +60,32 @@ QStringList RecordedMessages::Texts() const {
   QStringList texts;
   for (const ShownMessage& message : m_messages) texts.append(message.text);
   return texts;
+}
+
+QuestionAnswerer::QuestionAnswerer(std::function<void(QMessageBox&)> answer)
+    : m_answer(std::move(answer)) {
+  QObject::connect(&m_poll, &QTimer::timeout, [this] { Poll(); });
+  m_poll.start(kPollMs);
+}
+
+void QuestionAnswerer::Poll() {
+  auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+  // Waiting for the activation below runs this timer again.
+  if (box == nullptr || box == m_answering || !box->isVisible()) return;
+  m_answering = box;
+  ++m_asked;
+  m_lastTexts = QStringList{box->windowTitle(), box->text()};
+  if (box->defaultButton() != nullptr) m_lastTexts.append(box->defaultButton()->text());
+  for (QAbstractButton* button : box->buttons()) {
+    if (button != box->defaultButton()) m_lastTexts.append(button->text());
+  }
+  const bool active = ActivateAsAWindowManagerWould(box);
+  if (active) m_answer(*box);
+  const bool answered = !box->isVisible();
+  if (!answered) box->reject();
+  m_answering = nullptr;
+  QVERIFY2(active, "the question did not become the active window");
+  QVERIFY2(answered, "the question was left unanswered");
 }
 
 ScriptedFileDialog::ScriptedFileDialog() {
@@ -108,15 +147,7 @@ void WhenNextDialogOpens(const std::function<void(CDialog&)>& script) {
     if (now != nullptr && now != before && now->isVisible()) {
       timer->deleteLater();
       timer->stop();
-      QVERIFY(QTest::qWaitForWindowActive(now));
-      // The offscreen platform may hand the activation back to the window that the previous
-      // dialog returned to a moment later; a window manager gives the new modal dialog the
-      // focus, and so does the test.
-      QTest::qWait(kPollMs);
-      if (QApplication::activeWindow() != now) {
-        now->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(now));
-      }
+      QVERIFY(ActivateAsAWindowManagerWould(now));
       script(*now);
       if (now->isVisible()) now->done(-1);
     } else if (elapsed->elapsed() > kGiveUpMs) {

@@ -1,11 +1,12 @@
-// Seams and fixtures of the GUI tests: recorded message boxes, a scripted file dialog, modal
-// dialogs run under a script, and WAV files to open.
+// Seams and fixtures of the GUI tests: recorded message boxes, answered questions, a scripted
+// file dialog, modal dialogs run under a script, and WAV files to open.
 #pragma once
 
 #include <QByteArray>
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 #include <deque>
 #include <functional>
 #include <optional>
@@ -15,6 +16,7 @@
 #include "platform/FileDialog.h"
 
 class CDialog;
+class QMessageBox;
 class QPaintEvent;
 class QTextBrowser;
 class QWidget;
@@ -35,6 +37,25 @@ class RecordedMessages {
 
  private:
   std::vector<ShownMessage> m_messages;
+};
+
+// While the object lives, each question box (the boxes that RecordedMessages cannot answer)
+// is handed to answer inside its modal loop once it is the active window, as a user meets it.
+class QuestionAnswerer {
+ public:
+  explicit QuestionAnswerer(std::function<void(QMessageBox&)> answer);
+  int Asked() const { return m_asked; }
+  // The last box's text and its buttons' texts, default first.
+  const QStringList& LastTexts() const { return m_lastTexts; }
+
+ private:
+  void Poll();
+
+  std::function<void(QMessageBox&)> m_answer;
+  QTimer m_poll;
+  const QMessageBox* m_answering = nullptr;
+  int m_asked = 0;
+  QStringList m_lastTexts;
 };
 
 // File dialogs answer from a queue instead of opening while the object lives: a path, or
@@ -72,6 +93,10 @@ void SpeakLanguage(Language language);
 // Runs dialog modally with script running inside its modal loop; ends the dialog afterwards
 // if the script left it open. The dialog's result.
 int RunModal(CDialog& dialog, const std::function<void()>& script);
+
+// A window manager activates a modal window when it opens and its owner again when it closes,
+// and keys then go there; the test does as the manager would. Whether window is now active.
+bool ActivateAsAWindowManagerWould(QWidget* window);
 
 // Runs script once a dialog other than the innermost one now running has opened modally;
 // gives up (with a failure) after a few seconds.

@@ -1,6 +1,6 @@
-// The keyboard in the effect dialogs: every letter a frame button shows presses it with Alt,
-// a disabled button ignores its letter, and Tab reaches each radio group at its checked
-// button while the arrow keys move within the group.
+// The keyboard in the effect dialogs: Enter and Space right after opening build, every letter
+// a frame button shows presses it with Alt, a disabled button ignores its letter, and Tab
+// reaches each radio group at its checked button while the arrow keys move within the group.
 #include <QApplication>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -63,6 +63,25 @@ class KeyboardTest : public QObject {
   void init() {
     InstallFakeWaveOut();
     QVERIFY(PrepareFreshResult());
+  }
+
+  void enterAndSpaceRightAfterOpeningBuild_data() {
+    QTest::addColumn<int>("key");
+    QTest::newRow("Enter") << static_cast<int>(Qt::Key_Return);
+    QTest::newRow("Space") << static_cast<int>(Qt::Key_Space);
+  }
+
+  void enterAndSpaceRightAfterOpeningBuild() {
+    QFETCH(int, key);
+    for (const EffectDescriptor* effect : AllEffects()) {
+      QVERIFY(PrepareFreshResult());
+      const std::unique_ptr<CEffectDlg> dialog = CreateEffectDialog(*effect);
+      RunModal(*dialog, [&] {
+        QTest::keyClick(QApplication::focusWidget(), static_cast<Qt::Key>(key));
+        QVERIFY2(dialog->isVisible(), effect->cliName);
+        QCOMPARE(StateOf(*dialog), kBuilt);
+      });
+    }
   }
 
   // In each language, the letter each button shows in it.

@@ -1,10 +1,13 @@
 // Restless users: every effect dialog driven through thousands of seeded random steps while a
 // model of the frame's state table predicts, after each step, every button, whether the dialog
-// is still open, what the device holds, which messages were shown and what File output wrote.
+// is still open, what the device holds, which messages were shown, whether leaving asked about
+// an unsaved result, and what File output wrote.
 // ORBELLE_MODEL_SEED replays a run; ORBELLE_MODEL_STEPS sets the steps per dialog.
 #include <QApplication>
 #include <QDir>
+#include <QMessageBox>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QSet>
 #include <QSlider>
 #include <QTemporaryDir>
@@ -65,6 +68,9 @@ uint64_t NumberFromEnvironment(const char* name, uint64_t fallback) {
 
 enum class FrameState { Opened, Built, Playing };
 
+// How the user answers the question before an unsaved result is left.
+enum class Answer { SaveAs, SaveCancelled, Discard, Cancel };
+
 QString RowOf(FrameState state) {
   switch (state) {
     case FrameState::Opened:
@@ -93,6 +99,8 @@ struct FrameModel {
   ParameterValues controls;
   ParameterValues built;  // the controls at the last Build that rendered
   int builds = 0;
+  bool unsaved = false;
+  int questions = 0;
 
   bool Playing() const { return state == FrameState::Playing; }
 
@@ -119,6 +127,7 @@ struct FrameModel {
     }
     built = controls;
     ++builds;
+    unsaved = true;
   }
 
   void Play(bool deviceRefuses) {
@@ -156,8 +165,16 @@ struct FrameModel {
     return true;
   }
 
-  void Leave(int withResult) {
+  // A built result not yet saved is asked about first; the answer may keep the dialog open.
+  void Leave(int withResult, Answer answer) {
     if (Playing()) return;
+    if (unsaved) {
+      ++questions;
+      if (answer == Answer::Cancel) return;
+      if (answer == Answer::SaveAs || answer == Answer::SaveCancelled) ++fileDialogs;
+      if (answer == Answer::SaveCancelled) return;
+      unsaved = false;
+    }
     open = false;
     result = withResult;
   }
@@ -292,6 +309,7 @@ class RestlessUser {
     m_model = FrameModel{};
     m_model.controls = StartValues(m_effect);
     m_model.fileDialogs = m_fileDialog.Requests().size();
+    m_model.questions = m_questions.Asked();
     m_referenceBuild = -1;
     m_messages.Clear();
     m_buttonHeld = false;
@@ -376,6 +394,10 @@ class RestlessUser {
     } else if (m_messages.Texts() != m_model.messages) {
       wrong = QString("messages [%1], expected [%2]")
                   .arg(m_messages.Texts().join(" | "), m_model.messages.join(" | "));
+    } else if (m_questions.Asked() != m_model.questions) {
+      wrong = QString("asked %1 times whether to save, expected %2")
+                  .arg(m_questions.Asked())
+                  .arg(m_model.questions);
     } else if (m_fileDialog.Requests().size() != m_model.fileDialogs) {
       wrong = QString("%1 save dialogs, expected %2")
                   .arg(m_fileDialog.Requests().size())
@@ -467,9 +489,7 @@ class RestlessUser {
 
   bool PressMenu() {
     if (SkipAnIdleWayOut()) return false;
-    Log("Menu");
-    m_model.Leave(kIdCancel);
-    Press(kMenuButton);
+    LeaveBy("Menu", kIdCancel, [this] { Press(kMenuButton); });
     return true;
   }
 
@@ -477,12 +497,41 @@ class RestlessUser {
     const QString name = kTargets[Below(int(std::size(kTargets)))];
     Log("File output, saved as " + name);
     if (m_model.AsksForFile()) {
-      m_fileDialog.Answer(QDir(m_saveFolder).filePath(name));
-      m_savedFiles[name] = ExpectedFile();
-      m_savedFilesChanged = true;
+      ExpectSaveTo(name);
+      m_model.unsaved = false;
     }
     Press(kFileOutputButton);
     return true;
+  }
+
+  void ExpectSaveTo(const QString& name) {
+    m_fileDialog.Answer(QDir(m_saveFolder).filePath(name));
+    m_savedFiles[name] = ExpectedFile();
+    m_savedFilesChanged = true;
+  }
+
+  // A way out, with the answer the user gives if asked whether to save first.
+  void LeaveBy(const QString& way, int result, const std::function<void()>& act) {
+    const Answer answer = static_cast<Answer>(Below(4));
+    const QString name = kTargets[Below(int(std::size(kTargets)))];
+    const char* const answerNames[] = {"save as ", "save, cancelled", "discard", "cancel"};
+    Log(way + (m_model.unsaved && !m_model.Playing()
+                   ? QString(", asked: ") + answerNames[int(answer)] +
+                         (answer == Answer::SaveAs ? name : QString())
+                   : QString()));
+    m_model.Leave(result, answer);
+    m_answer = [&](QMessageBox& box) {
+      if (answer == Answer::SaveAs) ExpectSaveTo(name);
+      if (answer == Answer::SaveCancelled) {
+        m_fileDialog.Answer(std::nullopt);
+        m_savedFilesChanged = true;
+      }
+      const QMessageBox::StandardButton buttons[] = {QMessageBox::Save, QMessageBox::Save,
+                                                     QMessageBox::Discard, QMessageBox::Cancel};
+      box.button(buttons[int(answer)])->click();
+    };
+    act();
+    m_answer = nullptr;
   }
 
   bool CancelTheSave() {
@@ -497,18 +546,16 @@ class RestlessUser {
 
   bool PressEscape() {
     if (SkipAnIdleWayOut()) return false;
-    Log("Esc");
-    m_model.Leave(kIdCancel);
-    QWidget* focus = QApplication::focusWidget();
-    QTest::keyClick(focus != nullptr ? focus : m_dialog, Qt::Key_Escape);
+    LeaveBy("Esc", kIdCancel, [this] {
+      QWidget* focus = QApplication::focusWidget();
+      QTest::keyClick(focus != nullptr ? focus : m_dialog, Qt::Key_Escape);
+    });
     return true;
   }
 
   bool PressTheCloseBox() {
     if (SkipAnIdleWayOut()) return false;
-    Log("the close box");
-    m_model.Leave(kIdCancel);
-    m_dialog->close();
+    LeaveBy("the close box", kIdCancel, [this] { m_dialog->close(); });
     return true;
   }
 
@@ -526,10 +573,11 @@ class RestlessUser {
     }
     const int id = ids.empty() ? 0 : ids[Below(int(ids.size()))];
     QWidget* target = id == 0 ? m_dialog : m_dialog->GetDlgItem(id);
-    Log(id == 0 ? QString("Enter on the dialog") : QString("Enter on control %1").arg(id));
-    m_model.Leave(kIdOk);
-    target->setFocus();
-    QTest::keyClick(target, Qt::Key_Return);
+    LeaveBy(id == 0 ? QString("Enter on the dialog") : QString("Enter on control %1").arg(id),
+            kIdOk, [target] {
+              target->setFocus();
+              QTest::keyClick(target, Qt::Key_Return);
+            });
     return true;
   }
 
@@ -693,6 +741,15 @@ class RestlessUser {
 
   RecordedMessages m_messages;
   ScriptedFileDialog m_fileDialog;
+  std::function<void(QMessageBox&)> m_answer;
+  QuestionAnswerer m_questions{[this](QMessageBox& box) {
+    if (m_answer) {
+      m_answer(box);
+    } else {
+      Fail("asked whether to save outside a way out");
+      box.reject();
+    }
+  }};
   CEffectDlg* m_dialog = nullptr;
   const SourceShape* m_source = nullptr;
   FrameModel m_model;

@@ -43,7 +43,9 @@ bool CEffectDlg::OnInitDialog() {
         break;
     }
   }
-  return true;
+  // Enter or Space right after opening builds; on the first tab stop, Menu, they would leave.
+  GetDlgItem(kBuildButton)->setFocus();
+  return false;
 }
 
 // The window menu's entry and its shortcut open the sound view at any time.
@@ -144,23 +146,34 @@ void CEffectDlg::OnCommand(int id) {
   }
 }
 
-// Enter ends an idle dialog as the framework's default OK does, but never while the device
-// still reads the result.
+// Enter ends an idle dialog as the framework's default OK does.
 void CEffectDlg::OnOK() {
-  if (IsPlaying() || m_building) {
-    QApplication::beep();
-    return;
-  }
-  CDialog::OnOK();
+  if (MayLeave()) CDialog::OnOK();
 }
 
-// A playback that ends during a Build enables Menu again, but the dialog waits for the render.
 void CEffectDlg::OnCancel() {
-  if (m_building) {
+  if (MayLeave()) CDialog::OnCancel();
+}
+
+// Never while the device still reads the result, nor during a Build (a playback that ends
+// meanwhile enables Menu again); a result not yet saved is saved or discarded as the user
+// answers, and leaving is called off when the user cancels either question.
+bool CEffectDlg::MayLeave() {
+  if (IsPlaying() || m_building) {
     QApplication::beep();
-    return;
+    return false;
   }
-  CDialog::OnCancel();
+  if (!m_resultUnsaved) return true;
+  switch (AskToSave(tr("構築した結果はまだ保存されていません。保存しますか？"))) {
+    case SaveAnswer::Save:
+      OnFileOutput();
+      return !m_resultUnsaved;
+    case SaveAnswer::Discard:
+      return true;
+    case SaveAnswer::Cancel:
+      return false;
+  }
+  return false;
 }
 
 bool CEffectDlg::IsPlaying() const { return GetDlgItem(kStopButton)->isEnabled(); }
@@ -180,6 +193,7 @@ void CEffectDlg::OnBuild() {
   view.ShowResult(g_resultWave, WrapMarksOf(g_resultWave.Wraps()),
                   picture ? std::move(*picture) : ResultPicture::Of(g_resultWave));
   if (!view.isVisible()) view.Present(this);
+  if (rendered) m_resultUnsaved = true;
   if (rendered && !IsPlaying()) {
     Enable(kPlayButton, true);
     Enable(kFileOutputButton, true);
@@ -251,6 +265,7 @@ void CEffectDlg::OnFileOutput() {
   if (!path) return;
   MessageBoxReporter reporter;
   if (g_resultWave.Save(*path, reporter)) {
+    m_resultUnsaved = false;
     m_savedPath = *path;
     SoundViewNow().SetResultName(QFileInfo(QString::fromStdString(*path)).fileName());
   }

@@ -1,6 +1,6 @@
 // CEffectDlg: the frame every effect dialog shares: Build, Play, Stop, File output and Menu
-// with their enabling, the save dialog, the end of playback, and the controls set up from and
-// read into the effect's parameter table.
+// with their enabling, the save dialog, the end of playback, the question before an unsaved
+// result is left, and the controls set up from and read into the effect's parameter table.
 #pragma once
 
 #include <cstdint>
@@ -69,6 +69,8 @@ class CEffectDlg : public CDialog {
   // or the memory ran out: the result is then as it was.
   bool RenderBesidePlayback(CWaveBuffer& built, std::optional<ResultPicture>& picture);
   bool IsPlaying() const;
+  // Whether the dialog may end now; asks first when the result has not been saved.
+  bool MayLeave();
   void SetUpSlider(const ParameterSpec& slider);
   void SetUpSoundViewEntry();
   void Enable(int id, bool enabled);
@@ -78,5 +80,7 @@ class CEffectDlg : public CDialog {
   SoundViewWindow* m_soundView = nullptr;
   bool m_built = false;
   bool m_building = false;
+  // Set by a Build that rendered, cleared by a save that succeeded.
+  bool m_resultUnsaved = false;
   std::string m_savedPath;
 };

@@ -1,9 +1,11 @@
 // Message boxes over QMessageBox.
 #include "platform/MessageBox.h"
 
+#include <QCoreApplication>
 #include <QCursor>
 #include <QGuiApplication>
 #include <QMessageBox>
+#include <QPushButton>
 
 #include "platform/ApplicationTitle.h"
 #include "platform/RunningDialogs.h"
@@ -32,6 +34,22 @@ void ShowMessageBox(const QString& text) {
   box.setWindowModality(Qt::WindowModal);
   box.exec();
   if (waiting) QGuiApplication::restoreOverrideCursor();
+}
+
+SaveAnswer AskToSave(const QString& text) {
+  QMessageBox box(QMessageBox::Question, ApplicationTitle(), text,
+                  QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel,
+                  InnermostRunningDialog());
+  box.setWindowModality(Qt::WindowModal);
+  box.button(QMessageBox::Save)->setText(QCoreApplication::translate("MessageBox", "保存(&S)"));
+  box.button(QMessageBox::Discard)->setText(QCoreApplication::translate("MessageBox", "破棄(&D)"));
+  box.button(QMessageBox::Cancel)->setText(QCoreApplication::translate("MessageBox", "キャンセル"));
+  box.setDefaultButton(QMessageBox::Save);
+  box.setEscapeButton(QMessageBox::Cancel);
+  box.exec();
+  if (box.clickedButton() == box.button(QMessageBox::Save)) return SaveAnswer::Save;
+  if (box.clickedButton() == box.button(QMessageBox::Discard)) return SaveAnswer::Discard;
+  return SaveAnswer::Cancel;
 }
 
 void MessageBoxReporter::Report(const std::string& text) {

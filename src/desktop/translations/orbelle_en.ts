@@ -26,6 +26,10 @@
         <source>コマンドラインをコピー(&amp;L)</source>
         <translation>Copy as command &amp;line</translation>
     </message>
+    <message>
+        <source>構築した結果はまだ保存されていません。保存しますか？</source>
+        <translation>The built result has not been saved. Save it?</translation>
+    </message>
 </context>
 <context>
     <name>CMainMenuDlg</name>
@@ -231,6 +235,21 @@
 </source>
         <translation>The help file cannot be found.
 </translation>
+    </message>
+</context>
+<context>
+    <name>MessageBox</name>
+    <message>
+        <source>保存(&amp;S)</source>
+        <translation>&amp;Save</translation>
+    </message>
+    <message>
+        <source>破棄(&amp;D)</source>
+        <translation>&amp;Discard</translation>
+    </message>
+    <message>
+        <source>キャンセル</source>
+        <translation>Cancel</translation>
     </message>
 </context>
 <context>
