@@ -16,6 +16,7 @@
 #include "dialogs/EffectDialogs.h"
 #include "effects/EffectRegistry.h"
 #include "effects/WideSpace.h"
+#include "templates/EffectDialogTable.h"
 
 namespace {
 
@@ -255,7 +256,7 @@ class UnsavedResultTest : public QObject {
         LeaveBy(dialog, way);
         QVERIFY(!dialog.isVisible());
       });
-      Click(menu, kWideSpaceEffect.buttonId);
+      Click(menu, DialogFactsOf(kWideSpaceEffect).buttonId);
       QCOMPARE(CDialog::Innermost(), &menu);
       QCOMPARE(questions.Asked(), 2);
       QVERIFY(ActivateAsAWindowManagerWould(&menu));
