@@ -42,6 +42,7 @@
 #include "audio/ResultPreparation.h"
 #include "effects/EffectRegistry.h"
 #include "render/RenderThreads.h"
+#include "render/UsableCores.h"
 
 namespace {
 

@@ -26,6 +26,7 @@
 
 #include "audio/WaveBuffer.h"
 #include "render/RenderThreads.h"
+#include "render/UsableCores.h"
 #include "soundview/GoniometerView.h"
 #include "soundview/SoundViewWindow.h"
 #include "soundview/WaveformView.h"

@@ -2,16 +2,20 @@
 #include "cli/BatchCommand.h"
 
 #include <poll.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <set>
 #include <string_view>
 
@@ -19,6 +23,7 @@
 #include "cli/RenderCommand.h"
 #include "language/Language.h"
 #include "render/RenderThreads.h"
+#include "render/UsableCores.h"
 
 namespace {
 
@@ -120,9 +125,59 @@ bool OutputPaths(const BatchRequest& request, std::vector<std::string>& outputs,
   return true;
 }
 
-bool SameFile(const std::string& a, const std::string& b) {
-  std::error_code ignored;
-  return fs::equivalent(a, b, ignored);
+struct FileIdentity {
+  dev_t device;
+  ino_t inode;
+  bool operator==(const FileIdentity&) const = default;
+};
+
+// The file a path leads to, links followed; none when nothing stands there yet.
+std::optional<FileIdentity> IdentityOf(const std::string& path) {
+  struct stat info {};
+  if (stat(path.c_str(), &info) != 0) return std::nullopt;
+  return FileIdentity{info.st_dev, info.st_ino};
+}
+
+// Why output may not be written, when it is one of the batch's sources (by any name, through
+// any link): a result written there would be read again as another source's samples.
+std::string SourceClash(const BatchRequest& request, size_t index, const std::string& output,
+                        const std::vector<std::optional<FileIdentity>>& sources) {
+  const std::optional<FileIdentity> target = IdentityOf(output);
+  if (!target) return {};
+  if (sources[index] == target) {
+    return "orbelle-render: " + output +
+           InProgramLanguage(" は入力そのものなので置き換えません\n",
+                             " is the source itself; not replaced\n");
+  }
+  for (size_t other = 0; other < sources.size(); ++other) {
+    if (sources[other] != target) continue;
+    return "orbelle-render: " + output + InProgramLanguage(" は入力 ", " is the source ") +
+           request.inputs[other] +
+           InProgramLanguage(" そのものなので置き換えません\n", " itself; not replaced\n");
+  }
+  return {};
+}
+
+constexpr std::string_view kProgramPrefix = "orbelle-render: ";
+
+// A child's messages with its source's name after the program's, so that each note of a batch
+// says which file it is about; a line that begins with the name already stays as it is.
+std::string NamingTheSource(const std::string& text, const std::string& source) {
+  std::string named;
+  size_t begin = 0;
+  while (begin < text.size()) {
+    const size_t end = std::min(text.find('\n', begin), text.size());
+    std::string_view line(text.data() + begin, end - begin);
+    if (line.substr(0, kProgramPrefix.size()) == kProgramPrefix) {
+      line.remove_prefix(kProgramPrefix.size());
+      named += kProgramPrefix;
+      if (line.substr(0, source.size()) != source) named += source + ": ";
+    }
+    named += line;
+    named += '\n';
+    begin = end + 1;
+  }
+  return named;
 }
 
 struct Running {
@@ -131,12 +186,14 @@ struct Running {
   std::string text;
 };
 
-// Renders one source in a child process whose standard error is a pipe to us.
+// Renders one source in a child process whose standard error is a pipe to us. The child ends
+// with the batch, however the batch ends: its result is then whole or not there.
 bool Start(const BatchRequest& request, size_t index, const std::string& output,
            unsigned threadsPerJob, std::map<pid_t, Running>& running) {
   int pipeEnds[2];
   if (pipe(pipeEnds) != 0) return false;
   std::fflush(nullptr);
+  const pid_t batch = getpid();
   const pid_t child = fork();
   if (child < 0) {
     close(pipeEnds[0]);
@@ -144,6 +201,8 @@ bool Start(const BatchRequest& request, size_t index, const std::string& output,
     return false;
   }
   if (child == 0) {
+    // A batch that ended before the signal was asked for is seen as a new parent.
+    if (prctl(PR_SET_PDEATHSIG, SIGTERM) != 0 || getppid() != batch) _exit(kExitRefused);
     close(pipeEnds[0]);
     dup2(pipeEnds[1], STDERR_FILENO);
     close(pipeEnds[1]);
@@ -203,6 +262,24 @@ std::pair<pid_t, int> AwaitOne(std::map<pid_t, Running>& running) {
   }
 }
 
+// Creates the output folder where it is missing; "" when it is there, else why it cannot be.
+std::string UnusableFolderReason(const std::string& folder) {
+  std::error_code error;
+  fs::create_directories(folder, error);
+  if (!error) {
+    if (fs::is_directory(folder)) return {};
+    return InProgramLanguage("フォルダーではありません", "not a folder");
+  }
+  // mkdir does not follow a link, so a link to nothing would only be said to exist.
+  std::error_code notALink;
+  const fs::path leadsTo = fs::read_symlink(folder, notALink);
+  if (!notALink && !fs::exists(folder, notALink)) {
+    return InProgramLanguage("存在しない ", "it is a link to ") + leadsTo.string() +
+           InProgramLanguage(" へのリンクです", ", which does not exist");
+  }
+  return error.message();
+}
+
 int RunBatch(const BatchRequest& request, bool onTerminal) {
   std::vector<std::string> outputs;
   std::string error;
@@ -210,18 +287,17 @@ int RunBatch(const BatchRequest& request, bool onTerminal) {
     std::fprintf(stderr, "orbelle-render: %s\n", error.c_str());
     return kExitUsage;
   }
-  std::error_code folderError;
-  fs::create_directories(request.outputDir, folderError);
-  if (folderError || !fs::is_directory(request.outputDir)) {
+  if (const std::string why = UnusableFolderReason(request.outputDir); !why.empty()) {
     std::fprintf(stderr,
                  InProgramLanguage("orbelle-render: %s を出力フォルダーとして使えません: %s\n",
                                    "orbelle-render: cannot use %s as the output folder: %s\n"),
-                 request.outputDir.c_str(),
-                 folderError ? folderError.message().c_str()
-                             : InProgramLanguage("フォルダーではありません", "not a folder"));
+                 request.outputDir.c_str(), why.c_str());
     return kExitRefused;
   }
   const size_t count = request.inputs.size();
+  // Taken before any result is written: a result must not replace a source still to be read.
+  std::vector<std::optional<FileIdentity>> sources;
+  for (const std::string& input : request.inputs) sources.push_back(IdentityOf(input));
   const unsigned jobs = static_cast<unsigned>(
       std::min<size_t>(request.jobs != 0 ? request.jobs : UsableCores(), count));
   const unsigned threadsPerJob = std::max(1u, UsableCores() / jobs);
@@ -243,11 +319,9 @@ int RunBatch(const BatchRequest& request, bool onTerminal) {
   while (finished < count) {
     while (running.size() < jobs && next < count) {
       const size_t index = next++;
-      if (SameFile(request.inputs[index], outputs[index])) {
-        report(index, false,
-               "orbelle-render: " + outputs[index] +
-                   InProgramLanguage(" は入力そのものなので置き換えません\n",
-                                     " is the source itself; not replaced\n"));
+      if (const std::string clash = SourceClash(request, index, outputs[index], sources);
+          !clash.empty()) {
+        report(index, false, clash);
       } else if (!Start(request, index, outputs[index], threadsPerJob, running)) {
         report(index, false,
                std::string(InProgramLanguage("orbelle-render: 処理を始められません: ",
@@ -263,7 +337,8 @@ int RunBatch(const BatchRequest& request, bool onTerminal) {
     const std::string outcome = OutcomeText(waitStatus);
     const bool ok = outcome.empty() && WEXITSTATUS(waitStatus) == kExitRendered;
     report(done.index, ok,
-           done.text + (outcome.empty() ? "" : request.inputs[done.index] + ": " + outcome + "\n"));
+           NamingTheSource(done.text, request.inputs[done.index]) +
+               (outcome.empty() ? "" : request.inputs[done.index] + ": " + outcome + "\n"));
   }
   if (failed > 0) {
     std::fprintf(

@@ -12,7 +12,7 @@
 #include "audio/LoadMessages.h"
 #include "audio/Reporter.h"
 #include "audio/ResultPreparation.h"
-#include "cli/StandardInput.h"
+#include "audio/RiffReader.h"
 #include "cli/SystemReasons.h"
 #include "effects/RenderStep.h"
 #include "language/Language.h"
@@ -87,6 +87,11 @@ void NoteWraps(const EffectDescriptor& effect, uint64_t wrapped, SampleKind kind
   reporter.Report(std::to_string(wrapped) + what + remedy);
 }
 
+// After a render from a float source that held values the reading limited: how many.
+void NoteBeyondFullScale(uint64_t samples, Reporter& reporter) {
+  if (samples != 0) reporter.Report(BeyondFullScaleText(samples));
+}
+
 // What came of reading a source that was refused, with Load's texts.
 void ReportRefusal(const LoadResult& loaded, const std::string& path, Reporter& reporter) {
   // Unlike the desktop program, an empty data chunk gets its message here too.
@@ -100,30 +105,9 @@ void ReportRefusal(const LoadResult& loaded, const std::string& path, Reporter& 
   if (!hint.empty()) reporter.Report(hint);
 }
 
-// Standard input is read whole, loaded and rendered in memory, then saved.
-int RenderInMemory(const RenderRequest& request, Reporter& reporter, RenderContext& context) {
-  const LoadResult loaded = LoadStandardInput(g_sourceWave);
-  if (!loaded.Loaded()) {
-    ReportRefusal(loaded, request.inputPath, reporter);
-    return kExitRefused;
-  }
-  if (loaded.endedBeforeDeclaredSize) {
-    reporter.Report(EndedBeforeDeclaredSizeText(request.inputPath));
-  }
-  if (!PrepareResult(g_sourceWave, g_resultWave, reporter)) return kExitRefused;
-  if (!RunRenderStep(*request.effect, g_sourceWave, g_resultWave, request.values, context)) {
-    return kExitRefused;
-  }
-  const bool saved = request.outputPath == kStandardStream
-                         ? g_resultWave.SaveTo(STDOUT_FILENO, kStandardStream, reporter)
-                         : g_resultWave.Save(request.outputPath, reporter);
-  if (!saved) return kExitRefused;
-  NoteWraps(*request.effect, g_resultWave.Wraps().Total(), g_resultWave.Kind(), reporter);
-  return kExitRendered;
-}
-
-// A file is rendered a window at a time, each written into the target as it is rendered, so
-// that memory does not grow with the file.
+// A file, or a pipe or device by whatever name (standard input among them), is rendered a
+// window at a time, each written into the target as it is rendered, so that memory does not
+// grow with the source.
 int RenderStreaming(const RenderRequest& request, Reporter& reporter, RenderContext& context) {
   std::optional<TargetSink> target;
   if (request.outputPath == kStandardStream) {
@@ -131,8 +115,22 @@ int RenderStreaming(const RenderRequest& request, Reporter& reporter, RenderCont
   } else {
     target.emplace(request.outputPath);
   }
+  RiffReader reader;
+  const LoadResult opened = request.inputPath == kStandardStream
+                                ? OpenStreamDescriptor(STDIN_FILENO, reader)
+                                : OpenStreamInput(request.inputPath, reader);
+  if (!opened.Loaded()) {
+    ReportRefusal(opened, request.inputPath, reporter);
+    return kExitRefused;
+  }
   const FileStreamOutcome outcome =
-      RenderFileStream(*request.effect, request.values, request.inputPath, *target, context);
+      RenderReaderStream(*request.effect, request.values, reader, *target, context);
+  if (outcome.headerTooLong) {
+    reporter.Report(request.inputPath +
+                    InProgramLanguage(" の見出しが長すぎるため、読み込めません",
+                                      " cannot be read: its headers are too long for a stream"));
+    return kExitRefused;
+  }
   if (!outcome.loaded.Loaded()) {
     ReportRefusal(outcome.loaded, request.inputPath, reporter);
     return kExitRefused;
@@ -144,18 +142,26 @@ int RenderStreaming(const RenderRequest& request, Reporter& reporter, RenderCont
   switch (outcome.stream.status) {
     case StreamStatus::Rendered:
       if (target->Commit()) {
+        NoteBeyondFullScale(outcome.beyondFullScale, reporter);
         NoteWraps(*request.effect, outcome.stream.wrapped, outcome.kind, reporter);
         return kExitRendered;
       }
       writeError = errno;
       break;
     case StreamStatus::SourceCut:
-      reporter.Report(ChangedSourceText(request.inputPath));
+      if (outcome.stream.systemError != 0) {
+        reporter.ReportWithReason(
+            LoadFailureText({.status = LoadStatus::CannotOpen}, request.inputPath),
+            outcome.stream.systemError);
+      } else {
+        reporter.Report(ChangedSourceText(request.inputPath));
+      }
       return kExitRefused;
     case StreamStatus::WriteFailed:
       break;
     case StreamStatus::Declined:
     case StreamStatus::OutOfMemory:
+    case StreamStatus::TooLong:  // refused as the headers of a long file are
       return kExitRefused;
   }
   reporter.ReportWithReason(CannotWriteText(request.outputPath), writeError);
@@ -174,6 +180,5 @@ int RunRender(const RenderRequest& request, std::FILE* errors, bool showProgress
   SetRenderThreads(request.threads);
   TerminalProgress progress(errors);
   RenderContext context{reporter, showProgress ? &progress : nullptr};
-  if (request.inputPath == kStandardStream) return RenderInMemory(request, reporter, context);
   return RenderStreaming(request, reporter, context);
 }

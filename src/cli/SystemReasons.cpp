@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "audio/TargetFile.h"
 #include "language/Language.h"
 
 void SpeakProgramLanguageInSystemReasons() {
@@ -20,4 +21,7 @@ void SpeakProgramLanguageInSystemReasons() {
   setenv("LANGUAGE", "ja", 1);
 }
 
-std::string SystemReason(int errorNumber) { return std::strerror(errorNumber); }
+std::string SystemReason(int errorNumber) {
+  const std::string refusal = TargetRefusalReason(errorNumber);
+  return refusal.empty() ? std::strerror(errorNumber) : refusal;
+}

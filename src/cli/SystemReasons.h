@@ -8,5 +8,5 @@
 // locale, say, the reasons must not be German when every other line is English).
 void SpeakProgramLanguageInSystemReasons();
 
-// errno's reason, as strerror words it.
+// errno's reason, as strerror words it, or what a target that can never be written is.
 std::string SystemReason(int errorNumber);

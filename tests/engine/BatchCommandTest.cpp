@@ -1,11 +1,18 @@
 // orbelle-render's batch form: every source rendered as a single run would render it, several
 // at once; a failing source fails the batch but not the others; usage errors write nothing.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 
 #include "TestSupport.h"
 
@@ -74,7 +81,8 @@ TEST_F(BatchCommandTest, EachResultEqualsASingleRunOfItsSource) {
                   c.parameters + Sources()),
               0)
         << output;
-    // Nothing but what the single runs say (the count of their wrapped samples), in any order.
+    // Nothing but what the single runs say (the count of their wrapped samples), in any order,
+    // each naming its source.
     const std::multiset<std::string> batchLines = Lines(output);
     std::multiset<std::string> singleLines;
     for (size_t i = 0; i < sources.size(); ++i) {
@@ -83,7 +91,10 @@ TEST_F(BatchCommandTest, EachResultEqualsASingleRunOfItsSource) {
                     ShellQuote(single) + " " + c.parameters),
                 0)
           << output;
-      singleLines.merge(Lines(output));
+      for (const std::string& line : Lines(output)) {
+        singleLines.insert("orbelle-render: " + sources[i] + ": " +
+                           line.substr(std::string("orbelle-render: ").size()));
+      }
       const std::string name = "source" + std::to_string(i) + ".wav";
       EXPECT_EQ(ReadFileBytes(batchFolder + "/" + name), ReadFileBytes(single))
           << c.effect << " " << name;
@@ -100,7 +111,9 @@ TEST_F(BatchCommandTest, AFailingSourceFailsTheBatchAndTheOthersAreStillDone) {
   EXPECT_EQ(Run("power-stereo --output-dir " + ShellQuote(out) + " -j2 " + ShellQuote(notWave) +
                 Sources()),
             1);
-  EXPECT_NE(output.find(notWave + " is not a WAV file"), std::string::npos) << output;
+  // Named once: the message names its source already.
+  EXPECT_NE(output.find("orbelle-render: " + notWave + " is not a WAV file"), std::string::npos)
+      << output;
   EXPECT_NE(output.find("files failed"), std::string::npos) << output;
   EXPECT_FALSE(std::filesystem::exists(out + "/notes.wav"));
   for (int i = 0; i < 10; ++i) {
@@ -116,6 +129,50 @@ TEST_F(BatchCommandTest, TheSourceItselfIsNeverReplaced) {
             1);
   EXPECT_NE(output.find("is the source itself"), std::string::npos) << output;
   EXPECT_EQ(ReadFileBytes(sources[0]), before);
+}
+
+// A source reached through a link or a second name is the file a result would replace.
+TEST_F(BatchCommandTest, NoResultReplacesAnotherSourceOfTheBatch) {
+  const std::string out = folder.Path("out");
+  std::filesystem::create_directory(out);
+  const std::string inOut = out + "/source0.wav";
+  std::filesystem::copy_file(sources[1], inOut);
+  const auto before = ReadFileBytes(inOut);
+  const struct {
+    const char* name;
+    void (*make)(const std::string& target, const std::string& name);
+  } cases[] = {
+      {"symbolic link",
+       [](const std::string& t, const std::string& n) { std::filesystem::create_symlink(t, n); }},
+      {"second name",
+       [](const std::string& t, const std::string& n) { std::filesystem::create_hard_link(t, n); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string other = folder.Path("other.wav");
+    c.make(inOut, other);
+    EXPECT_EQ(Run("phase-invert --output-dir " + ShellQuote(out) + " " + ShellQuote(sources[0]) +
+                  " " + ShellQuote(other)),
+              1);
+    EXPECT_NE(output.find(inOut + " is the source " + other + " itself; not replaced"),
+              std::string::npos)
+        << output;
+    EXPECT_EQ(ReadFileBytes(inOut), before);
+    // The other source is still rendered, from what it held.
+    const std::string single = folder.Path("single.wav");
+    ASSERT_EQ(Run("phase-invert " + ShellQuote(inOut) + " " + ShellQuote(single)), 0) << output;
+    EXPECT_EQ(ReadFileBytes(out + "/other.wav"), ReadFileBytes(single));
+    std::filesystem::remove(other);
+    std::filesystem::remove(out + "/other.wav");
+  }
+}
+
+TEST_F(BatchCommandTest, ADanglingLinkAsTheOutputFolderIsNamedAsSuch) {
+  const std::string link = folder.Path("results");
+  std::filesystem::create_symlink("nowhere", link);
+  EXPECT_EQ(Run("phase-invert --output-dir " + ShellQuote(link) + " " + ShellQuote(sources[0])), 1);
+  EXPECT_EQ(output, "orbelle-render: cannot use " + link +
+                        " as the output folder: it is a link to nowhere, which does not exist\n");
 }
 
 TEST_F(BatchCommandTest, UsageErrorsWriteNothing) {
@@ -168,6 +225,74 @@ TEST_F(BatchCommandTest, ATerminalGetsAProgressLinePerSource) {
   for (const char* count : {"[1/3]", "[2/3]", "[3/3]"}) {
     EXPECT_NE(output.find(count), std::string::npos) << count << "\n" << output;
   }
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<pid_t> ChildrenOf(pid_t parent) {
+  std::vector<pid_t> children;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+    const std::string name = entry.path().filename().string();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::ifstream stat(entry.path() / "stat");
+    std::string line;
+    std::getline(stat, line);
+    const size_t close = line.rfind(')');
+    if (close == std::string::npos) continue;
+    std::istringstream fields(line.substr(close + 2));
+    std::string state;
+    pid_t parentPid = 0;
+    fields >> state >> parentPid;
+    if (parentPid == parent) children.push_back(std::stoi(name));
+  }
+  return children;
+}
+
+// The batch is ended while its children are held still in the middle of their renders; let go,
+// they must end with it and write nothing, instead of finishing on their own.
+TEST_F(BatchCommandTest, ChildrenEndWithTheBatch) {
+  // Long enough that a child is caught before its result is complete.
+  std::vector<int32_t> samples(2 * 3'000'000);
+  for (size_t i = 0; i < samples.size(); ++i)
+    samples[i] = static_cast<int32_t>(i * 7919 % 40000) - 20000;
+  CWaveBuffer wave;
+  FillWave(wave, 2, 44100, 16, samples);
+  RecordingReporter reporter;
+  const std::string longSources[] = {folder.Path("long0.wav"), folder.Path("long1.wav")};
+  for (const std::string& path : longSources) ASSERT_TRUE(wave.Save(path, reporter));
+  // Orphans come back to this process, which can then wait for them.
+  ASSERT_EQ(prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+  for (const int signal : {SIGKILL, SIGTERM}) {
+    SCOPED_TRACE(strsignal(signal));
+    const std::string out = folder.Path(std::string("out-") + std::to_string(signal));
+    const pid_t batch = fork();
+    if (batch == 0) {
+      execl(ORBELLE_RENDER_PATH, ORBELLE_RENDER_PATH, "hall-echo", "--time", "50", "--threads", "1",
+            "-j", "2", "--output-dir", out.c_str(), longSources[0].c_str(), longSources[1].c_str(),
+            static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    std::set<pid_t> held;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (held.size() < 2 && std::chrono::steady_clock::now() < deadline) {
+      for (const pid_t child : ChildrenOf(batch)) {
+        if (held.insert(child).second) kill(child, SIGSTOP);
+      }
+    }
+    ASSERT_EQ(held.size(), 2u);
+    kill(batch, signal);
+    int status = 0;
+    ASSERT_EQ(waitpid(batch, &status, 0), batch);
+    for (const pid_t child : held) kill(child, SIGCONT);
+    for (const pid_t child : held) {
+      ASSERT_EQ(waitpid(child, &status, 0), child);
+      EXPECT_FALSE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "child " << child;
+    }
+    EXPECT_EQ(FolderEntries(out), std::vector<std::string>{});
+  }
+  prctl(PR_SET_CHILD_SUBREAPER, 0);
 }
 
 }  // namespace

@@ -624,7 +624,7 @@ std::string CommandLine(const std::string& effect, const Case& c, const std::str
 
 // Whole files from the real binary: the source written as a file, the output compared with
 // a header and the reference's samples built here. Of each effect's cases the first source is
-// mono or stereo; the second has a channel count that the effect declines or reads in part.
+// mono or stereo; the second has a channel count that the file's reading or the effect declines.
 void CheckOutputFiles(uint64_t firstSeed, int casesPerEffect, bool wide) {
   ScratchFolder folder;
   int caseNumber = 0;
@@ -647,7 +647,8 @@ void CheckOutputFiles(uint64_t firstSeed, int casesPerEffect, bool wide) {
       WriteFileBytes(in, reference::WavFileBytes(c.source));
 
       RefWave expected = reference::PreparedResult(c.source);
-      const bool rendered = reference::Render(effect, c.source, expected, c.params);
+      const bool rendered = reference::IsReadable(c.source) &&
+                            reference::Render(effect, c.source, expected, c.params);
       std::string output;
       const int status = RunCommand(CommandLine(effect, c, in, out), output);
       if (!rendered) {
@@ -657,19 +658,23 @@ void CheckOutputFiles(uint64_t firstSeed, int casesPerEffect, bool wide) {
         continue;
       }
       ASSERT_EQ(status, 0) << output;
-      // Nothing but the count of the values that the reference, too, stored wrapped or, in a
-      // float result, beyond full scale.
+      // Nothing but the count of the float source's values that reading limited, and of the
+      // values that the reference, too, stored wrapped or, in a float result, beyond full scale.
       std::string note;
+      if (const uint64_t limited = reference::BeyondFullScaleSamples(c.source); limited != 0) {
+        note = "orbelle-render: 元の音声の " + std::to_string(limited) +
+               " 個のサンプル値がフルスケールを超えていたため、フルスケールに制限しました。\n";
+      }
       if (!expected.wrappedFrames.empty()) {
         const auto rows = FindEffect(effect)->parameters;
         const bool inputLevel = std::any_of(rows.begin(), rows.end(), [](const auto& row) {
           return std::string_view(row.cliName) == "input-level";
         });
-        note = "orbelle-render: " + std::to_string(expected.wrappedFrames.size()) +
-               (expected.isFloat ? " 個のサンプル値がフルスケールを超えました。"
-                                 : " 個のサンプル値が範囲を超えて折り返しました。") +
-               (inputLevel ? "入力レベル (--input-level) を下げてください。\n"
-                           : "元の音声の音量を下げるか、効果を弱めてください。\n");
+        note += "orbelle-render: " + std::to_string(expected.wrappedFrames.size()) +
+                (expected.isFloat ? " 個のサンプル値がフルスケールを超えました。"
+                                  : " 個のサンプル値が範囲を超えて折り返しました。") +
+                (inputLevel ? "入力レベル (--input-level) を下げてください。\n"
+                            : "元の音声の音量を下げるか、効果を弱めてください。\n");
       }
       EXPECT_EQ(output, note);
       const std::vector<uint8_t> file = ReadFileBytes(out);

@@ -55,6 +55,31 @@ class PeerFilesTest : public ::testing::Test {
     std::string output;
     ASSERT_EQ(RunCommand(commandLine, output), 0) << commandLine << "\n" << output;
   }
+  // Runs effect on the file at path, which it refuses as holding found, and gives the two
+  // commands of the line after, which begins with hintStart.
+  std::vector<std::string> HintedCommands(const std::string& effect, const std::string& path,
+                                          const std::string& found, const std::string& hintStart) {
+    const std::string out = folder.Path("out.wav");
+    std::string output;
+    EXPECT_EQ(RunCommand(std::string(ORBELLE_RENDER_PATH) + " " + effect + " " + ShellQuote(path) +
+                             " " + ShellQuote(out),
+                         output),
+              1);
+    EXPECT_FALSE(std::filesystem::exists(out));
+    const size_t hint = output.find(hintStart);
+    const std::string separator = " または ";
+    const size_t either = output.find(separator, hint);
+    if (hint == std::string::npos || either == std::string::npos || output.back() != '\n') {
+      ADD_FAILURE() << output;
+      return {};
+    }
+    EXPECT_EQ(output.substr(0, hint), "orbelle-render: " + path +
+                                          " は対応していない形式です\norbelle-render: " +
+                                          "このファイルの形式: " + found + "\n");
+    const size_t second = either + separator.size();
+    return {output.substr(hint + hintStart.size(), either - hint - hintStart.size()),
+            output.substr(second, output.size() - 1 - second)};
+  }
   // ffmpeg decodes the file at wavPath to these samples (as raw rawFormat), and ffprobe names
   // its stream as "codec,rate,channels".
   void ExpectFfmpegReads(const std::string& wavPath, const std::string& rawFormat,
@@ -152,8 +177,6 @@ TEST_F(PeerFilesTest, CodedAndSixtyFourBitFilesLoadWhatThePeersDecode) {
       {"sox A-law mono", "sox -t raw -r 8000 -e signed -b 16 -c 1 %1 -e a-law %2", 1, 16,
        "-e signed -b 16", "s16le"},
       {"sox µ-law stereo", "sox -t raw -r 8000 -e signed -b 16 -c 2 %1 -e u-law %2", 2, 16,
-       "-e signed -b 16", "s16le"},
-      {"sox A-law of 6 channels", "sox -t raw -r 8000 -e signed -b 16 -c 6 %1 -e a-law %2", 6, 16,
        "-e signed -b 16", "s16le"},
       {"ffmpeg A-law stereo",
        "ffmpeg -loglevel error -y -f s16le -ar 8000 -ac 2 -i %1 -c:a pcm_alaw %2", 2, 16,
@@ -435,29 +458,46 @@ TEST_F(PeerFilesTest, UnsupportedFormatsSayWhatTheyHoldAndHowToConvertThem) {
               path + " は対応していない形式です\nこのファイルの形式: " + c.found)
         << c.soxOptions;
 
-    std::string output;
-    EXPECT_EQ(RunCommand(std::string(ORBELLE_RENDER_PATH) + " phase-invert " + ShellQuote(path) +
-                             " " + ShellQuote(folder.Path("out.wav")),
-                         output),
-              1);
-    const size_t hint = output.find(hintStart);
-    ASSERT_NE(hint, std::string::npos) << output;
-    EXPECT_EQ(output.substr(0, hint), "orbelle-render: " + path +
-                                          " は対応していない形式です\norbelle-render: "
-                                          "このファイルの形式: " +
-                                          c.found + "\n");
-    ASSERT_EQ(output.back(), '\n');
-    const std::string commands =
-        output.substr(hint + hintStart.size(), output.size() - 1 - hint - hintStart.size());
-    const std::string separator = " または ";
-    const size_t either = commands.find(separator);
-    ASSERT_NE(either, std::string::npos) << commands;
-    for (const std::string& command :
-         {commands.substr(0, either), commands.substr(either + separator.size())}) {
+    for (const std::string& command : HintedCommands("phase-invert", path, c.found, hintStart)) {
       std::filesystem::remove(converted);
       Peer(command);
       EXPECT_EQ(wave.Load(converted).status, LoadStatus::Loaded) << command;
       EXPECT_EQ(wave.BitsPerSample(), 16) << command;
+    }
+  }
+}
+
+// Files of more than two channels as the peers write them are refused with their channel count,
+// and either command the refusal gives mixes them down to a file that loads.
+TEST_F(PeerFilesTest, MoreThanTwoChannelsAreRefusedWithAMixDownThatWorks) {
+  const std::string sourcePath = folder.Path("source.wav");
+  Peer("sox -n -r 8000 -b 16 -c 6 " + ShellQuote(sourcePath) + " synth 0.05 sine 440");
+  const struct {
+    const char* tool;  // %1 the 6-channel source, %2 the file tried
+    const char* found;
+  } cases[] = {
+      {"sox %1 %2", "6 チャンネル・16 ビット PCM"},
+      {"sox %1 -e a-law %2", "6 チャンネル・A-law"},
+      {"sox %1 -e float -b 32 %2", "6 チャンネル・32 ビット浮動小数点"},
+      {"sox %1 -c 3 -b 24 %2", "3 チャンネル・24 ビット PCM"},
+      {"ffmpeg -loglevel error -y -i %1 -c:a pcm_s24le -ar 96000 %2",
+       "6 チャンネル・24 ビット PCM"},
+  };
+  const std::string path = folder.Path("peer's file.wav");
+  const std::string mixed = folder.Path("peer's file-stereo.wav");
+  const std::string hintStart = "orbelle-render: sox か ffmpeg でステレオにまとめると使えます: ";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.tool);
+    std::string command = c.tool;
+    command.replace(command.find("%1"), 2, ShellQuote(sourcePath));
+    command.replace(command.find("%2"), 2, ShellQuote(path));
+    Peer(command);
+    for (const std::string& mixDown : HintedCommands("surround", path, c.found, hintStart)) {
+      std::filesystem::remove(mixed);
+      Peer(mixDown);
+      CWaveBuffer wave;
+      EXPECT_EQ(wave.Load(mixed).status, LoadStatus::Loaded) << mixDown;
+      EXPECT_EQ(wave.Channels(), 2) << mixDown;
     }
   }
 }

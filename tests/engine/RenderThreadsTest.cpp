@@ -29,6 +29,7 @@
 #include "effects/EffectRegistry.h"
 #include "effects/RenderStep.h"
 #include "render/RenderThreads.h"
+#include "render/UsableCores.h"
 
 namespace {
 

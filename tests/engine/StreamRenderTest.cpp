@@ -18,6 +18,7 @@
 #include "audio/WaveHeader.h"
 #include "effects/EffectRegistry.h"
 #include "effects/RenderStep.h"
+#include "stream/StreamFile.h"
 #include "stream/StreamRender.h"
 
 namespace {
@@ -60,6 +61,38 @@ class MemorySink : public StreamSink {
     return true;
   }
   std::vector<uint8_t> bytes;
+};
+
+// A pipe: frames forward only, its length found where it stops.
+class PipeSource : public StreamSource {
+ public:
+  PipeSource(const CWaveBuffer& wave, uint64_t arrives) : m_wave(wave), m_arrives(arrives) {}
+  uint64_t Read(uint32_t first, uint32_t count, uint8_t* dst) override {
+    if (first < m_next) ADD_FAILURE() << "frame " << first << " read again after " << m_next;
+    const uint64_t end = std::min<uint64_t>(uint64_t{first} + count, m_arrives);
+    const uint64_t arrived = end > first ? end - first : 0;
+    const size_t frameBytes = m_wave.Format().blockAlign;
+    std::memcpy(dst, m_wave.Data() + size_t{first} * frameBytes, arrived * frameBytes);
+    m_next = static_cast<uint32_t>(first + arrived);
+    return arrived;
+  }
+  bool LengthKnown() const override { return false; }
+
+ private:
+  const CWaveBuffer& m_wave;
+  uint64_t m_arrives;
+  uint32_t m_next = 0;
+};
+
+// A seekable file's sink.
+class RewritableSink : public MemorySink {
+ public:
+  bool CanRewrite() override { return true; }
+  bool Rewrite(uint64_t offset, const uint8_t* data, size_t size) override {
+    if (offset + size > bytes.size()) return false;
+    std::memcpy(bytes.data() + offset, data, size);
+    return true;
+  }
 };
 
 class ProgressLog : public ProgressText {
@@ -132,6 +165,7 @@ ParameterValues RandomValues(const EffectDescriptor& effect, std::mt19937& rng) 
 // The saved file of the whole render in memory, empty when the render declined.
 struct Whole {
   std::vector<uint8_t> file;
+  size_t headerSize = 0;
   uint64_t wrapped = 0;
   std::vector<std::string> messages;
 };
@@ -146,6 +180,7 @@ Whole RenderWhole(const EffectDescriptor& effect, const CWaveBuffer& source,
       RunRenderStep(effect, source, result, values, context)) {
     whole.file =
         SavedWaveHeader(result.Format(), result.Kind(), result.ChannelMask(), result.ByteLength());
+    whole.headerSize = whole.file.size();
     whole.file.insert(whole.file.end(), result.Data(), result.Data() + result.ByteLength());
     whole.wrapped = result.Wraps().Total();
   }
@@ -177,6 +212,58 @@ Streamed RenderStreamed(const EffectDescriptor& effect, const CWaveBuffer& whole
   streamed.messages = reporter.messages;
   streamed.progress = progress.texts;
   return streamed;
+}
+
+// Renders from a pipe that gives the first `arrives` frames of whole and then ends, its frame
+// count `bound` as its header would say; through RenderHeldWhole where the effect needs the
+// length first.
+Streamed RenderPiped(const EffectDescriptor& effect, const CWaveBuffer& whole,
+                     const ParameterValues& values, uint32_t windowFrames, uint32_t arrives,
+                     uint32_t bound, bool rewritable) {
+  Streamed streamed;
+  CWaveBuffer source;
+  source.SetFormat(whole.Channels(), whole.SampleRate(), whole.BitsPerSample(), whole.Kind());
+  PipeSource in(whole, arrives);
+  RewritableSink seekable;
+  MemorySink straight;
+  MemorySink& sink = rewritable ? seekable : straight;
+  RecordingReporter reporter;
+  RenderContext context{reporter};
+  if (effect.reach(values, whole.SampleRate(), bound).needsLength) {
+    streamed.outcome =
+        RenderHeldWhole(effect, values, source, bound, in, sink, context, windowFrames);
+  } else {
+    streamed.outcome = RenderStream(effect, values, source, bound, in, sink, context, windowFrames);
+  }
+  streamed.file = std::move(sink.bytes);
+  streamed.messages = reporter.messages;
+  return streamed;
+}
+
+// The first frames of a wave.
+void CopyFirstFrames(const CWaveBuffer& wave, uint32_t frames, CWaveBuffer& first) {
+  first.SetFormat(wave.Channels(), wave.SampleRate(), wave.BitsPerSample(), wave.Kind());
+  ASSERT_TRUE(first.ResizeFrames(frames));
+  std::memcpy(first.Data(), wave.Data(), first.ByteLength());
+}
+
+// The file with the sizes of a stream of unknown length in its RIFF and data headers.
+std::vector<uint8_t> WithUnknownSizes(std::vector<uint8_t> file, size_t headerSize) {
+  for (const size_t at : {size_t{4}, headerSize - 4}) std::memset(file.data() + at, 0xFF, 4);
+  return file;
+}
+
+// True, checking that the stream declined as the whole render did and wrote nothing, when the
+// whole render declined; otherwise checks that the stream rendered.
+bool DeclinedAsTheWholeRender(const Whole& whole, const Streamed& streamed) {
+  if (!whole.file.empty()) {
+    EXPECT_EQ(streamed.outcome.status, StreamStatus::Rendered);
+    return false;
+  }
+  EXPECT_EQ(streamed.outcome.status, StreamStatus::Declined);
+  EXPECT_TRUE(streamed.file.empty());
+  EXPECT_EQ(streamed.messages, whole.messages);
+  return true;
 }
 
 // Where two files first differ, or nothing.
@@ -215,13 +302,7 @@ TEST(StreamRenderTest, EveryWindowSizeGivesTheBytesOfTheWholeRender) {
                    std::to_string(shape.rate) + " Hz, " + std::to_string(frames) +
                    " frames, windows of " + std::to_string(window));
       const Streamed streamed = RenderStreamed(*effect, source, values, window);
-      if (whole.file.empty()) {
-        EXPECT_EQ(streamed.outcome.status, StreamStatus::Declined);
-        EXPECT_TRUE(streamed.file.empty());
-        EXPECT_EQ(streamed.messages, whole.messages);
-        continue;
-      }
-      ASSERT_EQ(streamed.outcome.status, StreamStatus::Rendered);
+      if (DeclinedAsTheWholeRender(whole, streamed)) continue;
       EXPECT_EQ(FileDifference(whole.file, streamed.file), "");
       EXPECT_EQ(streamed.outcome.wrapped, whole.wrapped);
       EXPECT_TRUE(streamed.messages.empty());
@@ -389,3 +470,90 @@ TEST(StreamRenderTest, WindowsPastTwoToThe31FramesReadTheirOwnFrames) {
 }
 
 }  // namespace
+
+// A pipe's frames, read forward only a window at a time, give the bytes of the whole render of
+// the frames that arrived, whether its header declared them, more, or a writer's placeholder;
+// a target that can seek gets the exact header last, one that cannot the sizes of unknown length
+// (or the exact ones where the pipe ended within the first window).
+TEST(StreamRenderTest, APipeGivesTheBytesOfTheWholeRenderOfWhatArrived) {
+  std::mt19937 rng(21);
+  for (const EffectDescriptor* effect : AllEffects()) {
+    for (int round = 0; round < 10; ++round) {
+      const SourceShape& shape = kShapes[rng() % std::size(kShapes)];
+      const auto frames = static_cast<uint32_t>(1 + rng() % 6000);
+      CWaveBuffer source;
+      MakeSource(shape, frames, rng, source);
+      const auto arrives = static_cast<uint32_t>(round % 3 == 0   ? frames
+                                                 : rng() % 3 == 0 ? rng() % 4
+                                                                  : rng() % (frames + 1));
+      CWaveBuffer arrived;
+      CopyFirstFrames(source, arrives, arrived);
+      const ParameterValues values = RandomValues(*effect, rng);
+      const Whole whole = RenderWhole(*effect, arrived, values);
+      const uint32_t window = std::max(kWindows[rng() % std::size(kWindows)], frames / 300);
+      const uint32_t placeholder = 0x7FFFF000u / source.Format().blockAlign;
+      for (const uint32_t bound :
+           {frames, frames + 1 + static_cast<uint32_t>(rng() % 999), placeholder}) {
+        for (const bool rewritable : {true, false}) {
+          SCOPED_TRACE(std::string(effect->cliName) + ", " + std::to_string(shape.channels) +
+                       " ch, " + std::to_string(shape.bits) + " bit, " + std::to_string(arrives) +
+                       " of " + std::to_string(frames) + " frames arrive, bound " +
+                       std::to_string(bound) + ", windows of " + std::to_string(window) +
+                       (rewritable ? ", seekable" : ", straight"));
+          const Streamed streamed =
+              RenderPiped(*effect, source, values, window, arrives, bound, rewritable);
+          if (DeclinedAsTheWholeRender(whole, streamed)) continue;
+          EXPECT_EQ(streamed.outcome.sourceFrames, arrives);
+          EXPECT_EQ(streamed.outcome.wrapped, whole.wrapped);
+          if (rewritable || streamed.file == whole.file) {
+            EXPECT_EQ(FileDifference(whole.file, streamed.file), "");
+          } else {
+            EXPECT_EQ(FileDifference(WithUnknownSizes(whole.file, whole.headerSize), streamed.file),
+                      "");
+          }
+        }
+      }
+    }
+  }
+}
+
+// A source without a whole frame still gives a whole file: the header, and an echo's tail.
+TEST(StreamRenderTest, ASourceWithoutFramesGivesAWholeFile) {
+  CWaveBuffer empty;
+  empty.SetFormat(2, 44100, 16);
+  for (const EffectDescriptor* effect : AllEffects()) {
+    SCOPED_TRACE(effect->cliName);
+    const ParameterValues values = StartValues(*effect);
+    const Whole whole = RenderWhole(*effect, empty, values);
+    ASSERT_FALSE(whole.file.empty());
+    for (const bool known : {true, false}) {
+      const Streamed streamed = known ? RenderStreamed(*effect, empty, values, 1000)
+                                      : RenderPiped(*effect, empty, values, 1000, 0, 0, false);
+      ASSERT_EQ(streamed.outcome.status, StreamStatus::Rendered);
+      EXPECT_EQ(FileDifference(whole.file, streamed.file), "");
+    }
+  }
+}
+
+// A pipe much longer than the first window: the placeholder sizes to a target that cannot
+// seek, the exact ones written last to one that can.
+TEST(StreamRenderTest, ALongPipeGetsItsSizesLastOrTheSizesOfUnknownLength) {
+  std::mt19937 rng(22);
+  CWaveBuffer source;
+  MakeSource({2, 16, false, 44100}, 50'000, rng, source);
+  for (const char* name : {"phase-invert", "hall-echo", "image-move"}) {
+    const EffectDescriptor& effect = *FindEffect(name);
+    const Whole whole = RenderWhole(effect, source, StartValues(effect));
+    for (const bool rewritable : {true, false}) {
+      SCOPED_TRACE(std::string(name) + (rewritable ? ", seekable" : ", straight"));
+      const Streamed streamed = RenderPiped(effect, source, StartValues(effect), 1000, 50'000,
+                                            0x7FFFF000u / 4, rewritable);
+      ASSERT_EQ(streamed.outcome.status, StreamStatus::Rendered);
+      // The source held whole knows its length before the header is written.
+      const bool exact = rewritable || effect.reach(StartValues(effect), 44100, 0).needsLength;
+      EXPECT_EQ(FileDifference(exact ? whole.file : WithUnknownSizes(whole.file, whole.headerSize),
+                               streamed.file),
+                "");
+    }
+  }
+}

@@ -163,6 +163,17 @@ TEST_F(WaveFileTest, RefusedFilesGiveThePathAndTheirReason) {
   };
   std::vector<uint8_t> otherGuid = ExtensibleBody(1, 8000, 16, 1);
   otherGuid.back() ^= 1;
+  std::vector<uint8_t> ambisonic = ExtensibleBody(6, 8000, 16, 1);
+  const uint8_t ambisonicGuid[] = {0x01, 0x00, 0x00, 0x00, 0x21, 0x07, 0xD3, 0x11,
+                                   0x86, 0x44, 0xC8, 0xC1, 0xCA, 0x00, 0x00, 0x00};
+  std::copy(std::begin(ambisonicGuid), std::end(ambisonicGuid), ambisonic.end() - 16);
+  std::vector<uint8_t> shortExtensible = otherGuid;
+  shortExtensible.resize(39);
+  // The same file with every number big-endian, as a big-endian writer lays it out.
+  const std::vector<uint8_t> bigEndian = {
+      'R', 'I', 'F', 'X', 0, 0, 0, 44, 'W',  'A',  'V', 'E', 'f',  'm',  't', ' ', 0, 0,
+      0,   16,  0,   1,   0, 1, 0, 0,  0x1F, 0x40, 0,   0,   0x3E, 0x80, 0,   2,   0, 16,
+      'd', 'a', 't', 'a', 0, 0, 0, 8,  0,    1,    0,   2,   0,    3,    0,   4};
   const struct {
     const char* name;
     std::vector<uint8_t> file;
@@ -210,7 +221,23 @@ TEST_F(WaveFileTest, RefusedFilesGiveThePathAndTheirReason) {
       {"extensible float", withFormat(ExtensibleBody(1, 8000, 16, 3)),
        LoadStatus::UnsupportedFormat, kUnsupported + "16 ビット浮動小数点"},
       {"extensible of an unknown sub-format", withFormat(otherGuid), LoadStatus::UnsupportedFormat,
-       kUnsupported + "形式タグ 0xFFFE"},
+       kUnsupported + "サブフォーマット {00000001-0000-0010-8000-00AA00389B70} の拡張形式"},
+      {"6 channels of an unknown sub-format", withFormat(ambisonic), LoadStatus::UnsupportedFormat,
+       kUnsupported +
+           "6 チャンネル・サブフォーマット {00000001-0721-11D3-8644-C8C1CA000000} の拡張形式"},
+      {"extensible too short for its sub-format", withFormat(shortExtensible),
+       LoadStatus::UnsupportedFormat, kUnsupported + "形式タグ 0xFFFE"},
+      {"3 channels of 16-bit PCM", withFormat(FormatBody16(1, 3, 8000, 6, 16)),
+       LoadStatus::UnsupportedFormat, kUnsupported + "3 チャンネル・16 ビット PCM"},
+      {"6 channels of 64-bit float", withFormat(ExtensibleBody(6, 8000, 64, 3)),
+       LoadStatus::UnsupportedFormat, kUnsupported + "6 チャンネル・64 ビット浮動小数点"},
+      {"6 channels of µ-law", withFormat(FormatBody16(7, 6, 8000, 6, 8)),
+       LoadStatus::UnsupportedFormat, kUnsupported + "6 チャンネル・µ-law"},
+      {"big-endian form", bigEndian, LoadStatus::UnsupportedFormat,
+       kUnsupported + "ビッグエンディアンの WAV (RIFX)"},
+      {"big-endian form of another type",
+       Concat({{'R', 'I', 'F', 'X', 0, 0, 0, 4, 'A', 'V', 'I', ' '}}), LoadStatus::NotWave,
+       kNotWave},
       {"16-bit A-law", withFormat(FormatBody16(6, 1, 8000, 2, 16)), LoadStatus::UnsupportedFormat,
        kUnsupported + "A-law"},
       {"µ-law of 40000 channels, too wide a frame once widened",
@@ -250,6 +277,12 @@ TEST_F(WaveFileTest, TheTextsSpeakEnglishUnderAnEnglishLocale) {
                            .avgBytesPerSec = 0,
                            .blockAlign = 18,
                            .bitsPerSample = 20};
+  const WaveFormat sixChannels16{.formatTag = 1,
+                                 .channels = 6,
+                                 .samplesPerSec = 48000,
+                                 .avgBytesPerSec = 576000,
+                                 .blockAlign = 12,
+                                 .bitsPerSample = 16};
   const WaveFormat stereo16{.formatTag = 1,
                             .channels = 2,
                             .samplesPerSec = 48000,
@@ -278,12 +311,33 @@ TEST_F(WaveFileTest, TheTextsSpeakEnglishUnderAnEnglishLocale) {
         .format = sixChannels20},
        "/music/song.wav is in a format that is not supported\n"
        "The file holds 6 channels of 20-bit PCM"},
+      {{.status = LoadStatus::UnsupportedFormat,
+        .problem = FormatProblem::Channels,
+        .encoding = 1,
+        .format = sixChannels16},
+       "/music/song.wav is in a format that is not supported\n"
+       "The file holds 6 channels of 16-bit PCM"},
+      {{.status = LoadStatus::UnsupportedFormat,
+        .problem = FormatProblem::SubFormat,
+        .encoding = 0xFFFE,
+        .format = stereo16,
+        .subFormat = {0x01, 0x00, 0x00, 0x00, 0x21, 0x07, 0xD3, 0x11, 0x86, 0x44, 0xC8, 0xC1, 0xCA,
+                      0x00, 0x00, 0x00}},
+       "/music/song.wav is in a format that is not supported\n"
+       "The file holds the extensible format of sub-format {00000001-0721-11D3-8644-C8C1CA000000}"},
+      {{.status = LoadStatus::UnsupportedFormat, .problem = FormatProblem::BigEndian},
+       "/music/song.wav is in a format that is not supported\n"
+       "The file holds a big-endian WAV (RIFX)"},
   };
   for (const auto& c : cases) EXPECT_EQ(LoadFailureText(c.result, path), c.text);
   EXPECT_EQ(ConversionHint(cases[4].result, path),
             "Converted to 16-bit PCM by sox or ffmpeg it can be used: sox '/music/song.wav' -b 16 "
             "'/music/song-16bit.wav' or ffmpeg -i '/music/song.wav' -c:a pcm_s16le "
             "'/music/song-16bit.wav'");
+  EXPECT_EQ(ConversionHint(cases[5].result, path),
+            "Mixed down to stereo by sox or ffmpeg it can be used: sox '/music/song.wav' -c 2 "
+            "'/music/song-stereo.wav' or ffmpeg -i '/music/song.wav' -ac 2 "
+            "'/music/song-stereo.wav'");
   SetProgramLanguage(Language::Japanese);
 }
 

@@ -1,16 +1,22 @@
 // Fuzz target: the whole road of one use of each effect. The input is the source file; its
-// last bytes also choose every control position. Load, prepare the result, render, save, and
-// check that what was saved loads back as the result.
+// last bytes also choose every control position and the windows of the streams. Load, prepare
+// the result, render, save, and check that what was saved loads back as the result, and that a
+// stream from the file and one from a pipe, a few frames a window, write the same bytes.
+#include <fcntl.h>
 #include <fuzzer/FuzzedDataProvider.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
+#include <thread>
 
 #include "FuzzSupport.h"
 #include "audio/ResultPreparation.h"
+#include "audio/RiffReader.h"
 #include "audio/WaveBuffer.h"
 #include "chart/TimeChart.h"
 #include "effects/EffectRegistry.h"
+#include "stream/StreamFile.h"
 
 namespace {
 
@@ -96,13 +102,74 @@ void CheckSaved(const CWaveBuffer& result, const std::string& folder, const std:
   }
 }
 
-// Renders one effect and checks the result; returns the result's byte length.
-size_t RenderOne(const EffectDescriptor& effect, const CWaveBuffer& source,
-                 FuzzedDataProvider& choices) {
-  ParameterValues values;
-  for (const ParameterSpec& parameter : effect.parameters)
-    values.push_back(ChooseValue(parameter, choices));
+// A target that can seek, in memory.
+class MemorySink : public StreamSink {
+ public:
+  bool Write(const uint8_t* data, size_t size) override {
+    bytes.insert(bytes.end(), data, data + size);
+    return true;
+  }
+  bool CanRewrite() override { return true; }
+  bool Rewrite(uint64_t offset, const uint8_t* data, size_t size) override {
+    if (offset + size > bytes.size()) return false;
+    std::memcpy(bytes.data() + offset, data, size);
+    return true;
+  }
+  std::vector<uint8_t> bytes;
+};
 
+// The input through a pipe that a thread of its own fills, as a shell's pipe would.
+FileStreamOutcome StreamFromPipe(const EffectDescriptor& effect, const ParameterValues& values,
+                                 const std::vector<uint8_t>& input, MemorySink& sink,
+                                 RenderContext& context, uint32_t window) {
+  int ends[2];
+  if (pipe2(ends, O_CLOEXEC) != 0) Violated("no pipe");
+  std::thread writer([&input, fd = ends[1]] {
+    for (size_t done = 0; done < input.size();) {
+      const ssize_t put = write(fd, input.data() + done, input.size() - done);
+      if (put <= 0) break;
+      done += static_cast<size_t>(put);
+    }
+    close(fd);
+  });
+  RiffReader reader;
+  reader.OpenStream(ends[0]);
+  const FileStreamOutcome outcome =
+      RenderReaderStream(effect, values, reader, sink, context, window);
+  // What the stream left unread.
+  char rest[4096];
+  while (read(ends[0], rest, sizeof rest) > 0) {
+  }
+  writer.join();
+  return outcome;
+}
+
+// Streams the input file from its path and from a pipe in windows of a few frames: the same
+// bytes as the saved result, or the same refusal.
+void CheckStreams(const EffectDescriptor& effect, const ParameterValues& values,
+                  const std::string& input, const std::vector<uint8_t>& saved,
+                  FuzzedDataProvider& choices) {
+  const auto window = choices.ConsumeIntegralInRange<uint32_t>(1, 64);
+  const std::vector<uint8_t> bytes = ReadFileBytes(input);
+  for (const bool piped : {false, true}) {
+    RecordingReporter reporter;
+    RenderContext context{reporter};
+    MemorySink sink;
+    const FileStreamOutcome outcome =
+        piped ? StreamFromPipe(effect, values, bytes, sink, context, window)
+              : RenderFileStream(effect, values, input, sink, context, window);
+    if (!outcome.loaded.Loaded()) Violated("a stream refused what Load took");
+    const bool rendered = outcome.stream.status == StreamStatus::Rendered;
+    if (rendered != !saved.empty()) Violated("a stream and the render in memory disagree");
+    if (sink.bytes != saved)
+      Violated(piped ? "a pipe's stream wrote other bytes" : "a stream wrote other bytes");
+  }
+}
+
+// Renders one effect and checks the result; returns the result's byte length, and in saved the
+// file saved (empty when the effect refused the source).
+size_t RenderOne(const EffectDescriptor& effect, const CWaveBuffer& source,
+                 const ParameterValues& values, std::vector<uint8_t>& saved) {
   RecordingReporter reporter;
   CWaveBuffer result;
   if (!PrepareResult(source, result, reporter)) Violated("cannot prepare a small result");
@@ -124,6 +191,7 @@ size_t RenderOne(const EffectDescriptor& effect, const CWaveBuffer& source,
   const std::string path = folder + "/result.wav";
   if (!result.Save(path, reporter)) Violated("cannot save: " + reporter.messages.at(0));
   CheckSaved(result, folder, path);
+  saved = ReadFileBytes(path);
   return result.ByteLength();
 }
 
@@ -139,7 +207,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   size_t largestResult = 0;
   for (const EffectDescriptor* effect : AllEffects()) {
     if (IsEcho(*effect) && longestEcho > kEchoFrameBudget) continue;
-    largestResult = std::max(largestResult, RenderOne(*effect, source, choices));
+    ParameterValues values;
+    for (const ParameterSpec& parameter : effect->parameters) {
+      values.push_back(ChooseValue(parameter, choices));
+    }
+    std::vector<uint8_t> saved;
+    largestResult = std::max(largestResult, RenderOne(*effect, source, values, saved));
+    CheckStreams(*effect, values, path, saved, choices);
   }
   if (LargestAllocation() > size + largestResult + kWorkingBytes) {
     Violated("allocated more than the file and the result");

@@ -191,23 +191,36 @@ class FileChoiceTest : public QObject {
     QCOMPARE(files.Requests().front().startAt, m_sourceA);
   }
 
-  void aDroppedFileThatIsNotWaveGetsLoadsMessage() {
+  void aDroppedFileThatIsRefusedGetsLoadsMessage_data() {
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("refusal");
     const QString text = m_folder.filePath("notes.txt");
     QFile file(text);
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write("plain words\n");
     file.close();
+    const QString sixChannels = m_folder.filePath("six channels.wav");
+    WriteTestWave(sixChannels, 6, 8000, 16, 100);
+    QTest::newRow("not a WAV file") << text << " はWAVファイルではありません";
+    QTest::newRow("more than two channels")
+        << sixChannels
+        << " は対応していない形式です\nこのファイルの形式: 6 チャンネル・16 ビット PCM";
+  }
+
+  void aDroppedFileThatIsRefusedGetsLoadsMessage() {
+    QFETCH(QString, source);
+    QFETCH(QString, refusal);
     RecordedMessages messages;
     CMainMenuDlg menu;
     RunModal(menu, [&] {
       QTimer::singleShot(0, [&] {
         if (CDialog::Innermost() != &menu) CDialog::Innermost()->done(-1);
       });
-      QVERIFY(DropOn(menu, kWideSpaceButton, {QUrl::fromLocalFile(text)}));
+      QVERIFY(DropOn(menu, kWideSpaceButton, {QUrl::fromLocalFile(source)}));
       QTRY_COMPARE(messages.Texts().size(), qsizetype{1});
       QCOMPARE(CDialog::Innermost(), &menu);
     });
-    QCOMPARE(messages.Texts(), QStringList{text + " はWAVファイルではありません"});
+    QCOMPARE(messages.Texts(), QStringList{source + refusal});
   }
 
   void dragsOfSeveralFilesOrOfNoLocalFileAreRefused() {

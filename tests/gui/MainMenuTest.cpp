@@ -70,6 +70,8 @@ class MainMenuTest : public QObject {
     QVERIFY(wide.open(QIODevice::ReadWrite));
     QVERIFY(wide.seek(32));
     wide.write(QByteArray("\x06\x00\x14\x00", 4));
+    m_sixChannels = m_folder.filePath("6 channels.wav");
+    WriteTestWave(m_sixChannels, 6, 11025, 8, 300);
     m_cutShort = m_folder.filePath("cut short.wav");
     WriteTestWave(m_cutShort, 2, 22050, 16, 1500);
     QVERIFY(QFile::resize(m_cutShort, 44 + 1000 * 4 + 3));
@@ -134,6 +136,11 @@ class MainMenuTest : public QObject {
     QTest::newRow("20 bits: what the file holds, without the command line's hint")
         << m_20Bits
         << QStringList{m_20Bits + " は対応していない形式です\nこのファイルの形式: 20 ビット PCM"}
+        << false;
+    QTest::newRow("6 channels: their count, without the command line's mix-down")
+        << m_sixChannels
+        << QStringList{m_sixChannels +
+                       " は対応していない形式です\nこのファイルの形式: 6 チャンネル・8 ビット PCM"}
         << false;
     QTest::newRow("cut short: loads silently") << m_cutShort << QStringList() << true;
   }
@@ -403,6 +410,7 @@ class MainMenuTest : public QObject {
   QString m_notWave;
   QString m_emptyData;
   QString m_20Bits;
+  QString m_sixChannels;
   QString m_cutShort;
 };
 

@@ -488,6 +488,38 @@ class SoundViewTest : public QObject {
     QCOMPARE(uint64_t{SampleFrames::Of(format, &byte, byteLength).frames}, byteLength / 8);
   }
 
+  // A float source's facts say how many of its samples reading limited, and only where some
+  // were.
+  void theSourceFactsSayWhatReadingLimited_data() {
+    QTest::addColumn<QList<int>>("samples");
+    QTest::addColumn<QString>("limited");
+    const int fullScale = 8'388'608;
+    QTest::newRow("within full scale") << QList<int>{fullScale, -fullScale, 0, 1000} << QString();
+    QTest::newRow("beyond it") << QList<int>{fullScale + 1, -fullScale - 1, 2 * fullScale, 5}
+                               << QString("   フルスケールを超えて制限したサンプル: 3");
+  }
+
+  void theSourceFactsSayWhatReadingLimited() {
+    QFETCH(QList<int>, samples);
+    QFETCH(QString, limited);
+    QTemporaryDir folder;
+    const std::string path = folder.filePath("float.wav").toStdString();
+    CWaveBuffer written;
+    written.SetFormat(2, 8000, 32, SampleKind::kFloat);
+    QVERIFY(written.ResizeFrames(static_cast<uint32_t>(samples.size() / 2)));
+    for (int i = 0; i < samples.size(); ++i) {
+      written.PutSample(static_cast<uint32_t>(i / 2), samples[i], 1 + i % 2);
+    }
+    MessageBoxReporter reporter;
+    QVERIFY(written.Save(path, reporter));
+    CWaveBuffer source;
+    QVERIFY(source.Load(path).Loaded());
+    SoundViewWindow view(nullptr);
+    view.ShowSource(source);
+    QCOMPARE(view.SourceFacts(),
+             QString("長さ 0:00:00.000   8000 Hz  32 ビット  ステレオ") + limited);
+  }
+
   void theTextsSayLengthAndFormat_data() {
     QTest::addColumn<qulonglong>("frames");
     QTest::addColumn<uint>("rate");

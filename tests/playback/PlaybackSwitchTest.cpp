@@ -16,6 +16,7 @@
 #include "dialogs/EffectDlg.h"
 #include "effects/PhaseInvert.h"
 #include "platform/MessageBox.h"
+#include "templates/EffectDialogTable.h"
 #include "waveout/QtWaveOut.h"
 
 namespace {
@@ -49,6 +50,9 @@ class PlaybackSwitchTest : public QObject {
  private slots:
   void initTestCase() {
     SetUpGuiTests();
+    // Entered once the template files have entered theirs: it opens on phase inversion's dialog.
+    static const EffectDialogEntry kSlowEntry(kSlowPhaseInvertEffect,
+                                              DialogFactsOf(kPhaseInvertEffect));
     InstallQtWaveOut();
     QVERIFY(m_folder.isValid());
     QVERIFY(LoadTestSoundAsSource(m_folder.filePath("source.wav").toStdString(), 44100, 100, 3000));

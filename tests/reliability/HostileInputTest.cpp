@@ -9,8 +9,10 @@
 #include "FolderSnapshot.h"
 #include "RenderRun.h"
 #include "RiffBuilder.h"
+#include "ShellCommand.h"
 #include "TestSupport.h"
 #include "cli/SystemReasons.h"
+#include "effects/EffectRegistry.h"
 
 namespace {
 
@@ -21,7 +23,6 @@ const std::string kUnsupported = " は対応していない形式です";
 const std::string kEndedEarly =
     " はデータの宣言された長さより前で終わっています（ファイルにある分を使いました）";
 const std::string kNoSamples = " には音声データがありません";
-const std::string kMonoOrStereoOnly = "この効果はモノラルまたはステレオの音声にだけ使えます";
 
 const std::vector<uint8_t> kEarlierOutput = Text("an earlier result the user keeps");
 
@@ -44,6 +45,15 @@ std::vector<uint8_t> ExtensibleBody(uint16_t subFormat) {
   return body;
 }
 
+// The sub-format of first-order ambisonics, which no render step reads.
+std::vector<uint8_t> AmbisonicBody() {
+  std::vector<uint8_t> body = ExtensibleBody(1);
+  const uint8_t guid[] = {0x01, 0x00, 0x00, 0x00, 0x21, 0x07, 0xD3, 0x11,
+                          0x86, 0x44, 0xC8, 0xC1, 0xCA, 0x00, 0x00, 0x00};
+  std::copy(std::begin(guid), std::end(guid), body.end() - sizeof guid);
+  return body;
+}
+
 // A folder path in Japanese with spaces, each name of about 100 characters (the most bytes a
 // name may have), made under the scratch folder.
 std::string LongFolder(const ScratchFolder& scratch, int levels) {
@@ -56,6 +66,14 @@ std::string LongFolder(const ScratchFolder& scratch, int levels) {
   }
   std::filesystem::create_directories(path);
   return path;
+}
+
+// The refusal of a source of more than two channels: what it holds and how to mix it down.
+std::string MixDown(const std::string& input, const std::string& found) {
+  const std::string mixed = "'" + input.substr(0, input.rfind('.')) + "-stereo.wav'";
+  return input + kUnsupported + "\nこのファイルの形式: " + found +
+         "\nsox か ffmpeg でステレオにまとめると使えます: sox '" + input + "' -c 2 " + mixed +
+         " または ffmpeg -i '" + input + "' -ac 2 " + mixed;
 }
 
 // The three lines of an unsupported format: the refusal, what the file holds, and, where a
@@ -147,13 +165,10 @@ TEST_F(HostileInputTest, RefusedSourcesSayWhyAndChangeNothing) {
     std::string message;
   } cases[] = {
       {"empty file", {}, input + kNotWave},
-      {"RIFF size 0", Join(WithField(canonical, "RIFF size", Le32(0))), input + kNotWave},
       {"form type other than WAVE", Join(WithField(canonical, "form type", Text("AVI "))),
        input + kNotWave},
-      {"RIFF size ends before the data chunk",
-       Join(WithField(canonical, "RIFF size", Le32(4 + 24))), input + kStructure},
-      {"RIFF size holds only the form type", Join(WithField(canonical, "RIFF size", Le32(4))),
-       input + kStructure},
+      {"big-endian form", Join(WithField(canonical, "RIFF id", Text("RIFX"))),
+       Unsupported(input, "ビッグエンディアンの WAV (RIFX)", true)},
       {"format chunk size 2^32 - 1", Join(WithField(canonical, "fmt size", Le32(0xFFFFFFFF))),
        input + kStructure},
       {"LIST chunk size 2^32 - 2 before the data",
@@ -168,6 +183,10 @@ TEST_F(HostileInputTest, RefusedSourcesSayWhyAndChangeNothing) {
       {"extensible with a float sub-format",
        Join(RiffWave({OpaqueChunk("fmt ", ExtensibleBody(3)), DataChunk(kStereo16, kFrames)})),
        Unsupported(input, "16 ビット浮動小数点", true)},
+      {"extensible of a sub-format outside the standard family",
+       Join(RiffWave({OpaqueChunk("fmt ", AmbisonicBody()), DataChunk(kStereo16, kFrames)})),
+       Unsupported(input, "サブフォーマット {00000001-0721-11D3-8644-C8C1CA000000} の拡張形式",
+                   true)},
       {"20 bits", withFormat({.bits = 20}), Unsupported(input, "20 ビット PCM", true)},
       {"64-bit integers", withFormat({.bits = 64}), Unsupported(input, "64 ビット PCM", true)},
       {"0 channels", withFormat({.channels = 0}), Unsupported(input, "0 チャンネル", false)},
@@ -196,11 +215,6 @@ TEST_F(HostileInputTest, SourcesThatAreNotReadableFilesCannotBeOpened) {
   ExpectRefused("wide-space", folder, folder + kCannotOpen + because(EISDIR));
   const std::string missing = scratch.Path("missing.wav");
   ExpectRefused("wide-space", missing, missing + kCannotOpen + because(ENOENT));
-  // Opening a named pipe for reading would wait for a writer that never comes.
-  const std::string pipe = scratch.Path("pipe.wav");
-  ASSERT_EQ(mkfifo(pipe.c_str(), 0644), 0);
-  ExpectRefused("wide-space", pipe, pipe + kCannotOpen, TimingOutAfter(10));
-  std::filesystem::remove(pipe);
 
   if (!CanObeyPermissions()) GTEST_SKIP() << "cannot drop the permission override of root here";
   const std::string locked = scratch.Path("locked.wav");
@@ -283,29 +297,50 @@ TEST_F(HostileInputTest, FileCutInsideAnyFieldIsRefusedOrKeepsItsWholeFrames) {
   }
 }
 
-TEST_F(HostileInputTest, MoreThanTwoChannelsOnlyForEffectsThatReadTwo) {
+// Every effect refuses more than two channels alike, from a file and from standard input, rather
+// than render some of them.
+TEST_F(HostileInputTest, MoreThanTwoChannelsAreRefusedByEveryEffect) {
   const struct {
-    const char* effect;
-    bool renders;
-  } effects[] = {
-      {"wide-space", false},   {"pitch-split", false}, {"image-move", false},
-      {"image-rotate", false}, {"power-stereo", true}, {"surround", true},
-      {"hall-echo", false},    {"street-echo", false}, {"chorus", false},
-      {"phase-invert", true},
+    FormatSpec layout;
+    const char* found;
+  } sources[] = {
+      {{.channels = 3, .rate = 8000, .bits = 16}, "3 チャンネル・16 ビット PCM"},
+      {{.channels = 6, .rate = 8000, .bits = 8}, "6 チャンネル・8 ビット PCM"},
+      {{.tag = 3, .channels = 6, .rate = 8000, .bits = 32}, "6 チャンネル・32 ビット浮動小数点"},
   };
-  const FormatSpec threeChannels = {.channels = 3, .rate = 8000, .bits = 16};
-  const FormatSpec sixChannels = {.channels = 6, .rate = 8000, .bits = 8};
-  for (const FormatSpec& layout : {threeChannels, sixChannels}) {
-    const std::string input = scratch.Path("many.wav");
-    WriteFileBytes(input, Join(Canonical(layout, 5)));
-    for (const auto& e : effects) {
-      SCOPED_TRACE(std::string(e.effect) + " on " + std::to_string(layout.channels) + " channels");
-      if (e.renders) {
-        ExpectRendered(e.effect, input, scratch.Path("out.wav"), 8000, 5, layout.bits / 8u);
-      } else {
-        ExpectRefused(e.effect, input, kMonoOrStereoOnly);
-      }
+  const std::string input = scratch.Path("many.wav");
+  for (const auto& source : sources) {
+    WriteFileBytes(input, Join(Canonical(source.layout, 5)));
+    for (const EffectDescriptor* effect : AllEffects()) {
+      SCOPED_TRACE(std::string(effect->cliName) + " on " + source.found);
+      ExpectRefused(effect->cliName, input, MixDown(input, source.found));
+      std::string output;
+      EXPECT_EQ(RunCommand(std::string(ORBELLE_RENDER_PATH) + " " + effect->cliName + " - " +
+                               ShellQuote(scratch.Path("out.wav")) + " < " + ShellQuote(input),
+                           output),
+                1);
+      EXPECT_EQ(output, AsStandardError(MixDown("-", source.found)));
+      EXPECT_FALSE(std::filesystem::exists(scratch.Path("out.wav")));
     }
+  }
+}
+
+// A form whose size falls short of its chunks (0, or written before the chunks were) is read up
+// to the file's end, as the peers read it: the same result as the file with its size right.
+TEST_F(HostileInputTest, FormSizesShortOfTheChunksAreReadToTheFilesEnd) {
+  const Fields canonical = Canonical(kStereo16, 6);
+  const std::string right = scratch.Path("right.wav");
+  const std::string short_ = scratch.Path("short.wav");
+  WriteFileBytes(right, Join(canonical));
+  const RunOutcome expected = RunRenderer({"phase-invert", right, "-"});
+  ASSERT_EQ(expected.status, 0);
+  for (const uint32_t size : {0u, 4u, 4u + 24u, 4u + 24u + 8u}) {
+    SCOPED_TRACE("RIFF size " + std::to_string(size));
+    WriteFileBytes(short_, Join(WithField(canonical, "RIFF size", Le32(size))));
+    const RunOutcome run = RunRenderer({"phase-invert", short_, "-"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.standardError, "");
+    EXPECT_EQ(run.standardOutput, expected.standardOutput);
   }
 }
 

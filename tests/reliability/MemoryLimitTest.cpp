@@ -85,9 +85,9 @@ TEST(MemoryLimitTest, RunningOutOfMemoryAnywhereEndsInTheMessage) {
 }
 
 // A source file is rendered a window at a time: under an address-space limit far below the
-// source's size the run writes what the run without a limit writes, where the run that holds
-// both waves in memory (standard input) cannot even start.
-TEST(MemoryLimitTest, AStreamedRenderMeetsALimitThatTheRenderInMemoryCannot) {
+// source's size the run writes what the run without a limit writes, from the file's path, from
+// the file as standard input and from a pipe.
+TEST(MemoryLimitTest, AStreamedRenderMeetsALimitFarBelowTheSource) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "the address sanitizer's shadow memory does not fit under a memory limit";
 #endif
@@ -111,14 +111,18 @@ TEST(MemoryLimitTest, AStreamedRenderMeetsALimitThatTheRenderInMemoryCannot) {
     EXPECT_EQ(limited.standardError, unlimited.standardError);
     EXPECT_TRUE(ReadFileBytes(output) == ReadFileBytes(unlimitedOutput));
 
-    std::string said;
-    const int status = RunCommand("ulimit -v " + std::to_string(kLimit >> 10) + " && exec " +
-                                      ShellQuote(ORBELLE_RENDER_PATH) + " " + effect + " - " +
-                                      ShellQuote(scratch.Path("in-memory.wav")) +
-                                      " --threads 2 < " + ShellQuote(input),
-                                  said);
-    EXPECT_EQ(status, 1) << said;
-    EXPECT_TRUE(IsOutOfMemoryMessage(said, "-")) << said;
+    const std::string limitedRun = "(ulimit -v " + std::to_string(kLimit >> 10) + " && exec " +
+                                   ShellQuote(ORBELLE_RENDER_PATH) + " " + effect + " - " +
+                                   ShellQuote(output) + " --threads 2";
+    for (const std::string& command : {limitedRun + " < " + ShellQuote(input) + ")",
+                                       "cat " + ShellQuote(input) + " | " + limitedRun + ")"}) {
+      SCOPED_TRACE(command);
+      std::filesystem::remove(output);
+      std::string said;
+      EXPECT_EQ(RunCommand(command, said), 0) << said;
+      EXPECT_EQ(said, unlimited.standardError);
+      EXPECT_TRUE(ReadFileBytes(output) == ReadFileBytes(unlimitedOutput));
+    }
   }
 }
 

@@ -1,7 +1,8 @@
 // Outputs that are not plain files: links are followed to the file they lead to, which is
-// replaced keeping its owner, mode and extended attributes; devices, pipes and standard output
-// get the bytes straight through; folders, sockets and block devices are refused. Every device
-// here is made in the scratch folder, never one of the system's. A dash as the source is
+// replaced keeping its owner, mode and extended attributes; devices, pipes, sockets and standard
+// output get the bytes straight through, by whatever name; folders, named sockets and block
+// devices are refused, saying what they are. Every device here is made in the scratch folder
+// where it can be, and a system device is only ever looked at. A dash as the source is
 // standard input, read whole and then loaded by the rules of a file.
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -16,7 +18,9 @@
 #include <fstream>
 #include <iterator>
 
+#include "FileFacts.h"
 #include "FolderSnapshot.h"
+#include "InvertedSource.h"
 #include "RenderRun.h"
 #include "RiffBuilder.h"
 #include "TestSupport.h"
@@ -30,19 +34,6 @@ const std::vector<uint8_t> kEarlierOutput = Text("an earlier result the user kee
 bool IsLink(const std::string& path) {
   struct stat info {};
   return lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
-}
-
-struct stat StatOf(const std::string& path) {
-  struct stat info {};
-  lstat(path.c_str(), &info);
-  return info;
-}
-
-std::vector<uint8_t> Attribute(const std::string& path, const char* name) {
-  std::vector<uint8_t> value(256);
-  const ssize_t size = lgetxattr(path.c_str(), name, value.data(), value.size());
-  value.resize(size < 0 ? 0 : static_cast<size_t>(size));
-  return value;
 }
 
 // An access ACL that gives user 1234 read access besides owner, group and others.
@@ -64,13 +55,10 @@ std::vector<uint8_t> AclGrantingUser1234() {
 class SpecialTargetTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    const FormatSpec stereo16;
-    source = scratch.Path("source.wav");
-    WriteFileBytes(source, Join(RiffWave({FormatChunk(stereo16), DataChunk(stereo16, 8000)})));
-    const std::string reference = scratch.Path("reference.wav");
-    ASSERT_EQ(RunRenderer({"phase-invert", source, reference}).status, 0);
-    expected = ReadFileBytes(reference);
-    std::filesystem::remove(reference);
+    const InvertedSource made = MakeInvertedSource(scratch);
+    source = made.source;
+    expected = made.expected;
+    ASSERT_FALSE(expected.empty());
   }
 
   RunOutcome Render(const std::string& target) {
@@ -84,14 +72,17 @@ class SpecialTargetTest : public ::testing::Test {
   }
 
   void ExpectCannotWrite(const std::string& target, int reason) {
-    SCOPED_TRACE(target);
     SpeakProgramLanguageInSystemReasons();
+    ExpectRefused(target, SystemReason(reason));
+  }
+
+  void ExpectRefused(const std::string& target, const std::string& reason) {
+    SCOPED_TRACE(target);
     const FolderSnapshot before = SnapshotOf(scratch.Root());
     const RunOutcome run = Render(target);
     EXPECT_TRUE(run.exited) << "ended by signal " << run.status;
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.standardError,
-              "orbelle-render: " + target + kCannotWrite + ": " + SystemReason(reason) + "\n");
+    EXPECT_EQ(run.standardError, "orbelle-render: " + target + kCannotWrite + ": " + reason + "\n");
     EXPECT_EQ(SnapshotOf(scratch.Root()), before);
   }
 
@@ -307,7 +298,59 @@ TEST_F(SpecialTargetTest, WriteErrorsOfDevicesAndOfStandardOutputAreReported) {
   }
 }
 
-TEST_F(SpecialTargetTest, FoldersSocketsAndBlockDevicesAreRefused) {
+// Pipes and sockets named through /dev and /proc, as shells hand them over, are written through
+// the descriptor they name.
+TEST_F(SpecialTargetTest, PipesAndSocketsByAnyNameGetTheBytesStraightThrough) {
+  const std::string render =
+      ShellQuote(ORBELLE_RENDER_PATH) + " phase-invert " + ShellQuote(source);
+  const std::string received = ShellQuote(scratch.Path("received.wav"));
+  const std::string commands[] = {
+      render + " /dev/stdout | cat > " + received,
+      render + " /dev/stderr 2>&1 >/dev/null | cat > " + received,
+      render + " /dev/fd/1 | cat > " + received,
+      "bash -c " + ShellQuote(render + " >(cat > " + received + ") && wait $!"),
+  };
+  for (const std::string& command : commands) {
+    SCOPED_TRACE(command);
+    std::string output;
+    EXPECT_EQ(RunCommand(command, output), 0) << output;
+    EXPECT_EQ(output, "");
+    EXPECT_EQ(ReadFileBytes(scratch.Path("received.wav")), expected);
+    std::filesystem::remove(scratch.Path("received.wav"));
+  }
+
+  int ends[2];
+  ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends), 0);
+  const pid_t child = fork();
+  if (child == 0) {
+    const int kept = dup(ends[0]);  // without close-on-exec
+    const std::string name = "/proc/self/fd/" + std::to_string(kept);
+    execl(ORBELLE_RENDER_PATH, ORBELLE_RENDER_PATH, "phase-invert", source.c_str(), name.c_str(),
+          static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(ends[0]);
+  std::vector<uint8_t> got;
+  uint8_t block[4096];
+  for (ssize_t n; (n = read(ends[1], block, sizeof block)) > 0;)
+    got.insert(got.end(), block, block + n);
+  close(ends[1]);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_EQ(got, expected);
+}
+
+// A block device anywhere in /dev when none can be made here: only looked at, never opened.
+std::string BlockDeviceIn(const std::string& scratchPath) {
+  if (mknod(scratchPath.c_str(), S_IFBLK | 0600, makedev(7, 250)) == 0) return scratchPath;
+  for (const auto& entry : std::filesystem::directory_iterator("/dev")) {
+    if (entry.is_block_file()) return entry.path().string();
+  }
+  return {};
+}
+
+TEST_F(SpecialTargetTest, FoldersSocketsAndBlockDevicesAreRefusedNamingWhatTheyAre) {
   ExpectCannotWrite(NewFolder("folder.wav"), EISDIR);
   const std::string socketPath = scratch.Path("socket");
   const int listener = socket(AF_UNIX, SOCK_STREAM, 0);
@@ -316,18 +359,18 @@ TEST_F(SpecialTargetTest, FoldersSocketsAndBlockDevicesAreRefused) {
   ASSERT_LT(socketPath.size(), sizeof address.sun_path);
   std::copy(socketPath.begin(), socketPath.end(), address.sun_path);
   ASSERT_EQ(bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
-  ExpectCannotWrite(socketPath, EOPNOTSUPP);
+  ExpectRefused(socketPath, "ソケットです");
   close(listener);
-  // A loop device number that no loop device uses: never opened, only looked at.
-  const std::string block = scratch.Path("block device");
-  if (mknod(block.c_str(), S_IFBLK | 0600, makedev(7, 250)) == 0) {
-    ExpectCannotWrite(block, EOPNOTSUPP);
-    EXPECT_TRUE(S_ISBLK(StatOf(block).st_mode));
-  }
-  // A link to any of them is the same refusal.
+  // A link to a folder is the same refusal.
   const std::string link = scratch.Path("link to a folder");
   std::filesystem::create_symlink("folder.wav", link);
   ExpectCannotWrite(link, EISDIR);
+  const std::string block = BlockDeviceIn(scratch.Path("block device"));
+  if (block.empty()) GTEST_SKIP() << "no block device can be made here and none is in /dev";
+  const struct stat before = StatOf(block);
+  ExpectRefused(block, "ブロックデバイスです");
+  EXPECT_TRUE(S_ISBLK(StatOf(block).st_mode));
+  EXPECT_EQ(StatOf(block).st_mtime, before.st_mtime);
 }
 
 }  // namespace

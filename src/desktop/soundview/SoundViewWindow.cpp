@@ -169,9 +169,11 @@ void SoundViewWindow::SetResultName(const QString& name) {
 
 QString SoundViewWindow::SourceFacts() const {
   if (m_source == nullptr) return {};
-  return tr("長さ %1   %2")
-      .arg(DurationText(m_source->FrameCount(), m_source->SampleRate()),
-           FormatText(m_source->Format()));
+  const QString facts = tr("長さ %1   %2")
+                            .arg(DurationText(m_source->FrameCount(), m_source->SampleRate()),
+                                 FormatText(m_source->Format()));
+  const QString limited = LimitedSamplesText(m_source->BeyondFullScaleOnLoad());
+  return limited.isEmpty() ? facts : facts + "   " + limited;
 }
 
 QString SoundViewWindow::ResultFacts() const {

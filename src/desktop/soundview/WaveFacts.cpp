@@ -25,6 +25,12 @@ QString FormatText(const WaveFormat& format) {
       .arg(channels);
 }
 
+QString LimitedSamplesText(uint64_t samples) {
+  if (samples == 0) return {};
+  return QCoreApplication::translate("SoundView", "フルスケールを超えて制限したサンプル: %1")
+      .arg(samples);
+}
+
 QString TimeLabel(double seconds, double step) {
   if (step < 1.0) {
     const int decimals = step >= 0.1 ? 1 : step >= 0.01 ? 2 : 3;

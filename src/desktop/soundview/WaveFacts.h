@@ -1,5 +1,5 @@
-// The words and numbers the sound view says about a wave: its length, its format, the
-// labels of its time axis.
+// The words and numbers the sound view says about a wave: its length, its format, what its
+// reading limited, the labels of its time axis.
 #pragma once
 
 #include <QString>
@@ -11,6 +11,8 @@
 QString DurationText(uint64_t frames, uint32_t sampleRate);
 // Rate, width and channels, in the program's language.
 QString FormatText(const WaveFormat& format);
+// How many float samples of a source were beyond full scale and read limited; empty for none.
+QString LimitedSamplesText(uint64_t samples);
 // A time-axis label at seconds for ticks step seconds apart: m:ss, or s.mmm below a second.
 QString TimeLabel(double seconds, double step);
 // The tick interval in seconds that puts ticks at least minimumPixels apart.

@@ -284,6 +284,10 @@
         <source>%1 Hz  %2 ビット  %3</source>
         <translation>%1 Hz  %2-bit  %3</translation>
     </message>
+    <message>
+        <source>フルスケールを超えて制限したサンプル: %1</source>
+        <translation>Source samples beyond full scale, limited: %1</translation>
+    </message>
 </context>
 <context>
     <name>SoundViewWindow</name>

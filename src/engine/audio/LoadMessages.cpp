@@ -1,6 +1,7 @@
 // Every text about reading a WAV file in one place, in both of the program's languages.
 #include "audio/LoadMessages.h"
 
+#include <array>
 #include <cstdio>
 #include <initializer_list>
 #include <utility>
@@ -62,6 +63,9 @@ constexpr Wording kBlockAlign = {
 constexpr Wording kSampleRate = {"サンプリング周波数 {rate} Hz", "a sample rate of {rate} Hz"};
 constexpr Wording kShortRecord = {"{size} バイトしかない形式チャンク",
                                   "a format chunk of only {size} bytes"};
+constexpr Wording kSubFormat = {"サブフォーマット {guid} の拡張形式",
+                                "the extensible format of sub-format {guid}"};
+constexpr Wording kBigEndian = {"ビッグエンディアンの WAV (RIFX)", "a big-endian WAV (RIFX)"};
 constexpr Wording kFoundLine = {"このファイルの形式: {what}", "The file holds {what}"};
 
 constexpr Wording kConvertTo16Bits = {
@@ -74,7 +78,13 @@ constexpr Wording kConvertRate = {
     "{out} または ffmpeg -i {in} -c:a pcm_s16le -ar 48000 {out}",
     "Converted to 16-bit PCM at 48000 Hz by sox or ffmpeg it can be used: sox {in} -b 16 -r "
     "48000 {out} or ffmpeg -i {in} -c:a pcm_s16le -ar 48000 {out}"};
+constexpr Wording kMixDown = {
+    "sox か ffmpeg でステレオにまとめると使えます: sox {in} -c 2 {out} または "
+    "ffmpeg -i {in} -ac 2 {out}",
+    "Mixed down to stereo by sox or ffmpeg it can be used: sox {in} -c 2 {out} or "
+    "ffmpeg -i {in} -ac 2 {out}"};
 constexpr char kConvertedSuffix[] = "-16bit.wav";
+constexpr char kMixedDownSuffix[] = "-stereo.wav";
 
 constexpr Wording kLengthAndLimit = {"長さは {length} で、処理できるのは {limit} までです",
                                      "It is {length} long; at most {limit} can be processed"};
@@ -87,6 +97,10 @@ constexpr Wording kMemoryNeed = {
 constexpr Wording kEndedBeforeDeclaredSize = {
     "{path} はデータの宣言された長さより前で終わっています（ファイルにある分を使いました）",
     "{path} ends before the declared size of its data (what the file holds was used)"};
+
+constexpr Wording kBeyondFullScale = {
+    "元の音声の {count} 個のサンプル値がフルスケールを超えていたため、フルスケールに制限しました。",
+    "{count} source samples were beyond full scale and were limited."};
 
 using Fields = std::initializer_list<std::pair<const char*, std::string>>;
 
@@ -146,6 +160,17 @@ std::string EncodingText(const LoadResult& result) {
   return Fill(kOtherEncoding, {{"tag", Hex16(result.encoding)}});
 }
 
+// {xxxxxxxx-xxxx-xxxx-xxxx-xxxxxxxxxxxx}: the first three fields little-endian, as a GUID is
+// stored, the last eight bytes in order.
+std::string GuidText(const std::array<uint8_t, 16>& g) {
+  char text[40];
+  std::snprintf(text, sizeof text,
+                "{%02X%02X%02X%02X-%02X%02X-%02X%02X-%02X%02X-%02X%02X%02X%02X%02X%02X}", g[3],
+                g[2], g[1], g[0], g[5], g[4], g[7], g[6], g[8], g[9], g[10], g[11], g[12], g[13],
+                g[14], g[15]);
+  return text;
+}
+
 // A count of channels is only worth naming beside the coding when it is unusual.
 std::string WithChannels(const LoadResult& result, const std::string& what) {
   if (result.format.channels <= 2) return what;
@@ -163,10 +188,15 @@ std::string FoundText(const LoadResult& result) {
     case FormatProblem::NoChannels:
       return kNoChannels.Text();
     case FormatProblem::SampleWidth:
+    case FormatProblem::Channels:
       // Float of a width no render step takes is named as float.
       if (result.encoding != kWaveFormatPcm) return WithChannels(result, EncodingText(result));
       return WithChannels(result,
                           Fill(kPcmOfWidth, {{"bits", std::to_string(format.bitsPerSample)}}));
+    case FormatProblem::SubFormat:
+      return WithChannels(result, Fill(kSubFormat, {{"guid", GuidText(result.subFormat)}}));
+    case FormatProblem::BigEndian:
+      return kBigEndian.Text();
     case FormatProblem::BlockAlign:
       return Fill(kBlockAlign,
                   {{"channels", std::to_string(format.channels)},
@@ -188,12 +218,12 @@ std::string ShellWord(const std::string& text) {
   return quoted + "'";
 }
 
-std::string ConvertedPath(const std::string& path) {
+std::string ConvertedPath(const std::string& path, const char* suffix) {
   const size_t slash = path.rfind('/');
   const size_t dot = path.rfind('.');
   const bool hasExtension =
       dot != std::string::npos && (slash == std::string::npos || dot > slash + 1);
-  return (hasExtension ? path.substr(0, dot) : path) + kConvertedSuffix;
+  return (hasExtension ? path.substr(0, dot) : path) + suffix;
 }
 
 }  // namespace
@@ -221,10 +251,17 @@ std::string LoadFailureText(const LoadResult& result, const std::string& path) {
 std::string ConversionHint(const LoadResult& result, const std::string& path) {
   if (result.status != LoadStatus::UnsupportedFormat) return "";
   const Wording* text = nullptr;
+  const char* suffix = kConvertedSuffix;
   switch (result.problem) {
     case FormatProblem::Encoding:
+    case FormatProblem::SubFormat:
     case FormatProblem::SampleWidth:
+    case FormatProblem::BigEndian:
       text = &kConvertTo16Bits;
+      break;
+    case FormatProblem::Channels:
+      text = &kMixDown;
+      suffix = kMixedDownSuffix;
       break;
     case FormatProblem::SampleRate:
       // A rate of 0 is a broken record that no converter reads either.
@@ -234,7 +271,7 @@ std::string ConversionHint(const LoadResult& result, const std::string& path) {
       break;
   }
   if (text == nullptr) return "";
-  return Fill(*text, {{"in", ShellWord(path)}, {"out", ShellWord(ConvertedPath(path))}});
+  return Fill(*text, {{"in", ShellWord(path)}, {"out", ShellWord(ConvertedPath(path, suffix))}});
 }
 
 std::string MemoryNeedText(uint64_t frames, uint32_t rate, uint64_t bytes) {
@@ -243,4 +280,8 @@ std::string MemoryNeedText(uint64_t frames, uint32_t rate, uint64_t bytes) {
 
 std::string EndedBeforeDeclaredSizeText(const std::string& path) {
   return Fill(kEndedBeforeDeclaredSize, {{"path", path}});
+}
+
+std::string BeyondFullScaleText(uint64_t samples) {
+  return Fill(kBeyondFullScale, {{"count", std::to_string(samples)}});
 }

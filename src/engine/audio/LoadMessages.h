@@ -20,3 +20,6 @@ std::string MemoryNeedText(uint64_t frames, uint32_t rate, uint64_t bytes);
 
 // The note for a file that ended before its data chunk's declared size.
 std::string EndedBeforeDeclaredSizeText(const std::string& path);
+
+// The note for a float source whose samples beyond full scale were read limited.
+std::string BeyondFullScaleText(uint64_t samples);

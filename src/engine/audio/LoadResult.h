@@ -2,6 +2,7 @@
 // held where a front end names it to the user.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "audio/WaveFormat.h"
@@ -26,6 +27,9 @@ enum class FormatProblem {
   SampleWidth,  // a width that the coding does not come in here
   BlockAlign,   // the frame size does not match the channels and the width
   SampleRate,
+  Channels,   // more than the two that every render step reads
+  SubFormat,  // an extensible record's sub-format outside the standard family
+  BigEndian,  // the big-endian form (RIFX), whose samples no render step reads
 };
 
 struct LoadResult {
@@ -34,6 +38,8 @@ struct LoadResult {
   // Loaded: the data chunk declared more bytes than the file holds, and the size is not a
   // placeholder that a writer to a pipe leaves; what the file holds was taken.
   bool endedBeforeDeclaredSize = false;
+  // Loaded: float samples beyond full scale, infinite or NaN, which are read limited.
+  uint64_t beyondFullScale = 0;
 
   // UnsupportedFormat: what was found. encoding is the format tag, or the sub-format's tag
   // of an extensible record.
@@ -41,6 +47,8 @@ struct LoadResult {
   uint16_t encoding = 0;
   uint32_t recordSize = 0;
   WaveFormat format{};
+  // SubFormat: the sub-format's GUID as the record holds it.
+  std::array<uint8_t, 16> subFormat{};
 
   // CannotOpen: the system's reason (errno), 0 when there is none.
   int systemError = 0;

@@ -9,8 +9,14 @@
 namespace {
 
 char g_pendingTemporary[4096];
+volatile sig_atomic_t g_holding = 0;
+volatile sig_atomic_t g_heldSignal = 0;
 
 void RemovePendingTemporaryAndEnd(int signal) {
+  if (g_holding != 0) {
+    g_heldSignal = signal;
+    return;
+  }
   if (g_pendingTemporary[0] != '\0') ::unlink(g_pendingTemporary);
   struct sigaction fallback {};
   fallback.sa_handler = SIG_DFL;
@@ -33,6 +39,7 @@ PendingTemporaryGuard::PendingTemporaryGuard() {
 }
 
 PendingTemporaryGuard::~PendingTemporaryGuard() {
+  ReleaseSignals();
   // Renamed or removed by now: nothing is pending any more.
   Track("");
   for (size_t i = 0; i < std::size(kSignals); ++i) {
@@ -48,4 +55,14 @@ void PendingTemporaryGuard::Track(const std::string& path) {
   std::memcpy(g_pendingTemporary + 1, path.c_str() + 1, path.size());
   std::atomic_signal_fence(std::memory_order_seq_cst);
   g_pendingTemporary[0] = path[0];
+}
+
+void PendingTemporaryGuard::HoldSignals() {
+  g_heldSignal = 0;
+  g_holding = 1;
+}
+
+void PendingTemporaryGuard::ReleaseSignals() {
+  g_holding = 0;
+  if (g_heldSignal != 0) RemovePendingTemporaryAndEnd(g_heldSignal);
 }

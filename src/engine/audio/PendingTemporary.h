@@ -20,6 +20,11 @@ class PendingTemporaryGuard {
   // it stands there untracked; "" tracks nothing.
   void Track(const std::string& path);
 
+  // Until ReleaseSignals, a termination signal waits, so that a file being written over in
+  // place is not left half old, half new; once released it ends the process as it would have.
+  void HoldSignals();
+  void ReleaseSignals();
+
  private:
   static constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
   struct sigaction m_previous[std::size(kSignals)]{};

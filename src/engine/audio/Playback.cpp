@@ -113,6 +113,7 @@ void CWaveBuffer::ExchangeContent(CWaveBuffer& other) {
   std::swap(m_windowedFrames, other.m_windowedFrames);
   std::swap(m_playbackSamples, other.m_playbackSamples);
   std::swap(m_loadedPath, other.m_loadedPath);
+  std::swap(m_beyondFullScale, other.m_beyondFullScale);
   std::swap(m_wraps, other.m_wraps);
   if (m_device == nullptr) {
     m_playbackSamples = std::vector<float>();

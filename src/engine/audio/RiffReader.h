@@ -1,6 +1,6 @@
-// A RIFF chunk reader over a file or a block of memory: finds the top-level RIFF form and
-// chunks inside it with the search rules of the platform's multimedia reader, never trusting
-// a size past the end of the bytes.
+// A RIFF chunk reader over a file, a block of memory or a descriptor read forward only (a pipe,
+// a device): finds the top-level RIFF form and chunks inside it with the search rules of the
+// platform's multimedia reader, never trusting a size past the end of the bytes.
 #pragma once
 
 #include <cstdint>
@@ -36,6 +36,20 @@ class RiffReader {
   int OpenError() const { return m_openError; }
   // Reads bytes that the caller keeps alive for the reader's lifetime.
   void OpenMemory(const uint8_t* bytes, uint64_t size);
+  // Reads a descriptor that cannot seek, which the reader then owns. The bytes the header search
+  // looks at are kept, up to kMostHeaderBytes, so that it searches them as it searches a file;
+  // until the stream ends its size is unknown (UINT64_MAX).
+  void OpenStream(int fd);
+  // After the headers of a stream: every later read starts where the whole units (frames) of
+  // the one before end, or further on, and the kept bytes go once they are passed.
+  void ReadOnlyForward(size_t unit);
+  bool Streaming() const { return m_streaming; }
+  // True when the header search of a stream wanted bytes past kMostHeaderBytes.
+  bool HeaderTooLong() const { return m_headerTooLong; }
+  // The errno of a stream's read that failed, 0 when none did.
+  int ReadError() const { return m_readError; }
+  static constexpr size_t kMostHeaderBytes = size_t{4} << 20;
+
   uint64_t FileSize() const { return m_size; }
   // The open file, or -1 when the reader reads memory.
   int Descriptor() const { return m_fd; }
@@ -64,6 +78,11 @@ class RiffReader {
   uint64_t PastZeroHeaders(uint64_t offset);
   // The first 8-byte step from offset that may hold data; offset itself outside a hole.
   uint64_t PastHole(uint64_t offset) const;
+  // The next bytes of a stream, read until size have arrived or it ends.
+  size_t ReadNext(uint8_t* buffer, size_t size);
+  // Keeps a stream's bytes up to end where it has them, as far as kMostHeaderBytes.
+  void KeepUpTo(uint64_t end);
+  size_t ReadForward(uint64_t offset, uint8_t* buffer, size_t size);
 
   int m_fd = -1;
   int m_openError = 0;
@@ -72,4 +91,12 @@ class RiffReader {
   std::vector<uint8_t> m_window;
   uint64_t m_windowOffset = 0;
   size_t m_windowLength = 0;
+  bool m_streaming = false;
+  bool m_forwardOnly = false;
+  bool m_headerTooLong = false;
+  int m_readError = 0;
+  // How many bytes the stream has given so far, and where the next read may start.
+  uint64_t m_streamed = 0;
+  uint64_t m_nextRead = 0;
+  size_t m_unit = 1;
 };

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "audio/SampleBits.h"
 #include "audio/WaveLayout.h"
 #include "audio/WrapRecord.h"
 
@@ -32,11 +33,6 @@ template <class T>
   reinterpret_cast<Slot*>(at)->value = value;
 }
 
-// The low 24 bits, sign-extended.
-[[gnu::always_inline]] inline int32_t Low24(int32_t value) {
-  return static_cast<int32_t>(static_cast<uint32_t>(value) << 8) >> 8;
-}
-
 // x × 2^23 is exact for every float and double that does not overflow, so only the
 // truncation rounds.
 // Limited before the conversion and without branches, so that the block kernels vectorize it.
@@ -56,16 +52,16 @@ struct Int8Codec {
   static constexpr SampleKind kKind = SampleKind::kInteger;
   static constexpr int32_t kFullScale = 32768;
   static int32_t Read(const uint8_t* at) { return static_cast<int32_t>(at[0]) * 256 - 32768; }
-  static void Write(uint8_t* at, int32_t value) {
-    at[0] = static_cast<uint8_t>((value >> 8) + 128);
-  }
+  static void Write(uint8_t* at, int32_t value) { at[0] = Code(value); }
   // Both samples of a stereo frame in one store of a 16-bit word.
   static void WriteStereo(uint8_t* at, int32_t left, int32_t right) {
-    sample_codec_detail::StoreAt(
-        at, static_cast<uint16_t>(static_cast<uint8_t>((left >> 8) + 128) |
-                                  static_cast<uint8_t>((right >> 8) + 128) << 8));
+    sample_codec_detail::StoreAt(at, static_cast<uint16_t>(Code(left) | Code(right) << 8));
   }
   static bool Wraps(int32_t value) { return WrapsOnStore(value); }
+  static int32_t Kept(int32_t value) { return LowBits<16>(value) & ~0xFF; }
+
+ private:
+  static uint8_t Code(int32_t value) { return static_cast<uint8_t>((value >> 8) + 128); }
 };
 
 struct Int16Codec {
@@ -77,6 +73,7 @@ struct Int16Codec {
     sample_codec_detail::StoreAt(at, static_cast<int16_t>(value));
   }
   static bool Wraps(int32_t value) { return WrapsOnStore(value); }
+  static int32_t Kept(int32_t value) { return LowBits<16>(value); }
 };
 
 // The low 24 bits of the value, wrapping.
@@ -84,9 +81,7 @@ struct Int24Codec {
   static constexpr int kBytes = 3;
   static constexpr SampleKind kKind = SampleKind::kInteger;
   static constexpr int32_t kFullScale = kWideFullScale;
-  static int32_t Read(const uint8_t* at) {
-    return sample_codec_detail::Low24(at[0] | at[1] << 8 | at[2] << 16);
-  }
+  static int32_t Read(const uint8_t* at) { return LowBits<24>(at[0] | at[1] << 8 | at[2] << 16); }
   static void Write(uint8_t* at, int32_t value) {
     sample_codec_detail::StoreAt(at, static_cast<uint16_t>(value));
     at[2] = static_cast<uint8_t>(value >> 16);
@@ -101,7 +96,7 @@ struct Int24Codec {
   }
   static bool Wraps(int32_t value) { return WrapsOnWideStore(value); }
   // What Read gives after Write has stored value.
-  static int32_t Kept(int32_t value) { return sample_codec_detail::Low24(value); }
+  static int32_t Kept(int32_t value) { return LowBits<24>(value); }
 };
 
 // The low 24 bits of the value in the high 24 bits of the word; read back by an arithmetic
@@ -115,7 +110,7 @@ struct Int32Codec {
     sample_codec_detail::StoreAt(at, static_cast<uint32_t>(value) << 8);
   }
   static bool Wraps(int32_t value) { return WrapsOnWideStore(value); }
-  static int32_t Kept(int32_t value) { return sample_codec_detail::Low24(value); }
+  static int32_t Kept(int32_t value) { return LowBits<24>(value); }
 };
 
 // value / 2^23, unwrapped; read back truncated and limited to the 24-bit range (NaN gives 0).

@@ -8,7 +8,7 @@
 #include <new>
 
 #include "audio/FileMap.h"
-#include "audio/Truncate.h"
+#include "audio/SampleInterpolation.h"
 
 CWaveBuffer::CWaveBuffer() = default;
 
@@ -32,6 +32,7 @@ void CWaveBuffer::Release() {
   m_data.get_deleter() = {};
   m_byteLength = 0;
   m_loadedPath.clear();
+  m_beyondFullScale = 0;
   EndWindow();
 }
 
@@ -207,15 +208,7 @@ int32_t CWaveBuffer::GetSample(uint32_t frame, int channel) const {
 }
 
 int32_t CWaveBuffer::GetSampleAt(double position, int channel) const {
-  // The frame in 64 bits: a wave may have more frames than an int32 counts.
-  const int64_t n = TruncateToInt64(position);
-  const double t = position - static_cast<double>(n);
-  const auto sample = [&](int64_t frame) {
-    return frame >= 0 && frame <= UINT32_MAX ? GetSample(static_cast<uint32_t>(frame), channel) : 0;
-  };
-  const int32_t s0 = sample(n);
-  const int32_t s1 = sample(n + 1);
-  return s0 + TruncateToInt32((s1 - s0) * t);
+  return InterpolatedSample(position, [&](uint32_t frame) { return GetSample(frame, channel); });
 }
 
 namespace {

@@ -113,6 +113,8 @@ class CWaveBuffer {
   void FormatAs(const WaveLayout& layout);
   // The file the samples came from; empty unless the last Load of a file succeeded.
   const std::string& LoadedPath() const { return m_loadedPath; }
+  // Of the samples that the last Load took, the floats beyond full scale that read limited.
+  uint64_t BeyondFullScaleOnLoad() const { return m_beyondFullScale; }
   // Writes a canonical 44-byte-header WAV file: a regular file is replaced whole through a
   // temporary file in its folder, a device or pipe written straight through. On failure tells
   // reporter and leaves any existing file untouched.
@@ -178,5 +180,6 @@ class CWaveBuffer {
   // What a playing 24-bit wave is heard from: its samples as floats, which the sinks take.
   std::vector<float> m_playbackSamples;
   std::string m_loadedPath;
+  uint64_t m_beyondFullScale = 0;
   WrapRecord m_wraps;
 };

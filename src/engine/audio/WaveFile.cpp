@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "audio/FileMap.h"
+#include "audio/FullScaleCount.h"
 #include "audio/LoadResult.h"
 #include "audio/Reporter.h"
 #include "audio/ResultPreparation.h"
@@ -47,32 +48,39 @@ LoadResult CWaveBuffer::LoadFromMemory(const uint8_t* bytes, uint64_t size) {
 
 LoadResult CWaveBuffer::LoadFrom(RiffReader& reader, LoadInto into) {
   WaveLayout layout;
-  const LoadResult result = ReadRenderableLayout(reader, layout);
+  LoadResult result = ReadRenderableLayout(reader, layout);
   if (!result.Loaded() && result.status != LoadStatus::NoData) return result;
   FormatAs(layout);
   if (!result.Loaded()) return result;
   const uint64_t bytes = layout.MemoryBytes();
   // Only samples stored as the wave holds them can be read from the file's own pages.
-  if (into == LoadInto::FileMap && layout.coding == FileCoding::kLinear) {
-    const uint8_t* mapped = MapFileBytes(reader.Descriptor(), layout.dataOffset, bytes);
-    if (mapped != nullptr) {
-      // Never written through: the map is read-only, and Resize moves the bytes out first.
-      m_data = {const_cast<uint8_t*>(mapped), {true, layout.dataOffset, bytes}};
-      m_byteLength = bytes;
-      return result;
+  const uint8_t* mapped = into == LoadInto::FileMap && layout.coding == FileCoding::kLinear
+                              ? MapFileBytes(reader.Descriptor(), layout.dataOffset, bytes)
+                              : nullptr;
+  if (mapped != nullptr) {
+    // Never written through: the map is read-only, and Resize moves the bytes out first.
+    m_data = {const_cast<uint8_t*>(mapped), {true, layout.dataOffset, bytes}};
+    m_byteLength = bytes;
+  } else {
+    // Every byte is read from the file, so the block needs no silence written into it first.
+    m_data.reset(static_cast<uint8_t*>(std::malloc(bytes)));
+    if (!m_data) {
+      return {.status = LoadStatus::OutOfMemory,
+              .format = layout.format,
+              .frames = layout.FrameCount()};
+    }
+    m_byteLength = bytes;
+    if (ReadFrames(reader, layout, 0, layout.FrameCount(), m_data.get()) != layout.FrameCount()) {
+      Release();
+      return {.status = LoadStatus::BadStructure};
     }
   }
-  // Every byte is read from the file, so the block needs no silence written into it first.
-  m_data.reset(static_cast<uint8_t*>(std::malloc(bytes)));
-  if (!m_data) {
-    return {
-        .status = LoadStatus::OutOfMemory, .format = layout.format, .frames = layout.FrameCount()};
+  if (m_kind == SampleKind::kFloat) {
+    // A frame cut short at the end is no sample of the wave.
+    result.beyondFullScale = CountBeyondFullScale(
+        m_data.get(), uint64_t{FrameCount()} * m_format.channels, m_format.bitsPerSample);
   }
-  m_byteLength = bytes;
-  if (ReadFrames(reader, layout, 0, layout.FrameCount(), m_data.get()) != layout.FrameCount()) {
-    Release();
-    return {.status = LoadStatus::BadStructure};
-  }
+  m_beyondFullScale = result.beyondFullScale;
   return result;
 }
 

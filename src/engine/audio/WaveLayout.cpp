@@ -35,15 +35,25 @@ struct Encoding {
   uint32_t channelMask = 0;
 };
 
+constexpr size_t kSubFormatOffset = 24;
+
+// An extensible record that holds its whole sub-format GUID.
+bool HoldsSubFormat(const uint8_t* record, size_t size) {
+  return LittleEndian16(record) == kWaveFormatExtensible && size >= kExtensibleSize &&
+         LittleEndian16(record + 16) >= kExtensibleCbSize;
+}
+
+bool IsStandardSubFormat(const uint8_t* record) {
+  return std::memcmp(record + kSubFormatOffset + 2, kGuidTail.data(), kGuidTail.size()) == 0;
+}
+
 // The tag that says how the samples are coded: an extensible record's sub-format, as far as
 // the record holds it and names one of the standard family, else the plain tag.
 uint16_t EffectiveTag(const uint8_t* record, size_t size) {
-  const uint16_t tag = LittleEndian16(record);
-  if (tag != kWaveFormatExtensible || size < kExtensibleSize) return tag;
-  if (LittleEndian16(record + 16) < kExtensibleCbSize) return tag;
-  const uint8_t* guid = record + 24;
-  if (std::memcmp(guid + 2, kGuidTail.data(), kGuidTail.size()) != 0) return tag;
-  return LittleEndian16(guid);
+  if (!HoldsSubFormat(record, size) || !IsStandardSubFormat(record)) {
+    return LittleEndian16(record);
+  }
+  return LittleEndian16(record + kSubFormatOffset);
 }
 
 bool IsRenderableWidth(const Encoding& encoding, uint16_t bits) {
@@ -65,7 +75,7 @@ FormatProblem FieldProblemOf(const WaveFormat& format, const uint8_t* record, si
   } else if (tag == kWaveFormatMuLaw) {
     encoding.coding = FileCoding::kMuLaw;
   } else if (tag != kWaveFormatPcm) {
-    return FormatProblem::Encoding;
+    return HoldsSubFormat(record, size) ? FormatProblem::SubFormat : FormatProblem::Encoding;
   }
   if (format.formatTag == kWaveFormatExtensible) {
     encoding.channelMask = LittleEndian32(record + 20);
@@ -82,6 +92,8 @@ FormatProblem FieldProblemOf(const WaveFormat& format, const uint8_t* record, si
   if (format.samplesPerSec < 1 || format.samplesPerSec > kMaxSampleRate) {
     return FormatProblem::SampleRate;
   }
+  // Named last: a mix-down keeps every other property, so whatever else is wrong is told first.
+  if (format.channels > 2) return FormatProblem::Channels;
   return FormatProblem::None;
 }
 
@@ -95,27 +107,30 @@ FormatProblem ProblemOf(const WaveFormat& format, const uint8_t* record, size_t 
   return problem;
 }
 
-// The sizes of a 64-bit form's ds64 chunk; 0 where the writer did not know them (a writer to a
-// pipe leaves them so).
-struct Sizes64 {
-  uint64_t riff = 0;
-  uint64_t data = 0;
-};
-
 // The fixed part of the ds64 chunk: the RIFF and data sizes, the sample count and the length
-// of a table of other chunks' sizes. Only the two sizes matter here: every other chunk read
-// is small, and the frame count follows from the data size.
+// of a table of other chunks' sizes. Only the data size matters here: the chunks are sought up
+// to the file's end, and the frame count follows from the data size.
 constexpr size_t kDs64FixedSize = 28;
 
-bool ReadSizes64(RiffReader& reader, const RiffChunk& wave, uint64_t firstChild, Sizes64& sizes) {
+// The data size of a 64-bit form's ds64 chunk; 0 where the writer did not know it (a writer to
+// a pipe leaves it so).
+bool ReadDataSize64(RiffReader& reader, const RiffChunk& wave, uint64_t firstChild,
+                    uint64_t& dataSize) {
   RiffChunk ds64;
   if (!reader.FindChunk(wave, firstChild, FourCC("ds64"), ds64) || ds64.size < kDs64FixedSize) {
     return false;
   }
   uint8_t body[kDs64FixedSize];
   if (reader.ReadAt(ds64.dataOffset, body, sizeof body) != sizeof body) return false;
-  sizes = {.riff = LittleEndian64(body), .data = LittleEndian64(body + 8)};
+  dataSize = LittleEndian64(body + 8);
   return true;
+}
+
+// The big-endian form, which says what it is from its first bytes as a RIFF file does.
+bool IsBigEndianWave(RiffReader& reader) {
+  uint8_t head[12];
+  return reader.ReadAt(0, head, sizeof head) == sizeof head && std::memcmp(head, "RIFX", 4) == 0 &&
+         std::memcmp(head + 8, "WAVE", 4) == 0;
 }
 
 // How the samples stand in memory: as in the file, or 16-bit PCM for A-law and µ-law.
@@ -133,15 +148,23 @@ WaveFormat MemoryFormat(const WaveFormat& file, const Encoding& encoding) {
 
 LoadResult ReadWaveLayout(RiffReader& reader, WaveLayout& layout) {
   RiffChunk wave;
-  if (!reader.FindRiff(FourCC("WAVE"), wave)) return {.status = LoadStatus::NotWave};
+  if (!reader.FindRiff(FourCC("WAVE"), wave)) {
+    if (IsBigEndianWave(reader)) {
+      return {.status = LoadStatus::UnsupportedFormat, .problem = FormatProblem::BigEndian};
+    }
+    return {.status = LoadStatus::NotWave};
+  }
   const uint64_t firstChild = wave.dataOffset + 4;
+  // Writers that never fill in the form's size leave it 0 or short of the chunks that follow;
+  // as other readers do, the chunks are sought up to the file's end. A chunk found inside the
+  // size that the form declares is found first either way.
+  wave.size = std::max(wave.size, reader.FileSize() - std::min(reader.FileSize(), wave.dataOffset));
   // RF64 and BW64 keep their sizes past 4 GiB in the ds64 chunk; their 32-bit fields hold
   // 0xFFFFFFFF instead.
   const bool form64 = wave.id != FourCC("RIFF");
-  Sizes64 sizes;
-  if (form64) {
-    if (!ReadSizes64(reader, wave, firstChild, sizes)) return {.status = LoadStatus::BadStructure};
-    if (wave.size == kPipePlaceholderFfmpeg && sizes.riff != 0) wave.size = sizes.riff;
+  uint64_t dataSize64 = 0;
+  if (form64 && !ReadDataSize64(reader, wave, firstChild, dataSize64)) {
+    return {.status = LoadStatus::BadStructure};
   }
   RiffChunk fmt;
   if (!reader.FindChunk(wave, firstChild, FourCC("fmt "), fmt)) {
@@ -158,11 +181,14 @@ LoadResult ReadWaveLayout(RiffReader& reader, WaveLayout& layout) {
   Encoding encoding;
   const FormatProblem problem = ProblemOf(format, record, wanted, encoding);
   if (problem != FormatProblem::None) {
-    return {.status = LoadStatus::UnsupportedFormat,
-            .problem = problem,
-            .encoding = EffectiveTag(record, wanted),
-            .recordSize = static_cast<uint32_t>(std::min<uint64_t>(fmt.size, UINT32_MAX)),
-            .format = format};
+    LoadResult refused = {
+        .status = LoadStatus::UnsupportedFormat,
+        .problem = problem,
+        .encoding = EffectiveTag(record, wanted),
+        .recordSize = static_cast<uint32_t>(std::min<uint64_t>(fmt.size, UINT32_MAX)),
+        .format = format};
+    std::memcpy(refused.subFormat.data(), record + kSubFormatOffset, refused.subFormat.size());
+    return refused;
   }
   RiffChunk data;
   if (!reader.FindChunk(wave, fmt.End(), FourCC("data"), data)) {
@@ -172,8 +198,8 @@ LoadResult ReadWaveLayout(RiffReader& reader, WaveLayout& layout) {
   bool placeholder = data.size == kPipePlaceholderFfmpeg || data.size == kPipePlaceholderSox;
   if (form64 && data.size == kPipePlaceholderFfmpeg) {
     // The ds64 chunk's size; where the writer did not know it either, whatever the file holds.
-    placeholder = sizes.data == 0;
-    declared = placeholder ? UINT64_MAX : sizes.data;
+    placeholder = dataSize64 == 0;
+    declared = placeholder ? UINT64_MAX : dataSize64;
   }
   // A size that runs past the end of the file is a claim the file cannot back: a writer to a
   // pipe could not go back to fill it in, or the recording was cut short. What the file holds

@@ -1,10 +1,13 @@
 // The multi-tap echo engine: a list of delayed, panned copies of the source added to the result,
-// with a progress text. However EchoTap.cpp walks the frames, its bytes and texts must equal
+// with a progress text. However the engine walks the frames, its bytes and texts must equal
 // those of the plain pass per tap, MixTap() and RenderEchoTaps() in
 // tests/engine/reference/ReferenceEffects.cpp.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <initializer_list>
+#include <utility>
 #include <vector>
 
 #include "render/RenderContext.h"
@@ -27,9 +30,17 @@ struct EchoTap {
 // one slow core.
 size_t EchoProgressSteps(uint32_t frames, size_t taps, unsigned threads);
 
-class CEchoTapArray : public std::vector<EchoTap> {
+class CEchoTapArray {
  public:
-  using std::vector<EchoTap>::vector;
+  CEchoTapArray() = default;
+  explicit CEchoTapArray(std::vector<EchoTap> taps) : m_taps(std::move(taps)) {}
+  CEchoTapArray(std::initializer_list<EchoTap> taps) : m_taps(taps) {}
+
+  size_t size() const { return m_taps.size(); }
+  const EchoTap& operator[](size_t index) const { return m_taps[index]; }
+  auto begin() const { return m_taps.begin(); }
+  auto end() const { return m_taps.end(); }
+  void push_back(const EchoTap& tap) { m_taps.push_back(tap); }
 
   // Lengthens result by the longest delay, writes the dry source at inputLevel percent and
   // adds every tap in order. The source must be mono or stereo; result must have two
@@ -45,4 +56,7 @@ class CEchoTapArray : public std::vector<EchoTap> {
   // Renders the frames of result's window as Render renders them, result being already as
   // long as Render makes it; no progress texts.
   void RenderWindow(const CWaveBuffer& source, CWaveBuffer& result, int inputLevel) const;
+
+ private:
+  std::vector<EchoTap> m_taps;
 };

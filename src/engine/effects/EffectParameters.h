@@ -218,6 +218,9 @@ struct RenderReach {
   uint32_t before = 0;
   uint32_t after = 0;
   uint64_t resultFrames = 0;
+  // Whether the first frame already depends on the source's length, so that a source whose
+  // length is found only at its end must be read whole first.
+  bool needsLength = false;
 };
 
 // The reach of an effect's render with these values, on a source of this rate and length.

@@ -6,13 +6,15 @@
 #include "effects/HallEcho.h"
 
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "audio/Truncate.h"
 #include "effects/EchoRender.h"
 
 CEchoTapArray HallEchoTaps(const HallEchoParams& p) {
   const int t = p.time;
-  CEchoTapArray taps(static_cast<size_t>(t) + 1);
+  std::vector<EchoTap> taps(static_cast<size_t>(t) + 1);
   taps[0] = {.level = p.level, .delayMs = t, .pan = 0, .frontBack = 0};
   for (int i = 1; i <= t; ++i) {
     const double x = static_cast<double>(t - i) / t;
@@ -21,7 +23,7 @@ CEchoTapArray HallEchoTaps(const HallEchoParams& p) {
                .pan = i % 2 == 1 ? -90 : 90,
                .frontBack = TruncateToInt32(x * p.depth)};
   }
-  return taps;
+  return CEchoTapArray(std::move(taps));
 }
 
 bool RenderHallEcho(const CWaveBuffer& source, CWaveBuffer& result, const HallEchoParams& p,

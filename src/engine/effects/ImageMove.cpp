@@ -137,7 +137,9 @@ bool RenderImageMove(const CWaveBuffer& source, CWaveBuffer& result, const Image
 namespace {
 
 RenderReach ImageMoveReach(const ImageMoveParams&, uint32_t sampleRate, uint32_t sourceFrames) {
-  return {.before = sampleRate / kRearDelayDivisor, .resultFrames = sourceFrames};
+  // The charts are spread over the whole length.
+  return {
+      .before = sampleRate / kRearDelayDivisor, .resultFrames = sourceFrames, .needsLength = true};
 }
 
 }  // namespace

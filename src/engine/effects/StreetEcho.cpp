@@ -4,6 +4,9 @@
 // tests/engine/reference/ReferenceEffects.cpp.
 #include "effects/StreetEcho.h"
 
+#include <utility>
+#include <vector>
+
 #include "effects/EchoRender.h"
 
 namespace {
@@ -12,7 +15,7 @@ constexpr int kRows = 5;
 
 // A tap a row.
 CEchoTapArray StreetEchoTaps(const StreetEchoParams& p) {
-  CEchoTapArray taps(kRows);
+  std::vector<EchoTap> taps(kRows);
   for (int r = 0; r < kRows; ++r) {
     const StreetEchoRow& row = p.rows[r];
     taps[r] = {.level = row.level,
@@ -20,7 +23,7 @@ CEchoTapArray StreetEchoTaps(const StreetEchoParams& p) {
                .pan = row.pan,
                .frontBack = row.frontBack + 90};
   }
-  return taps;
+  return CEchoTapArray(std::move(taps));
 }
 
 RenderReach StreetEchoReach(const StreetEchoParams& p, uint32_t sampleRate, uint32_t sourceFrames) {

@@ -14,9 +14,11 @@
 #include <type_traits>
 
 #include "audio/SampleCodec.h"
+#include "audio/SampleInterpolation.h"
 #include "audio/Truncate.h"
 #include "audio/WaveBuffer.h"
 #include "render/RenderThreads.h"
+#include "render/SampleMix.h"
 
 // A source of Channels (1 or 2) interleaved samples that Codec reads, packed with no bytes
 // between them. Frames are numbered from the wave's start, whatever window of it is held.
@@ -63,10 +65,6 @@ class FrameSource {
   uint32_t m_frames;
 };
 
-// The 8- and 16-bit sources, which the block kernels take.
-template <int Bits, int Channels>
-using PackedSource = FrameSource<std::conditional_t<Bits == 8, Int8Codec, Int16Codec>, Channels>;
-
 // Any other source, read through GetSample.
 class WaveSource {
  public:
@@ -106,28 +104,17 @@ class PackedStereoResult {
   // The scale whose range a value must keep to not to wrap.
   static constexpr int kScaleBits = 16;
 
-  // A frame is stored with stores of 16-bit words: a store of a character type may alias any
-  // variable of the render loop and would have the compiler reload them all after it.
   // The wraps are PutFrames' to count.
   ORBELLE_INLINE void Put(uint32_t frame, int32_t left, int32_t right) const {
     const uint32_t held = frame - m_first;
     ORBELLE_CHECK_WINDOW(held < m_held);
-    if constexpr (Bits == 8) {
-      const auto pair = static_cast<uint16_t>(static_cast<uint8_t>((left >> 8) + 128) |
-                                              static_cast<uint8_t>((right >> 8) + 128) << 8);
-      reinterpret_cast<uint16_t*>(m_bytes)[held] = pair;
-    } else {
-      int16_t* at = reinterpret_cast<int16_t*>(m_bytes) + size_t{held} * 2;
-      at[0] = static_cast<int16_t>(left);
-      at[1] = static_cast<int16_t>(right);
-    }
+    WriteFrame<Codec>(m_bytes + size_t{held} * (Bits / 4), left, right);
   }
 
   ORBELLE_INLINE int32_t Get(uint32_t frame, int channel) const {
     const uint32_t held = frame - m_first;
     ORBELLE_CHECK_WINDOW(held < m_held);
-    const uint8_t* at = m_bytes + size_t{held} * (Bits / 4) + (channel - 1) * (Bits / 8);
-    return std::conditional_t<Bits == 8, Int8Codec, Int16Codec>::Read(at);
+    return Codec::Read(m_bytes + size_t{held} * (Bits / 4) + (channel - 1) * (Bits / 8));
   }
 
   // The bytes of frames [frame, frame + count), all held, for a block kernel.
@@ -141,14 +128,11 @@ class PackedStereoResult {
   void AddWraps(uint32_t frame, uint32_t count) const { m_wraps->Add(frame, count); }
 
   // What GetSample reads back after PutSample has stored value; a wrap is not counted.
-  ORBELLE_INLINE static int32_t Stored(uint32_t, int, int32_t value) {
-    // The low 16 bits, sign-extended (shifts of signed values are defined since C++20). Put
-    // as shifts, the vectorized echo kernels keep to 32-bit lanes instead of packing words.
-    const int32_t low16 = static_cast<int32_t>(static_cast<uint32_t>(value) << 16) >> 16;
-    return Bits == 8 ? (low16 & ~0xFF) : low16;
-  }
+  ORBELLE_INLINE static int32_t Stored(uint32_t, int, int32_t value) { return Codec::Kept(value); }
 
  private:
+  using Codec = std::conditional_t<Bits == 8, Int8Codec, Int16Codec>;
+
   uint8_t* m_bytes;
   uint32_t m_first;
   uint32_t m_held;
@@ -271,35 +255,26 @@ ORBELLE_INLINE void PutFrames(Result& out, uint32_t first, uint32_t last, Frame&
   }
 }
 
-// A stereo frame as one signal: each half truncated toward zero before the two are added.
+// A frame of source as one signal.
 template <class Source>
 ORBELLE_INLINE int32_t MonoAt(const Source& source, uint32_t frame) {
   if (!source.Stereo()) return source.Get(frame, 1);
-  return source.Get(frame, 1) / 2 + source.Get(frame, 2) / 2;
+  return MonoMix(source.Get(frame, 1), source.Get(frame, 2));
 }
 
 // The same for a frame known to lie inside the source.
 template <class Source>
 ORBELLE_INLINE int32_t MonoInside(const Source& source, uint32_t frame) {
   if (!source.Stereo()) return source.At(frame, 1);
-  return source.At(frame, 1) / 2 + source.At(frame, 2) / 2;
+  return MonoMix(source.At(frame, 1), source.At(frame, 2));
 }
 
-// Frame n of source, 0 outside it (n may lie before its start).
-template <class Source>
-ORBELLE_INLINE int32_t SampleOrSilence(const Source& source, int64_t n, int channel) {
-  return n >= 0 && n <= UINT32_MAX ? source.Get(static_cast<uint32_t>(n), channel) : 0;
-}
-
-// GetSampleAt: linear interpolation from frame trunc(position) toward the next frame. The
-// frame is found in 64 bits: a wave may have more frames than an int32 counts.
+// GetSampleAt for any source.
 template <class Source>
 ORBELLE_INLINE int32_t SampleAt(const Source& source, double position, int channel) {
-  const int64_t n = TruncateToInt64(position);
-  const double t = position - static_cast<double>(n);
-  const int32_t s0 = SampleOrSilence(source, n, channel);
-  const int32_t s1 = SampleOrSilence(source, n + 1, channel);
-  return s0 + TruncateToInt32((s1 - s0) * t);
+  return InterpolatedSample(
+      position, [&](uint32_t frame)
+                    __attribute__((always_inline)) { return source.Get(frame, channel); });
 }
 
 namespace frame_access_detail {

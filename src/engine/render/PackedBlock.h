@@ -37,29 +37,8 @@ constexpr PackedLayout LayoutOfCodec(int channels) {
   return {8 * Codec::kBytes, channels, Codec::kKind == SampleKind::kFloat};
 }
 
-// The layout of an 8- or 16-bit source, whatever it is rendered into; none for any other source.
-template <class Source>
-constexpr std::optional<PackedLayout> PackedSourceLayout() {
-  if constexpr (requires { typename Source::Codec; }) {
-    if constexpr (Source::Codec::kBytes <= 2) {
-      return LayoutOfCodec<typename Source::Codec>(Source::kChannels);
-    }
-  }
-  return std::nullopt;
-}
-
-// The layout of a reader and writer pair; none unless both are 8- or 16-bit, of the same width.
-template <class Source, class Result>
-constexpr std::optional<PackedLayout> PackedLayoutOf() {
-  if constexpr (PackedSourceLayout<Source>()) {
-    if constexpr (std::is_same_v<Result, BlockResultOf<typename Source::Codec>>) {
-      return PackedSourceLayout<Source>();
-    }
-  }
-  return std::nullopt;
-}
-
-// The same for a pair of any layout: a source read directly and the result of its layout.
+// The layout of a reader and writer pair: a source read directly and the result of its layout;
+// none for any other pair.
 template <class Source, class Result>
 constexpr std::optional<PackedLayout> BlockLayoutOf() {
   if constexpr (requires { typename Source::Codec; }) {
@@ -84,15 +63,6 @@ struct LayoutFrames {
   ORBELLE_INLINE static int32_t Sample(const uint8_t* frames, uint32_t k, int channel) {
     const uint32_t slot = Channels == 1 ? k : 2 * k + static_cast<uint32_t>(channel - 1);
     return Codec::Read(frames + size_t{slot} * Codec::kBytes);
-  }
-
-  // Frame k as one signal.
-  ORBELLE_INLINE static int32_t Mono(const uint8_t* frames, uint32_t k) {
-    if constexpr (Channels == 1) {
-      return Sample(frames, k, 1);
-    } else {
-      return MonoMix(Sample(frames, k, 1), Sample(frames, k, 2));
-    }
   }
 
   // Stores result frame k.
@@ -145,10 +115,6 @@ class SampleBlock {
   const uint8_t* m_bytes = nullptr;
 };
 
-// The frames of an 8- or 16-bit layout.
-template <int Bits, int Channels>
-using PackedFrames = LayoutFrames<std::conditional_t<Bits == 8, Int8Codec, Int16Codec>, Channels>;
-
 namespace packed_block_detail {
 
 template <class Codec, class Body>
@@ -158,20 +124,14 @@ ORBELLE_INLINE auto WithChannels(int channels, Body& body) {
 
 }  // namespace packed_block_detail
 
-// Calls body(PackedFrames<Bits, Channels>{}) for an 8- or 16-bit layout, so that a kernel's
-// body has a loop of its own for each layout.
-template <class Body>
-ORBELLE_INLINE auto WithPackedFrames(PackedLayout layout, Body&& body) {
-  using packed_block_detail::WithChannels;
-  return layout.bits == 8 ? WithChannels<Int8Codec>(layout.channels, body)
-                          : WithChannels<Int16Codec>(layout.channels, body);
-}
-
-// The same for a layout of any width.
+// Calls body(LayoutFrames<Codec, Channels>{}) for the codec and channels of layout, so that a
+// kernel's body has a loop of its own for each layout.
 template <class Body>
 ORBELLE_INLINE auto WithBlockFrames(PackedLayout layout, Body&& body) {
   using packed_block_detail::WithChannels;
   switch (layout.bits) {
+    case 8:
+      return WithChannels<Int8Codec>(layout.channels, body);
     case 24:
       return WithChannels<Int24Codec>(layout.channels, body);
     case 32:
@@ -180,7 +140,7 @@ ORBELLE_INLINE auto WithBlockFrames(PackedLayout layout, Body&& body) {
     case 64:
       return WithChannels<Float64Codec>(layout.channels, body);
     default:
-      return WithPackedFrames(layout, body);
+      return WithChannels<Int16Codec>(layout.channels, body);
   }
 }
 

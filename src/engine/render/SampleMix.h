@@ -10,11 +10,6 @@ class Reporter;
 // A stereo frame as one signal: each half truncated toward zero before the two are added.
 inline int32_t MonoMix(int32_t left, int32_t right) { return left / 2 + right / 2; }
 
-inline int32_t MonoSample(const CWaveBuffer& source, bool stereo, uint32_t frame) {
-  if (!stereo) return source.GetSample(frame, 1);
-  return MonoMix(source.GetSample(frame, 1), source.GetSample(frame, 2));
-}
-
 // Effects that mix to one signal render only mono and stereo sources; any other count is
 // refused with a message rather than leaving a silent result that looks rendered.
 bool RequireMonoOrStereo(const CWaveBuffer& source, Reporter& reporter);

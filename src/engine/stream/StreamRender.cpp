@@ -11,6 +11,7 @@
 #include <memory>
 #include <mutex>
 #include <new>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -101,6 +102,11 @@ class SourceWindows {
                 const RenderReach& reach)
       : m_waves{&source, &spare}, m_frames(frames), m_in(in), m_reach(reach) {}
 
+  // The source's frames: its length once Ended, a bound before.
+  uint32_t Frames() const { return m_frames; }
+  // Whether the source of unknown length has been read to its end.
+  bool Ended() const { return m_ended; }
+
   // Holds in Wave(k) the frames that result frames [first, last) of window k read.
   Held Hold(uint64_t k, uint32_t first, uint32_t last) {
     CWaveBuffer& into = Wave(k);
@@ -131,9 +137,17 @@ class SourceWindows {
                   size_t{kept} * frameBytes);
     }
     const uint32_t wanted = high - low - kept;
-    const bool whole =
-        m_in.Read(low + kept, wanted, into.Data() + size_t{kept} * frameBytes) == wanted;
-    return whole ? Held::Yes : Held::Cut;
+    const uint64_t arrived = m_in.Read(low + kept, wanted, into.Data() + size_t{kept} * frameBytes);
+    if (m_in.LengthKnown()) return arrived == wanted ? Held::Yes : Held::Cut;
+    if (arrived != wanted) {
+      if (m_in.ReadError() != 0) return Held::Cut;
+      // The end: the frames from here on read as silence, as past the end of any source.
+      m_frames = low + kept + static_cast<uint32_t>(arrived);
+      m_ranges[k % 2].end = m_frames;
+      if (!into.HoldWindow(low, m_frames - low, m_frames)) return Held::OutOfMemory;
+    }
+    m_ended = m_ended || arrived != wanted || high == m_frames;
+    return Held::Yes;
   }
 
   CWaveBuffer& Wave(uint64_t k) { return *m_waves[k % 2]; }
@@ -163,15 +177,30 @@ class SourceWindows {
   CWaveBuffer* m_waves[2];
   Range m_ranges[2];
   uint32_t m_frames;
+  bool m_ended = false;
   StreamSource& m_in;
   RenderReach m_reach;
 };
 
-std::string Counter(uint64_t done, uint64_t count) {
+// "[k/n]", or "[k]" while the count of windows is not known.
+std::string Counter(uint64_t done, std::optional<uint64_t> count) {
   char text[48];
-  std::snprintf(text, sizeof text, "[%llu/%llu]", static_cast<unsigned long long>(done),
-                static_cast<unsigned long long>(count));
+  if (count) {
+    std::snprintf(text, sizeof text, "[%llu/%llu]", static_cast<unsigned long long>(done),
+                  static_cast<unsigned long long>(*count));
+  } else {
+    std::snprintf(text, sizeof text, "[%llu]", static_cast<unsigned long long>(done));
+  }
   return text;
+}
+
+// The header of a stream of unknown length: its RIFF and data sizes 0xFFFFFFFF, which readers
+// take as "up to the end".
+std::vector<uint8_t> PlaceholderHeader(std::vector<uint8_t> header) {
+  constexpr uint8_t kUnknown[4] = {0xFF, 0xFF, 0xFF, 0xFF};
+  std::memcpy(header.data() + 4, kUnknown, sizeof kUnknown);
+  std::memcpy(header.data() + header.size() - 4, kUnknown, sizeof kUnknown);
+  return header;
 }
 
 }  // namespace
@@ -183,19 +212,25 @@ uint32_t DefaultWindowFrames(const CWaveBuffer& result) {
 StreamOutcome RenderStream(const EffectDescriptor& effect, const ParameterValues& values,
                            CWaveBuffer& source, uint32_t sourceFrames, StreamSource& in,
                            StreamSink& sink, RenderContext& context, uint32_t windowFrames) {
+  const bool lengthKnown = in.LengthKnown();
   const RenderReach reach = effect.reach(values, source.SampleRate(), sourceFrames);
   // Two result windows: one renders while the writer writes the other.
   CWaveBuffer results[2];
   for (CWaveBuffer& result : results) FormatResultFor(source, result);
-  const std::vector<uint8_t> header =
-      SavedWaveHeader(results[0].Format(), results[0].Kind(), results[0].ChannelMask(),
-                      reach.resultFrames * results[0].Format().blockAlign);
-  if (reach.resultFrames > UINT32_MAX) {
+  const auto headerFor = [&](uint64_t resultFrames) {
+    return SavedWaveHeader(results[0].Format(), results[0].Kind(), results[0].ChannelMask(),
+                           resultFrames * results[0].Format().blockAlign);
+  };
+  if (lengthKnown && reach.resultFrames > UINT32_MAX) {
     return {.status = StreamStatus::WriteFailed, .systemError = EFBIG};
   }
-  const auto frames = static_cast<uint32_t>(reach.resultFrames);
+  // Until a source of unknown length ends, its bound's; it only shrinks.
+  auto frames = static_cast<uint32_t>(std::min<uint64_t>(reach.resultFrames, UINT32_MAX));
   if (windowFrames == 0) windowFrames = DefaultWindowFrames(results[0]);
-  const uint64_t windows = (uint64_t{frames} + windowFrames - 1) / windowFrames;
+  const auto windowCount = [&]() -> std::optional<uint64_t> {
+    if (!lengthKnown) return std::nullopt;
+    return (uint64_t{frames} + windowFrames - 1) / windowFrames;
+  };
 
   // A second source wave of the same format, read while the render reads the first.
   CWaveBuffer spare;
@@ -207,7 +242,11 @@ StreamOutcome RenderStream(const EffectDescriptor& effect, const ParameterValues
   std::atomic<bool> writeFailed{false};
   std::atomic<int> writeError{0};
   StreamOutcome outcome;
-  const auto windowFirst = [&](uint64_t k) { return static_cast<uint32_t>(k * windowFrames); };
+  std::vector<uint8_t> header;
+  bool headerLast = false;
+  const auto windowFirst = [&](uint64_t k) {
+    return static_cast<uint32_t>(std::min<uint64_t>(frames, k * windowFrames));
+  };
   const auto windowEnd = [&](uint64_t k) {
     return static_cast<uint32_t>(std::min<uint64_t>(frames, (k + 1) * windowFrames));
   };
@@ -215,19 +254,34 @@ StreamOutcome RenderStream(const EffectDescriptor& effect, const ParameterValues
     context.reporter.Report(ResultOutOfMemoryText());
     return StreamOutcome{.status = StreamStatus::OutOfMemory};
   };
+  SourceWindows::Held held = SourceWindows::Held::Yes;
   // The reader fills the next source window and the writer writes the last result window
-  // while the render threads work on this one.
+  // while the render threads work on this one; both end before anything they use.
   Worker reader;
   Worker writer;
-  if (context.progress != nullptr) context.progress->SetText(Counter(0, windows));
-  SourceWindows::Held held = sourceWindows.Hold(0, windowFirst(0), windowEnd(0));
-  for (uint64_t k = 0; k < windows && !writeFailed; ++k) {
+  if (context.progress != nullptr) context.progress->SetText(Counter(0, windowCount()));
+  held = sourceWindows.Hold(0, windowFirst(0), windowEnd(0));
+  // Every stream renders its first window, empty or not, so that a source the effect refuses
+  // is refused and an empty result still gets its header.
+  for (uint64_t k = 0; (k == 0 || uint64_t{k} * windowFrames < frames) && !writeFailed; ++k) {
     reader.Wait();
     if (held == SourceWindows::Held::OutOfMemory) return outOfMemory();
-    if (held == SourceWindows::Held::Cut) return {.status = StreamStatus::SourceCut};
-    if (k + 1 < windows) {
-      reader.Start(
-          [&, k] { held = sourceWindows.Hold(k + 1, windowFirst(k + 1), windowEnd(k + 1)); });
+    if (held == SourceWindows::Held::Cut) {
+      return {.status = StreamStatus::SourceCut, .systemError = in.ReadError()};
+    }
+    // Read before the next window's reader may change it.
+    const bool ended = lengthKnown || sourceWindows.Ended();
+    if (!lengthKnown && ended) {
+      if (sourceWindows.Frames() > MaxSourceFrames(source.Format())) {
+        return {.status = StreamStatus::TooLong, .sourceFrames = sourceWindows.Frames()};
+      }
+      frames = static_cast<uint32_t>(
+          effect.reach(values, source.SampleRate(), sourceWindows.Frames()).resultFrames);
+    }
+    if (uint64_t{k + 1} * windowFrames < frames) {
+      const uint32_t first = windowFirst(k + 1);
+      const uint32_t last = windowEnd(k + 1);
+      reader.Start([&, k, first, last] { held = sourceWindows.Hold(k + 1, first, last); });
     }
     // Window k - 2 wrote from this wave, and its write had run before window k - 1's was
     // handed over.
@@ -240,8 +294,16 @@ StreamOutcome RenderStream(const EffectDescriptor& effect, const ParameterValues
     }
     outcome.wrapped += result.Wraps().Total();
     // Only a render that has gone well once writes anything, so a refusal leaves a pipe empty.
-    if (k == 0 && !sink.Write(header.data(), header.size())) {
-      return {.status = StreamStatus::WriteFailed, .systemError = errno};
+    if (k == 0) {
+      if (ended) {
+        header = headerFor(frames);
+      } else {
+        headerLast = sink.CanRewrite();
+        header = headerLast ? headerFor(0) : PlaceholderHeader(headerFor(0));
+      }
+      if (!sink.Write(header.data(), header.size())) {
+        return {.status = StreamStatus::WriteFailed, .systemError = errno};
+      }
     }
     writer.Start([&sink, &result, &writeFailed, &writeError] {
       if (writeFailed) return;
@@ -250,11 +312,23 @@ StreamOutcome RenderStream(const EffectDescriptor& effect, const ParameterValues
         writeFailed = true;
       }
     });
-    if (context.progress != nullptr) context.progress->SetText(Counter(k + 1, windows));
+    if (context.progress != nullptr) context.progress->SetText(Counter(k + 1, windowCount()));
   }
   reader.Wait();
   writer.Wait();
   if (context.progress != nullptr) context.progress->SetText("");
+  outcome.sourceFrames = sourceWindows.Frames();
+  if (!writeFailed && headerLast) {
+    // A result that passed what a RIFF file holds cannot become RF64 behind its samples; its
+    // header keeps the sizes of unknown length.
+    const std::vector<uint8_t> final = headerFor(frames);
+    const std::vector<uint8_t> written =
+        final.size() == header.size() ? final : PlaceholderHeader(header);
+    if (!sink.Rewrite(0, written.data(), written.size())) {
+      writeError = errno;
+      writeFailed = true;
+    }
+  }
   if (writeFailed) outcome = {.status = StreamStatus::WriteFailed, .systemError = writeError};
   return outcome;
 }

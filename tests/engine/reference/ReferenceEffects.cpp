@@ -532,6 +532,24 @@ void RenderEchoTaps(const RefWave& source, RefWave& result, const std::vector<Re
   if (progress != nullptr) progress->push_back("");
 }
 
+bool IsReadable(const RefWave& source) { return source.channels <= 2; }
+
+uint64_t BeyondFullScaleSamples(const RefWave& source) {
+  if (!source.isFloat) return 0;
+  uint64_t count = 0;
+  const int size = source.bits / 8;
+  // Only whole frames are read.
+  const size_t end = size_t{source.Frames()} * source.BlockAlign();
+  for (size_t at = 0; at < end; at += size) {
+    const uint64_t raw = LeValue(source.bytes.data() + at, size);
+    const double x =
+        size == 4 ? double{std::bit_cast<float>(uint32_t(raw))} : std::bit_cast<double>(raw);
+    const double scaled = std::trunc(std::ldexp(x, 23));
+    count += x != x || scaled > 8388608.0 || scaled < -8388608.0;
+  }
+  return count;
+}
+
 namespace {
 
 bool HallEcho(const RefWave& source, RefWave& result, const RefParams& params,

@@ -49,6 +49,13 @@ struct RefWave {
   void ResizeFrames(uint32_t frames);
 };
 
+// Whether a file holding source is read at all: more than two channels are refused before any
+// effect sees them.
+bool IsReadable(const RefWave& source);
+// Of a float source's samples, those that reading limits: beyond ±full scale once truncated on
+// the 24-bit scale, or NaN.
+uint64_t BeyondFullScaleSamples(const RefWave& source);
+
 // Two channels at the source's rate, width (64-bit float gives 32) and kind, extensible for a
 // wide extensible source, as many frames as the source, silence.
 RefWave PreparedResult(const RefWave& source);

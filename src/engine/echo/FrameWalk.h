@@ -1,0 +1,32 @@
+// One walk over a range of result frames: for each frame the dry value and then every tap in
+// order, the running sum stored by the result's own rule after each of them.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "echo/TapPlan.h"
+
+class CWaveBuffer;
+
+// What one walk over the frames adds: the dry values (or what the result holds already), then
+// each tap in order.
+struct Walk {
+  std::vector<TapPlan> taps;
+  double a;
+  bool withDry;
+  bool inRange;     // every product fits 32 bits and no sum can overflow
+  int64_t nearest;  // the smallest of the taps' delays
+  int64_t spread;   // the largest minus the smallest
+};
+
+// The walk of the taps' plans from source into result; without withDry it adds to what result
+// holds.
+Walk PlanWalk(std::span<const TapPlan> taps, const CWaveBuffer& source, const CWaveBuffer& result,
+              int inputLevel, bool withDry);
+
+// Runs the walk over frames [first, last) of result, spread over the render threads.
+void RunWalk(const Walk& walk, const CWaveBuffer& source, CWaveBuffer& result, uint32_t first,
+             uint32_t last);
