@@ -289,10 +289,10 @@ class ResourcesTest : public QObject {
   void helpListsEveryEffect() {
     QFETCH(int, document);
     const HelpDocument& help = kHelpDocuments[document];
-    QTextBrowser browser;
-    browser.setSource(QUrl::fromLocalFile(QFileInfo(help.path).absoluteFilePath()));
-    const HelpLinks links = LinksOf(*browser.document());
-    const QString text = browser.toPlainText();
+    QTextDocument shown;
+    shown.setHtml(ReadText(help.path));
+    const HelpLinks links = LinksOf(shown);
+    const QString text = shown.toPlainText();
     for (const EffectDescriptor* effect : AllEffects()) {
       const QString cliName = QString::fromUtf8(effect->cliName);
       QCOMPARE(links.blockOfAnchor.value(QStringLiteral("effect-") + cliName),
