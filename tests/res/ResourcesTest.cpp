@@ -82,11 +82,14 @@ struct HelpDocument {
   const char* title;
   const char* contentsHeading;
   const char* const* effectButtons;
+  const char* Wording::*language;
 };
 
 const HelpDocument kHelpDocuments[] = {
-    {ORBELLE_BUILT_HELP, "ORBELLE ヘルプ", "ORBELLE ヘルプ ― 目次", kEffectButtons},
-    {ORBELLE_BUILT_ENGLISH_HELP, "ORBELLE Help", "ORBELLE Help: Contents", kEnglishEffectButtons},
+    {ORBELLE_BUILT_HELP, "ORBELLE ヘルプ", "ORBELLE ヘルプ ― 目次", kEffectButtons,
+     &Wording::japanese},
+    {ORBELLE_BUILT_ENGLISH_HELP, "ORBELLE Help", "ORBELLE Help: Contents", kEnglishEffectButtons,
+     &Wording::english},
 };
 
 void AddHelpDocumentRows() {
@@ -275,6 +278,29 @@ class ResourcesTest : public QObject {
                            text.contains(name + QStringLiteral(" ..")) ||
                            text.contains(base + QStringLiteral("1 .. ") + base);
         QVERIFY2(named, qPrintable(name));
+      }
+    }
+  }
+
+  // Every effect of the registry has its entry, headed by its name in the document's language,
+  // with its summary and each parameter's description as its descriptor words them.
+  void helpListsEveryEffect_data() { AddHelpDocumentRows(); }
+
+  void helpListsEveryEffect() {
+    QFETCH(int, document);
+    const HelpDocument& help = kHelpDocuments[document];
+    QTextDocument shown;
+    shown.setHtml(ReadText(help.path));
+    const HelpLinks links = LinksOf(shown);
+    const QString text = shown.toPlainText();
+    for (const EffectDescriptor* effect : AllEffects()) {
+      const QString cliName = QString::fromUtf8(effect->cliName);
+      QCOMPARE(links.blockOfAnchor.value(QStringLiteral("effect-") + cliName),
+               QString::fromUtf8(effect->name.*help.language) + " (" + cliName + ")");
+      QVERIFY2(text.contains(QString::fromUtf8(effect->summary.*help.language)), effect->cliName);
+      for (const ParameterSpec& parameter : effect->parameters) {
+        QVERIFY2(text.contains(QString::fromUtf8(parameter.description.*help.language)),
+                 parameter.cliName);
       }
     }
   }

@@ -250,7 +250,7 @@ struct EffectDescriptor {
   Wording name;     // on its button and its dialog's caption
   Wording summary;  // one line: what it does
   std::span<const ParameterSpec> parameters;
-  EffectTraits traits;
+  EffectTraits traits = {};  // none unless stated
   // Renders the frames of the result's window (the whole result unless a stream holds it a
   // window at a time), reading the source by the reach.
   RenderFunction render;

@@ -1,6 +1,10 @@
 // The reference's controls looked up by effect, and their start positions.
 #include "reference/ReferenceControls.h"
 
+#include <algorithm>
+
+#include "effects/EffectRegistry.h"
+
 namespace reference {
 
 std::vector<const RefControl*> ControlsOf(const std::string& effect) {
@@ -12,9 +16,15 @@ std::vector<const RefControl*> ControlsOf(const std::string& effect) {
 }
 
 std::vector<std::string> EffectNames() {
+  const std::vector<std::string> rendered = RenderedEffects();
   std::vector<std::string> names;
-  for (const RefControl& control : reference::Controls()) {
-    if (names.empty() || names.back() != control.effect) names.push_back(control.effect);
+  for (const EffectDescriptor* effect : AllEffects()) {
+    if (std::find(rendered.begin(), rendered.end(), effect->cliName) != rendered.end()) {
+      names.emplace_back(effect->cliName);
+    }
+  }
+  for (const std::string& name : rendered) {
+    if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
   }
   return names;
 }

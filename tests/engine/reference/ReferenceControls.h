@@ -11,7 +11,9 @@ namespace reference {
 
 // The controls of one effect, in its table's order.
 std::vector<const RefControl*> ControlsOf(const std::string& effect);
-// Every effect's command-line name, in the order of the main-menu buttons.
+// Every effect the reference renders, by its command-line name: those of the engine's registry
+// in the registry's order (the main menu's), then any the registry lacks, so that comparing the
+// two lists' lengths finds an effect missing on either side.
 std::vector<std::string> EffectNames();
 // Every control of the effect at its start position; charts at their start value.
 RefParams StartParams(const std::string& effect);

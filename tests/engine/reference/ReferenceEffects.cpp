@@ -6,29 +6,18 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
-#include <stdexcept>
+
+#include "reference/ReferenceFrames.h"
 
 namespace reference {
 namespace {
 
-// Every value the tests generate stays far inside the int32 range, so a plain cast is the
-// truncation toward zero the render steps ask for.
-int32_t Trunc(double value) { return static_cast<int32_t>(value); }
+constexpr RefControlKind kSlider = RefControlKind::Slider;
+constexpr RefControlKind kRadio = RefControlKind::RadioPair;
+constexpr RefControlKind kChart = RefControlKind::Chart;
 
-bool IsMonoOrStereo(const RefWave& wave) { return wave.channels == 1 || wave.channels == 2; }
-
-// The source as one signal: a stereo frame's halves are truncated before they are added.
-int32_t MonoAt(const RefWave& source, int64_t frame) {
-  if (source.channels == 1) return source.Get(frame, 1);
-  return source.Get(frame, 1) / 2 + source.Get(frame, 2) / 2;
-}
-
-void PutLeftRight(RefWave& result, uint32_t frame, int32_t left, int32_t right) {
-  result.Put(frame, left, 1);
-  result.Put(frame, right, 2);
-}
-
-bool WideSpace(const RefWave& source, RefWave& result, const RefParams& params) {
+bool WideSpace(const RefWave& source, RefWave& result, const RefParams& params,
+               std::vector<std::string>*) {
   if (!IsMonoOrStereo(source)) return false;
   const double d = result.rate / 100.0;
   const int pL = params["left-wide"];
@@ -54,7 +43,12 @@ bool WideSpace(const RefWave& source, RefWave& result, const RefParams& params) 
   return true;
 }
 
-bool PitchSplit(const RefWave& source, RefWave& result, const RefParams& params) {
+const RefEffectEntry kWideSpaceEntry("wide-space", WideSpace,
+                                     {{"left-wide", kSlider, 0, 60, 30},
+                                      {"right-wide", kSlider, 0, 60, 30}});
+
+bool PitchSplit(const RefWave& source, RefWave& result, const RefParams& params,
+                std::vector<std::string>*) {
   if (!IsMonoOrStereo(source)) return false;
   const bool highOnLeft = params["low-side"] == 1;
   int32_t sum = 0;
@@ -73,7 +67,10 @@ bool PitchSplit(const RefWave& source, RefWave& result, const RefParams& params)
   return true;
 }
 
-bool ImageMove(const RefWave& source, RefWave& result, const RefParams& params) {
+const RefEffectEntry kPitchSplitEntry("pitch-split", PitchSplit, {{"low-side", kRadio, 0, 1, 0}});
+
+bool ImageMove(const RefWave& source, RefWave& result, const RefParams& params,
+               std::vector<std::string>*) {
   if (!IsMonoOrStereo(source)) return false;
   const uint32_t n = result.Frames();
   const std::vector<int32_t>& leftRight = params.charts.at("left-right");
@@ -106,7 +103,12 @@ bool ImageMove(const RefWave& source, RefWave& result, const RefParams& params) 
   return true;
 }
 
-bool ImageRotate(const RefWave& source, RefWave& result, const RefParams& params) {
+const RefEffectEntry kImageMoveEntry("image-move", ImageMove,
+                                     {{"left-right", kChart, -90, 90, 0},
+                                      {"front-back", kChart, 0, 180, 180}});
+
+bool ImageRotate(const RefWave& source, RefWave& result, const RefParams& params,
+                 std::vector<std::string>*) {
   const int startAngle = params["start-angle"];
   double gL;
   double gR;
@@ -159,7 +161,13 @@ bool ImageRotate(const RefWave& source, RefWave& result, const RefParams& params
   return true;
 }
 
-bool PowerStereo(const RefWave& source, RefWave& result, const RefParams& params) {
+const RefEffectEntry kImageRotateEntry("image-rotate", ImageRotate,
+                                       {{"direction", kRadio, 0, 1, 0},
+                                        {"start-angle", kSlider, -180, 180, 0},
+                                        {"speed", kSlider, 10, 100, 50}});
+
+bool PowerStereo(const RefWave& source, RefWave& result, const RefParams& params,
+                 std::vector<std::string>*) {
   if (source.channels < 2) return false;
   const double k = params["volume"] / 120.0;
   for (uint32_t i = 0; i < result.Frames(); ++i) {
@@ -170,7 +178,11 @@ bool PowerStereo(const RefWave& source, RefWave& result, const RefParams& params
   return true;
 }
 
-bool Surround(const RefWave& source, RefWave& result, const RefParams& params) {
+const RefEffectEntry kPowerStereoEntry("power-stereo", PowerStereo,
+                                       {{"volume", kSlider, 0, 60, 30}});
+
+bool Surround(const RefWave& source, RefWave& result, const RefParams& params,
+              std::vector<std::string>*) {
   if (source.channels < 2) return false;
   const double a = params["input-level"] / 100.0;
   const double gL = params["left-level"] / 100.0;
@@ -193,7 +205,17 @@ bool Surround(const RefWave& source, RefWave& result, const RefParams& params) {
   return true;
 }
 
-bool Chorus(const RefWave& source, RefWave& result, const RefParams& params) {
+const RefEffectEntry kSurroundEntry("surround", Surround,
+                                    {{"input-level", kSlider, 0, 200, 100},
+                                     {"left-level", kSlider, 0, 200, 40},
+                                     {"left-depth", kSlider, 0, 60, 30},
+                                     {"left-delay", kSlider, 0, 100, 40},
+                                     {"right-level", kSlider, 0, 200, 40},
+                                     {"right-depth", kSlider, 0, 60, 30},
+                                     {"right-delay", kSlider, 0, 100, 80}});
+
+bool Chorus(const RefWave& source, RefWave& result, const RefParams& params,
+            std::vector<std::string>*) {
   if (!IsMonoOrStereo(source)) return false;
   const double a = params["input-level"] / 100.0;
   const double v = params["level"] / 200.0;
@@ -226,7 +248,15 @@ bool Chorus(const RefWave& source, RefWave& result, const RefParams& params) {
   return true;
 }
 
-bool PhaseInvert(const RefWave& source, RefWave& result, const RefParams& params) {
+const RefEffectEntry kChorusEntry("chorus", Chorus,
+                                  {{"input-level", kSlider, 0, 200, 100},
+                                   {"level", kSlider, 0, 200, 40},
+                                   {"delay", kSlider, 0, 100, 20},
+                                   {"strength", kSlider, 0, 100, 20},
+                                   {"depth", kSlider, 0, 200, 60}});
+
+bool PhaseInvert(const RefWave& source, RefWave& result, const RefParams& params,
+                 std::vector<std::string>*) {
   const bool invertLeft = params["side"] == 0;
   for (uint32_t i = 0; i < result.Frames(); ++i) {
     const int32_t l = source.Get(i, 1);
@@ -239,6 +269,8 @@ bool PhaseInvert(const RefWave& source, RefWave& result, const RefParams& params
   }
   return true;
 }
+
+const RefEffectEntry kPhaseInvertEntry("phase-invert", PhaseInvert, {{"side", kRadio, 0, 1, 0}});
 
 void MixTap(const RefTap& tap, const RefWave& source, RefWave& result, int inputLevel) {
   const double a = inputLevel / 100.0;
@@ -265,60 +297,6 @@ void MixTap(const RefTap& tap, const RefWave& source, RefWave& result, int input
   }
 }
 
-constexpr RefControlKind kSlider = RefControlKind::Slider;
-constexpr RefControlKind kRadio = RefControlKind::RadioPair;
-constexpr RefControlKind kChart = RefControlKind::Chart;
-
-constexpr RefControl kControls[] = {
-    {"wide-space", "left-wide", kSlider, 0, 60, 30},
-    {"wide-space", "right-wide", kSlider, 0, 60, 30},
-    {"pitch-split", "low-side", kRadio, 0, 1, 0},
-    {"image-move", "left-right", kChart, -90, 90, 0},
-    {"image-move", "front-back", kChart, 0, 180, 180},
-    {"image-rotate", "direction", kRadio, 0, 1, 0},
-    {"image-rotate", "start-angle", kSlider, -180, 180, 0},
-    {"image-rotate", "speed", kSlider, 10, 100, 50},
-    {"power-stereo", "volume", kSlider, 0, 60, 30},
-    {"surround", "input-level", kSlider, 0, 200, 100},
-    {"surround", "left-level", kSlider, 0, 200, 40},
-    {"surround", "left-depth", kSlider, 0, 60, 30},
-    {"surround", "left-delay", kSlider, 0, 100, 40},
-    {"surround", "right-level", kSlider, 0, 200, 40},
-    {"surround", "right-depth", kSlider, 0, 60, 30},
-    {"surround", "right-delay", kSlider, 0, 100, 80},
-    {"hall-echo", "input-level", kSlider, 0, 200, 100},
-    {"hall-echo", "level", kSlider, 0, 100, 50},
-    {"hall-echo", "time", kSlider, 0, 50, 20},
-    {"hall-echo", "depth", kSlider, 0, 180, 90},
-    {"street-echo", "input-level", kSlider, 0, 200, 100},
-    {"street-echo", "level1", kSlider, 0, 200, 100},
-    {"street-echo", "delay1", kSlider, 0, 100, 10},
-    {"street-echo", "pan1", kSlider, -90, 90, 0},
-    {"street-echo", "front-back1", kSlider, -90, 90, 90},
-    {"street-echo", "level2", kSlider, 0, 200, 80},
-    {"street-echo", "delay2", kSlider, 0, 100, 20},
-    {"street-echo", "pan2", kSlider, -90, 90, 90},
-    {"street-echo", "front-back2", kSlider, -90, 90, 0},
-    {"street-echo", "level3", kSlider, 0, 200, 60},
-    {"street-echo", "delay3", kSlider, 0, 100, 30},
-    {"street-echo", "pan3", kSlider, -90, 90, -90},
-    {"street-echo", "front-back3", kSlider, -90, 90, 0},
-    {"street-echo", "level4", kSlider, 0, 200, 40},
-    {"street-echo", "delay4", kSlider, 0, 100, 40},
-    {"street-echo", "pan4", kSlider, -90, 90, -90},
-    {"street-echo", "front-back4", kSlider, -90, 90, -90},
-    {"street-echo", "level5", kSlider, 0, 200, 20},
-    {"street-echo", "delay5", kSlider, 0, 100, 50},
-    {"street-echo", "pan5", kSlider, -90, 90, 90},
-    {"street-echo", "front-back5", kSlider, -90, 90, -90},
-    {"chorus", "input-level", kSlider, 0, 200, 100},
-    {"chorus", "level", kSlider, 0, 200, 40},
-    {"chorus", "delay", kSlider, 0, 100, 20},
-    {"chorus", "strength", kSlider, 0, 100, 20},
-    {"chorus", "depth", kSlider, 0, 200, 60},
-    {"phase-invert", "side", kRadio, 0, 1, 0},
-};
-
 void AppendLe(std::vector<uint8_t>& out, uint32_t value, int size) {
   for (int k = 0; k < size; ++k) out.push_back(static_cast<uint8_t>(value >> (8 * k)));
 }
@@ -328,8 +306,6 @@ void AppendText(std::vector<uint8_t>& out, const char* text) {
 }
 
 }  // namespace
-
-std::span<const RefControl> Controls() { return kControls; }
 
 std::vector<uint8_t> WavFileBytes(const RefWave& wave) {
   const uint32_t length = static_cast<uint32_t>(wave.bytes.size());
@@ -574,25 +550,43 @@ uint64_t BeyondFullScaleSamples(const RefWave& source) {
   return count;
 }
 
-bool Render(const std::string& effect, const RefWave& source, RefWave& result,
-            const RefParams& params, std::vector<std::string>* progress) {
-  if (effect == "wide-space") return WideSpace(source, result, params);
-  if (effect == "pitch-split") return PitchSplit(source, result, params);
-  if (effect == "image-move") return ImageMove(source, result, params);
-  if (effect == "image-rotate") return ImageRotate(source, result, params);
-  if (effect == "power-stereo") return PowerStereo(source, result, params);
-  if (effect == "surround") return Surround(source, result, params);
-  if (effect == "chorus") return Chorus(source, result, params);
-  if (effect == "phase-invert") return PhaseInvert(source, result, params);
-  if (effect == "hall-echo" || effect == "street-echo") {
-    if (!IsMonoOrStereo(source)) return false;
-    const std::vector<RefTap> taps =
-        effect == "hall-echo" ? HallEchoTaps(params["time"], params["level"], params["depth"])
-                              : StreetEchoTaps(params);
-    RenderEchoTaps(source, result, taps, params["input-level"], progress);
-    return true;
-  }
-  throw std::invalid_argument("no reference for effect " + effect);
+namespace {
+
+bool HallEcho(const RefWave& source, RefWave& result, const RefParams& params,
+              std::vector<std::string>* progress) {
+  if (!IsMonoOrStereo(source)) return false;
+  RenderEchoTaps(source, result, HallEchoTaps(params["time"], params["level"], params["depth"]),
+                 params["input-level"], progress);
+  return true;
 }
+
+const RefEffectEntry kHallEchoEntry("hall-echo", HallEcho,
+                                    {{"input-level", kSlider, 0, 200, 100},
+                                     {"level", kSlider, 0, 100, 50},
+                                     {"time", kSlider, 0, 50, 20},
+                                     {"depth", kSlider, 0, 180, 90}});
+
+bool StreetEcho(const RefWave& source, RefWave& result, const RefParams& params,
+                std::vector<std::string>* progress) {
+  if (!IsMonoOrStereo(source)) return false;
+  RenderEchoTaps(source, result, StreetEchoTaps(params), params["input-level"], progress);
+  return true;
+}
+
+const RefEffectEntry kStreetEchoEntry(
+    "street-echo", StreetEcho,
+    {{"input-level", kSlider, 0, 200, 100},  {"level1", kSlider, 0, 200, 100},
+     {"delay1", kSlider, 0, 100, 10},        {"pan1", kSlider, -90, 90, 0},
+     {"front-back1", kSlider, -90, 90, 90},  {"level2", kSlider, 0, 200, 80},
+     {"delay2", kSlider, 0, 100, 20},        {"pan2", kSlider, -90, 90, 90},
+     {"front-back2", kSlider, -90, 90, 0},   {"level3", kSlider, 0, 200, 60},
+     {"delay3", kSlider, 0, 100, 30},        {"pan3", kSlider, -90, 90, -90},
+     {"front-back3", kSlider, -90, 90, 0},   {"level4", kSlider, 0, 200, 40},
+     {"delay4", kSlider, 0, 100, 40},        {"pan4", kSlider, -90, 90, -90},
+     {"front-back4", kSlider, -90, 90, -90}, {"level5", kSlider, 0, 200, 20},
+     {"delay5", kSlider, 0, 100, 50},        {"pan5", kSlider, -90, 90, 90},
+     {"front-back5", kSlider, -90, 90, -90}});
+
+}  // namespace
 
 }  // namespace reference

@@ -1,9 +1,10 @@
-// A second, deliberately plain implementation of the ten render steps and of the wave they
-// work on, written apart from the engine so that the tests can compare the two byte for byte.
+// A second, deliberately plain implementation of the render steps and of the wave they work
+// on, written apart from the engine so that the tests can compare the two byte for byte.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <initializer_list>
 #include <map>
 #include <span>
 #include <string>
@@ -88,8 +89,10 @@ struct RefControl {
   int start;
 };
 
-// Every control of every effect, effects in the order of their main-menu buttons.
+// Every control of every effect the reference renders, grouped by effect.
 std::span<const RefControl> Controls();
+// Every effect the reference renders, in the order they were entered.
+std::vector<std::string> RenderedEffects();
 inline constexpr uint32_t kChartPoints = 255;
 inline constexpr const char* kRadioChoices[2] = {"left", "right"};
 
@@ -109,6 +112,26 @@ void RenderEchoTaps(const RefWave& source, RefWave& result, const std::vector<Re
 // float wave, 68 for an extensible one) and
 // the sample bytes (with a pad byte after an odd length, which only a source can have).
 std::vector<uint8_t> WavFileBytes(const RefWave& wave);
+
+// A control as its effect's entry gives it: the entry names the effect.
+struct RefControlRow {
+  const char* name;
+  RefControlKind kind;
+  int minimum;
+  int maximum;
+  int start;
+};
+
+// The progress texts go to progress when given; only the echo effects show any.
+using RefRender = bool (*)(const RefWave& source, RefWave& result, const RefParams& params,
+                           std::vector<std::string>* progress);
+
+// Enters an effect into the reference with its controls in its table's order. Made at namespace
+// scope beside the render step, in ReferenceEffects.cpp or in a file of its own in effects/.
+class RefEffectEntry {
+ public:
+  RefEffectEntry(const char* effect, RefRender render, std::initializer_list<RefControlRow> rows);
+};
 
 // Renders effect (its command-line name) from source into result, which must come from
 // PreparedResult. Returns false, leaving result as it was, when the effect declines the
