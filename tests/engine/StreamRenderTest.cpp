@@ -40,7 +40,10 @@ class MemorySource : public StreamSource {
         std::min<uint64_t>({uint64_t{first} + count, m_wave.FrameCount(), m_cutAfter});
     const uint64_t arrived = end > first ? end - first : 0;
     const size_t frameBytes = m_wave.Format().blockAlign;
-    std::memcpy(dst, m_wave.Data() + size_t{first} * frameBytes, arrived * frameBytes);
+    // An empty wave holds no bytes at all, and memcpy must not be given its null pointer.
+    if (arrived != 0) {
+      std::memcpy(dst, m_wave.Data() + size_t{first} * frameBytes, arrived * frameBytes);
+    }
     return arrived;
   }
   // Scattered over the page, so that among many windows some are moved earlier for the copy
@@ -72,7 +75,9 @@ class PipeSource : public StreamSource {
     const uint64_t end = std::min<uint64_t>(uint64_t{first} + count, m_arrives);
     const uint64_t arrived = end > first ? end - first : 0;
     const size_t frameBytes = m_wave.Format().blockAlign;
-    std::memcpy(dst, m_wave.Data() + size_t{first} * frameBytes, arrived * frameBytes);
+    if (arrived != 0) {
+      std::memcpy(dst, m_wave.Data() + size_t{first} * frameBytes, arrived * frameBytes);
+    }
     m_next = static_cast<uint32_t>(first + arrived);
     return arrived;
   }

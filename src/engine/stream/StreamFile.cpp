@@ -67,7 +67,10 @@ class HeldSource : public StreamSource {
   HeldSource(const uint8_t* bytes, uint16_t frameBytes)
       : m_bytes(bytes), m_frameBytes(frameBytes) {}
   uint64_t Read(uint32_t first, uint32_t count, uint8_t* dst) override {
-    std::memcpy(dst, m_bytes + uint64_t{first} * m_frameBytes, uint64_t{count} * m_frameBytes);
+    // A window of no frames may have no bytes to copy into.
+    if (count != 0) {
+      std::memcpy(dst, m_bytes + uint64_t{first} * m_frameBytes, uint64_t{count} * m_frameBytes);
+    }
     return count;
   }
 
