@@ -73,9 +73,14 @@ ORBELLE_KERNEL_TEMPLATE(template <class Formula>, uint32_t, FormulaBlock,
   const Formula formula = shared;
   return WithBlockFrames(layout, [&](auto frames) ORBELLE_KERNEL_LAMBDA {
     using Block = SampleBlock<decltype(frames), kBlockFrames>;
+    // Each read's pointer straight from its parameter, which keeps its __restrict.
+    const auto bytes = [&]<size_t read>() ORBELLE_KERNEL_LAMBDA {
+      if constexpr (read == 0) return read0;
+      if constexpr (read == 1) return read1;
+      if constexpr (read == 2) return read2;
+    };
     const auto blocks = [&]<size_t... read>(std::index_sequence<read...>) ORBELLE_KERNEL_LAMBDA {
-      const uint8_t* const bytes[] = {read0, read1, read2};
-      return std::array<Block, Formula::kReads>{Block(bytes[read])...};
+      return std::array<Block, Formula::kReads>{Block(bytes.template operator()<read>())...};
     }
     (std::make_index_sequence<Formula::kReads>());
     return StoreBlock<decltype(frames)>(
