@@ -11,6 +11,7 @@
 #include <random>
 #include <string>
 
+#include "EachKernelSet.h"
 #include "effects/ImageMove.h"
 #include "effects/PhaseInvert.h"
 #include "effects/PowerStereo.h"
@@ -126,16 +127,8 @@ std::string KernelAgainstPlain(const Formula& formula, const Layout& layout, uin
   return Difference(plain, kernel);
 }
 
-class FormulaKernelTest : public testing::TestWithParam<KernelSet> {
+class FormulaKernelTest : public EachKernelSet {
  protected:
-  void SetUp() override {
-    if (!KernelSetSupported(GetParam())) {
-      GTEST_SKIP() << "this processor does not run " << KernelSetName(GetParam());
-    }
-    ASSERT_TRUE(UseKernelSet(GetParam()));
-  }
-  void TearDown() override { UseKernelSet(m_started); }
-
   // Many random cases of the formulas make() draws, in every layout (the stereo ones alone for a
   // step that renders stereo sources only); frames and the range rendered are random too, with
   // the blocks' edges and the reads' margins inside it.
@@ -165,17 +158,10 @@ class FormulaKernelTest : public testing::TestWithParam<KernelSet> {
       }
     }
   }
-
- private:
-  KernelSet m_started = ActiveKernelSet();
 };
 
-INSTANTIATE_TEST_SUITE_P(EveryKernelSet, FormulaKernelTest,
-                         testing::Values(KernelSet::kBaseline, KernelSet::kAvx2,
-                                         KernelSet::kAvx512),
-                         [](const testing::TestParamInfo<KernelSet>& info) {
-                           return std::string(KernelSetName(info.param));
-                         });
+INSTANTIATE_TEST_SUITE_P(EveryKernelSet, FormulaKernelTest, testing::ValuesIn(kEveryKernelSet),
+                         KernelSetTestName);
 
 TEST_P(FormulaKernelTest, EveryFormulasKernelEqualsItsPlainWalk) {
   ExpectEveryCaseMatches("surround", true, [](std::mt19937& rng, auto check) {
