@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "EachKernelSet.h"
 #include "TestSupport.h"
 #include "echo/EchoTap.h"
 #include "effects/EffectRegistry.h"
@@ -185,27 +186,10 @@ ParameterValues EngineValues(const EffectDescriptor& effect, const RefParams& pa
   return values;
 }
 
-// Each test runs once for each kernel set, skipped where the processor lacks the set.
-class FastPathTest : public testing::TestWithParam<KernelSet> {
- protected:
-  void SetUp() override {
-    if (!KernelSetSupported(GetParam())) {
-      GTEST_SKIP() << "this processor does not run " << KernelSetName(GetParam());
-    }
-    ASSERT_TRUE(UseKernelSet(GetParam()));
-  }
-  void TearDown() override { UseKernelSet(m_started); }
+class FastPathTest : public EachKernelSet {};
 
- private:
-  KernelSet m_started = ActiveKernelSet();
-};
-
-INSTANTIATE_TEST_SUITE_P(EveryKernelSet, FastPathTest,
-                         testing::Values(KernelSet::kBaseline, KernelSet::kAvx2,
-                                         KernelSet::kAvx512),
-                         [](const testing::TestParamInfo<KernelSet>& info) {
-                           return std::string(KernelSetName(info.param));
-                         });
+INSTANTIATE_TEST_SUITE_P(EveryKernelSet, FastPathTest, testing::ValuesIn(kEveryKernelSet),
+                         KernelSetTestName);
 
 // Long enough for several ranges on several threads, and no multiple of a range or a tile.
 constexpr uint32_t kLongFrames = 3 * kRenderRangeFrames + 1021;

@@ -30,14 +30,15 @@ ORBELLE_INLINE uint32_t RotateFrames(const uint8_t* __restrict in, uint8_t* __re
     const SampleBlock<Frames, kBlockFrames> samples(in);
     int32_t mono[kBlockFrames];
     for (uint32_t j = 0; j < kBlockFrames; ++j) mono[j] = samples.Mono(j);
-    return StoreBlock<Frames>(out,
-                              [&](uint32_t j, int32_t& left, int32_t& right) ORBELLE_KERNEL_LAMBDA {
-                                double gainL;
-                                double gainR;
-                                gains(j, gainL, gainR);
-                                left = static_cast<int32_t>(mono[j] * gainL);
-                                right = static_cast<int32_t>(mono[j] * gainR);
-                              });
+    return StoreBlock<Frames>(
+        out, [&](uint32_t j, int32_t& left, int32_t& right) ORBELLE_KERNEL_LAMBDA {
+          double gainL;
+          double gainR;
+          gains(j, gainL, gainR);
+          RotateFrame(
+              mono[j], gainL, gainR,
+              [](double v) ORBELLE_KERNEL_LAMBDA { return static_cast<int32_t>(v); }, left, right);
+        });
   });
 }
 
@@ -100,9 +101,8 @@ void MixRuns(Source in, Result out, std::span<const GainRun> runs, uint32_t from
     for (const GainRun* run = runAt(runs.data(), first); first < end; ++run) {
       const uint32_t next = run == last ? end : std::min(end, run[1].first);
       PutFrames(out, first, next, [&](uint32_t i, int32_t& left, int32_t& right) {
-        const int32_t x = MonoAt(in, i);
-        left = TruncateToInt32(x * RunGainL(*run, i - run->first));
-        right = TruncateToInt32(x * RunGainR(*run, i - run->first));
+        RotateFrame(MonoAt(in, i), RunGainL(*run, i - run->first), RunGainR(*run, i - run->first),
+                    TruncateToInt32, left, right);
       });
       first = next;
     }
@@ -134,9 +134,21 @@ struct RotationStream : StreamState {
   uint32_t next;  // the frame it stands at
 };
 
-// The chain at frame 0: the gains by the angle law from the start angle, the gain that moves
-// first chosen by comparing them.
-RotationState StartingChain(const ImageRotateParams& p, uint32_t rate) {
+// The chain at frame first: where the window before left it, or worked out from frame 0.
+RotationState ChainAt(const ImageRotatePlan& plan, uint32_t first, const RenderContext& context) {
+  if (context.stream != nullptr) {
+    if (const auto* kept = dynamic_cast<const RotationStream*>(context.stream->get())) {
+      if (kept->next == first) return kept->chain;
+    }
+  }
+  RotationState chain = plan.start;
+  AdvanceRotationBy(chain, first);
+  return chain;
+}
+
+}  // namespace
+
+ImageRotatePlan ImageRotatePlan::From(const ImageRotateParams& p, uint32_t rate) {
   double gainL;
   double gainR;
   if (p.startAngle < 0) {
@@ -162,33 +174,16 @@ RotationState StartingChain(const ImageRotateParams& p, uint32_t rate) {
       deltaL = -step;
     }
   }
-  return {p.direction == Side::Left, gainL, gainR, deltaL, deltaR};
+  return {step, {p.direction == Side::Left, gainL, gainR, deltaL, deltaR}};
 }
-
-// The chain at frame first: where the window before left it, or worked out from frame 0.
-RotationState ChainAt(const ImageRotateParams& p, uint32_t rate, uint32_t first,
-                      const RenderContext& context) {
-  if (context.stream != nullptr) {
-    if (const auto* kept = dynamic_cast<const RotationStream*>(context.stream->get())) {
-      if (kept->next == first) return kept->chain;
-    }
-  }
-  RotationState chain = StartingChain(p, rate);
-  AdvanceRotationBy(chain, first);
-  return chain;
-}
-
-}  // namespace
 
 bool RenderImageRotate(const CWaveBuffer& source, CWaveBuffer& result, const ImageRotateParams& p,
                        RenderContext& context) {
   if (!RequireMonoOrStereo(source, context.reporter)) return false;
-  const double step = (static_cast<double>(p.speed) / result.SampleRate()) / 10.0;
-  // A gain moves at most one step past 1 in size before it turns or wraps.
-  const bool bounded = step >= 0.0 && step <= 1.0;
+  const ImageRotatePlan plan = ImageRotatePlan::From(p, result.SampleRate());
   const uint32_t first = result.WindowFirst();
   const uint32_t frames = result.WindowFrames();
-  RotationState chain = ChainAt(p, result.SampleRate(), first, context);
+  RotationState chain = ChainAt(plan, first, context);
   // The chain once, in order and cheaply (a few operations a run of frames); then the frames in
   // any order.
   std::vector<GainRun> runs;
@@ -196,9 +191,7 @@ bool RenderImageRotate(const CWaveBuffer& source, CWaveBuffer& result, const Ima
   WithFrameAccess(source, result, [&](auto in, auto out) {
     if (!planned) {
       PutFrames(out, first, first + frames, [&](uint32_t i, int32_t& left, int32_t& right) {
-        const int32_t x = MonoAt(in, i);
-        left = TruncateToInt32(x * chain.gainL);
-        right = TruncateToInt32(x * chain.gainR);
+        RotateFrame(MonoAt(in, i), chain.gainL, chain.gainR, TruncateToInt32, left, right);
         AdvanceRotation(chain);
       });
       return;
@@ -207,7 +200,7 @@ bool RenderImageRotate(const CWaveBuffer& source, CWaveBuffer& result, const Ima
       const auto run =
           std::upper_bound(runs.begin(), runs.end(), from,
                            [](uint32_t frame, const GainRun& r) { return frame < r.first; });
-      MixRuns(in, out, std::span(run - 1, runs.end()), from, last, bounded);
+      MixRuns(in, out, std::span(run - 1, runs.end()), from, last, plan.Blockable());
     });
   });
   if (context.stream != nullptr) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "effects/EffectParameters.h"
+#include "render/FrameFormula.h"
 
 // Start positions are stated in the parameter table only.
 struct PhaseInvertParams {
@@ -11,6 +12,21 @@ struct PhaseInvertParams {
 inline constexpr auto kPhaseInvertParameters =
     Parameters(RadioPair("side", 1028, 1029, &PhaseInvertParams::invertedSide,
                          {"位相を反転するチャンネル", "the channel whose phase is inverted"}));
+
+// The frame formula, its side fixed so that the loop holds no choice. A mono source answers its
+// one channel for both sides.
+template <bool kInvertLeft>
+struct PhaseInvertFrame {
+  static constexpr size_t kReads = 1;
+  FrameOffsets<kReads> Offsets() const { return {0}; }
+  bool Blockable() const { return true; }
+
+  template <class Reads, class Truncate>
+  ORBELLE_INLINE void Frame(const Reads& at, Truncate, int32_t& outL, int32_t& outR) const {
+    outL = kInvertLeft ? -at.Sample(0, 1) : at.Sample(0, 1);
+    outR = kInvertLeft ? at.Sample(0, 2) : -at.Sample(0, 2);
+  }
+};
 
 bool RenderPhaseInvert(const CWaveBuffer& source, CWaveBuffer& result, const PhaseInvertParams& p,
                        Reporter& reporter);

@@ -30,6 +30,16 @@ static_assert(kReachAfter >= kHalfWindow);
 // the rounding step below 2^-25. It truncates to the integer division's value.
 constexpr double kTwentieth = 1.0 / kWindow;
 
+// A frame from its mono value and the mean of its window: the lows on one side, what the frame
+// has beyond them on the other.
+template <class HighOnLeft>
+ORBELLE_INLINE void SplitFrame(int32_t x, int32_t low, HighOnLeft highOnLeft, int32_t& left,
+                               int32_t& right) {
+  const int32_t high = x - low;
+  left = highOnLeft ? high : low;
+  right = highOnLeft ? low : high;
+}
+
 // kBlockFrames frames of a packed layout whose kSpanFrames frames lie inside the source, the
 // first of them the first frame of the first window. Each window's sum is exact in 32 bits, so
 // adding its values in another order gives the same sum as the plain running one.
@@ -49,21 +59,19 @@ ORBELLE_KERNEL(uint32_t, SplitBlock,
     constexpr uint32_t kFours = kBlockFrames + kWindow - 4;
     int32_t four[kFours];
     for (uint32_t k = 0; k < kFours; ++k) four[k] = x[k] + x[k + 1] + x[k + 2] + x[k + 3];
-    // Only the highs can leave the scale; the lows are means of values inside it.
     int32_t lows[kBlockFrames];
-    int32_t highs[kBlockFrames];
     for (uint32_t k = 0; k < kBlockFrames; ++k) {
       const int32_t sum = four[k] + four[k + 4] + four[k + 8] + four[k + 12] + four[k + 16];
       lows[k] = static_cast<int32_t>(sum * kTwentieth);
-      highs[k] = x[k + kHalfWindow] - lows[k];
     }
-    const int32_t* left = highOnLeft ? highs : lows;
-    const int32_t* right = highOnLeft ? lows : highs;
-    return StoreBlock<Frames>(out,
-                              [&](uint32_t k, int32_t& outL, int32_t& outR) ORBELLE_KERNEL_LAMBDA {
-                                outL = left[k];
-                                outR = right[k];
-                              });
+    // A loop for each side, so that neither holds the choice.
+    const auto store = [&](auto side) ORBELLE_KERNEL_LAMBDA {
+      return StoreBlock<Frames>(
+          out, [&](uint32_t k, int32_t& left, int32_t& right) ORBELLE_KERNEL_LAMBDA {
+            SplitFrame(x[k + kHalfWindow], lows[k], side, left, right);
+          });
+    };
+    return highOnLeft ? store(std::true_type{}) : store(std::false_type{});
   });
 }
 
@@ -82,11 +90,7 @@ bool RenderPitchSplit(const CWaveBuffer& source, CWaveBuffer& result, const Pitc
       int32_t sum = 0;
       for (uint32_t k = first - kHalfWindow; k != first + kHalfWindow; ++k) sum += x(k);
       PutFrames(out, first, last, [&](uint32_t j, int32_t& left, int32_t& right) {
-        const int32_t low = sum / kWindow;
-        const int32_t high = x(j) - low;
-        const bool highOnLeft = p.lowSide == Side::Right;
-        left = highOnLeft ? high : low;
-        right = highOnLeft ? low : high;
+        SplitFrame(x(j), sum / kWindow, p.lowSide == Side::Right, left, right);
         sum -= x(j - kHalfWindow);
         sum += x(j + kHalfWindow);
       });

@@ -4,6 +4,7 @@
 #include "effects/EffectParameters.h"
 #include "effects/InputLevel.h"
 #include "effects/ParameterUnits.h"
+#include "render/FrameFormula.h"
 
 // Start positions are stated in the parameter table only.
 struct SurroundParams {
@@ -34,6 +35,45 @@ inline constexpr auto kSurroundParameters = Parameters(
            {"右チャンネルに足す右リアの音の大きさ",
             "level of the right rear signal added to the right channel"}),
     InputLevel(&SurroundParams::inputLevel));
+
+// A render's constants, from the parameters and the rate, and its frame formula: the dry pair,
+// the pair delayLeft before and the pair delayRight before.
+struct SurroundPlan {
+  double a, gainL, gainR, depthL, depthR;  // the levels and depths as factors
+  uint32_t delayLeft, delayRight;          // frames
+
+  static SurroundPlan From(const SurroundParams& p, uint32_t rate) {
+    return {p.inputLevel / 100.0,
+            p.leftLevel / 100.0,
+            p.rightLevel / 100.0,
+            p.leftDepth / 100.0,
+            p.rightDepth / 100.0,
+            static_cast<uint32_t>(p.leftDelay) * rate / 1000,
+            static_cast<uint32_t>(p.rightDelay) * rate / 1000};
+  }
+
+  static constexpr size_t kReads = 3;
+  FrameOffsets<kReads> Offsets() const { return {0, -int64_t{delayLeft}, -int64_t{delayRight}}; }
+
+  // The values truncated stay within 2 × (2^24 − 1) × 2 in size on the 24-bit scale.
+  bool Blockable() const {
+    for (double factor : {a, gainL, gainR, depthL, depthR}) {
+      if (!(factor >= -2 && factor <= 2)) return false;
+    }
+    return true;
+  }
+
+  template <class Reads, class Truncate>
+  ORBELLE_INLINE void Frame(const Reads& at, Truncate truncate, int32_t& outL,
+                            int32_t& outR) const {
+    const int32_t dryL = truncate(at.Sample(0, 1) * a);
+    const int32_t dryR = truncate(at.Sample(0, 2) * a);
+    const int32_t x = truncate((at.Sample(1, 1) - at.Sample(1, 2)) * a);
+    const int32_t y = truncate((at.Sample(2, 2) - at.Sample(2, 1)) * a);
+    outL = dryL + truncate(x * gainL) - truncate(y * depthR);
+    outR = dryR + truncate(y * gainR) - truncate(x * depthL);
+  }
+};
 
 bool RenderSurround(const CWaveBuffer& source, CWaveBuffer& result, const SurroundParams& p,
                     Reporter& reporter);

@@ -42,42 +42,53 @@ KernelSet ActiveKernelSet();
 // 512-bit vectors), AVX2 for avx2, and for the baseline nothing beyond the SSE2 of every x86-64
 // processor.
 // ORBELLE_KERNEL_PER_SET defines a kernel the same way whose body is a template on the set its
-// copy runs in, for a body that picks its vector width by the set.
+// copy runs in, for a body that picks its vector width by the set. ORBELLE_KERNEL_TEMPLATE
+// defines one that is a template itself, its head (`template <class Formula>`) given first, for
+// a scaffold that makes a kernel of each formula it is handed.
 #if defined(__x86_64__)
 #define ORBELLE_AVX2_TARGET gnu::target("avx2")
 #define ORBELLE_AVX512_TARGET \
   gnu::target("avx512f,avx512bw,avx512vl,avx512dq,prefer-vector-width=512")
-#define ORBELLE_KERNEL_COPIES(type, name, parameters, arguments, baseline, avx2, avx512)         \
-  [[gnu::noinline]] type name##InBaseline parameters { return baseline arguments; }              \
-  [[gnu::noinline, ORBELLE_AVX2_TARGET]] type name##InAvx2 parameters { return avx2 arguments; } \
-  [[gnu::noinline, ORBELLE_AVX512_TARGET]] type name##InAvx512 parameters {                      \
-    return avx512 arguments;                                                                     \
-  }                                                                                              \
-  inline type name parameters {                                                                  \
-    switch (ActiveKernelSet()) {                                                                 \
-      case KernelSet::kAvx512:                                                                   \
-        return name##InAvx512 arguments;                                                         \
-      case KernelSet::kAvx2:                                                                     \
-        return name##InAvx2 arguments;                                                           \
-      case KernelSet::kBaseline:                                                                 \
-        break;                                                                                   \
-    }                                                                                            \
-    return name##InBaseline arguments;                                                           \
+#define ORBELLE_KERNEL_COPIES(head, type, name, parameters, arguments, baseline, avx2, avx512) \
+  head [[gnu::noinline]] type name##InBaseline parameters { return baseline arguments; }       \
+  head [[gnu::noinline, ORBELLE_AVX2_TARGET]] type name##InAvx2 parameters {                   \
+    return avx2 arguments;                                                                     \
+  }                                                                                            \
+  head [[gnu::noinline, ORBELLE_AVX512_TARGET]] type name##InAvx512 parameters {               \
+    return avx512 arguments;                                                                   \
+  }                                                                                            \
+  head inline type name parameters {                                                           \
+    switch (ActiveKernelSet()) {                                                               \
+      case KernelSet::kAvx512:                                                                 \
+        return name##InAvx512 arguments;                                                       \
+      case KernelSet::kAvx2:                                                                   \
+        return name##InAvx2 arguments;                                                         \
+      case KernelSet::kBaseline:                                                               \
+        break;                                                                                 \
+    }                                                                                          \
+    return name##InBaseline arguments;                                                         \
   }
-#define ORBELLE_KERNEL(type, name, parameters, arguments)                                      \
-  [[gnu::always_inline]] inline type name##Body parameters;                                    \
-  ORBELLE_KERNEL_COPIES(type, name, parameters, arguments, name##Body, name##Body, name##Body) \
+#define ORBELLE_KERNEL(type, name, parameters, arguments)                                        \
+  [[gnu::always_inline]] inline type name##Body parameters;                                      \
+  ORBELLE_KERNEL_COPIES(, type, name, parameters, arguments, name##Body, name##Body, name##Body) \
   [[gnu::always_inline]] inline type name##Body parameters
-#define ORBELLE_KERNEL_PER_SET(type, name, parameters, arguments)                            \
-  template <KernelSet kSet>                                                                  \
-  [[gnu::always_inline]] inline type name##Body parameters;                                  \
-  ORBELLE_KERNEL_COPIES(type, name, parameters, arguments, name##Body<KernelSet::kBaseline>, \
-                        name##Body<KernelSet::kAvx2>, name##Body<KernelSet::kAvx512>)        \
-  template <KernelSet kSet>                                                                  \
+#define ORBELLE_KERNEL_TEMPLATE(head, type, name, parameters, arguments)                 \
+  head [[gnu::always_inline]] inline type name##Body parameters;                         \
+  ORBELLE_KERNEL_COPIES(head, type, name, parameters, arguments, name##Body, name##Body, \
+                        name##Body)                                                      \
+  head [[gnu::always_inline]] inline type name##Body parameters
+#define ORBELLE_KERNEL_PER_SET(type, name, parameters, arguments)                              \
+  template <KernelSet kSet>                                                                    \
+  [[gnu::always_inline]] inline type name##Body parameters;                                    \
+  ORBELLE_KERNEL_COPIES(, type, name, parameters, arguments, name##Body<KernelSet::kBaseline>, \
+                        name##Body<KernelSet::kAvx2>, name##Body<KernelSet::kAvx512>)          \
+  template <KernelSet kSet>                                                                    \
   [[gnu::always_inline]] inline type name##Body parameters
 #else
 #define ORBELLE_KERNEL(type, name, parameters, arguments) \
   [[gnu::always_inline]] inline type name parameters
+#define ORBELLE_KERNEL_TEMPLATE(head, type, name, parameters, arguments) \
+  head [[gnu::always_inline]] inline type name parameters
 #define ORBELLE_KERNEL_PER_SET(type, name, parameters, arguments)                    \
   template <KernelSet kSet>                                                          \
   [[gnu::always_inline]] inline type name##Body parameters;                          \
