@@ -5,8 +5,6 @@
 #include <QProcess>
 #include <QtTest>
 
-#include "PulseTeardownCheck.h"
-
 namespace {
 
 constexpr int kRunsPerMode = 3;
@@ -35,7 +33,7 @@ class PlaybackExitTest : public QObject {
       QVERIFY2(child.exitStatus() == QProcess::NormalExit, qPrintable("crashed: " + lastErrors));
       QVERIFY2(child.exitCode() == 0, qPrintable("failed: " + lastErrors));
       QVERIFY2(!errors.contains("Assertion"), qPrintable(lastErrors));
-      QVERIFY2(!errors.contains(kPulseTeardownRaceMark), qPrintable(lastErrors));
+      QVERIFY2(!errors.contains(ORBELLE_TEARDOWN_RACE_MARK), qPrintable(lastErrors));
     }
   }
 };

@@ -1,8 +1,6 @@
-// Watches for the teardown race: these definitions, exported by the program, stand in front of
-// libpulse's own for every library it loads, note who holds the mainloop's lock and whether its
-// thread runs, and pass each call on.
-#include "PulseTeardownCheck.h"
-
+// Watches for the teardown race that CMakeLists.txt describes: these definitions, exported by
+// the program, stand in front of libpulse's own for every library it loads, note who holds the
+// mainloop's lock and whether its thread runs, and pass each call on.
 #include <dlfcn.h>
 #include <unistd.h>
 
@@ -27,7 +25,7 @@ std::atomic<pa_threaded_mainloop*> g_runningLoop{nullptr};
 thread_local int t_locksHeld = 0;
 
 void Report(const char* call) {
-  const std::string line = std::string(kPulseTeardownRaceMark) + " " + call +
+  const std::string line = std::string(ORBELLE_TEARDOWN_RACE_MARK) + " " + call +
                            " outside the mainloop's thread without its lock\n";
   [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, line.data(), line.size());
 }
