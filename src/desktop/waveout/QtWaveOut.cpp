@@ -23,8 +23,8 @@ void StopAudioBeforeExit() {
   AudioSinkWaveOut::ReleaseAll();
 }
 
-// The stopped sinks are never destroyed: an answer of the server to one of them may still be
-// on its way, and the process ends before anything could read freed memory.
+// Neither the engine nor a retired sink is destroyed: an answer of the server to a sink may
+// still be on its way, and the process ends before anything could read freed memory.
 void LeaveWithoutAudioTeardown(int status) {
   std::cout.flush();
   std::cerr.flush();
