@@ -26,13 +26,7 @@ cmake --build build-asan -j"$jobs"
 # Qt and fontconfig keep caches for the life of the process, which LeakSanitizer would
 # report; the desktop tests run with every other check on.
 (cd build-asan && QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0 \
-  ctest --output-on-failure -j"$jobs" -L 'gui|playback' -E '^playback_exit$')
-# Slowed by the sanitizer, libpulse's own teardown under Qt 6.4.2's audio backend now and then
-# trips its assertion 'io_events_please_scan == 0' as a child exits mid-playback (about one
-# sanitizer run in five here, never in the plain suite, which runs this test as it stands). A
-# second try keeps that race from failing the run; a fault that shows every time still does.
-(cd build-asan && QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0 \
-  ctest --output-on-failure -R '^playback_exit$' --repeat until-pass:2)
+  ctest --output-on-failure -j"$jobs" -L 'gui|playback')
 
 step "fuzzers, ${fuzz_seconds} s each"
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -DORBELLE_BUILD_DESKTOP=OFF -DORBELLE_FUZZ=ON \

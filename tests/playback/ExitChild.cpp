@@ -20,12 +20,10 @@ void WaitForNotices(const RecordingListener& listener, size_t count) {
   while (listener.notices.size() < count) RunEventsFor(1);
 }
 
-}  // namespace
-
 // Modes: "playing" leaves while the sound plays, "stopped" after Stop, "ended" after the
 // sound has ended by itself, "at-once" right after Play, "replayed" after short sounds played
 // one after another, each stopped on its end notice as the dialog does.
-int main(int argc, char** argv) {
+int PlayAndReturn(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   if (argc != 2) return 2;
   const std::string_view mode = argv[1];
@@ -54,6 +52,9 @@ int main(int argc, char** argv) {
   } else if (mode != "at-once") {
     return 2;
   }
-  DrainAudioBeforeExit();
   return 0;
 }
+
+}  // namespace
+
+int main(int argc, char** argv) { LeaveWithoutAudioTeardown(PlayAndReturn(argc, argv)); }

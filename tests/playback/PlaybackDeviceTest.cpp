@@ -1,7 +1,8 @@
 // The real device against the test server's null sink: what is heard is exactly what was
-// built, refused formats are reported, and draining before exit silences everything.
+// built, refused formats are reported, and stopping before exit silences everything.
 #include <QtTest>
 
+#include "AudioTestMain.h"
 #include "PlaybackSupport.h"
 #include "waveout/QtWaveOut.h"
 
@@ -17,7 +18,6 @@ class PlaybackDeviceTest : public QObject {
 
  private slots:
   void initTestCase() { InstallQtWaveOut(); }
-  void cleanupTestCase() { DrainAudioBeforeExit(); }
 
   void heardIsBuilt_data() {
     QTest::addColumn<int>("bits");
@@ -88,7 +88,7 @@ class PlaybackDeviceTest : public QObject {
   }
 
   // Last, because it takes the device away and installs it again.
-  void drainSilencesAndForgetsListeners() {
+  void stopBeforeExitSilencesAndForgetsListeners() {
     MonitorCapture capture;
     QVERIFY(capture.Running());
     CWaveBuffer wave;
@@ -97,14 +97,14 @@ class PlaybackDeviceTest : public QObject {
     RecordingReporter reporter;
     QVERIFY(wave.Play(listener, reporter));
     QTest::qWait(300);
-    const int64_t drainedAt = capture.FramesReceived();
-    DrainAudioBeforeExit();
+    const int64_t stoppedAt = capture.FramesReceived();
+    StopAudioBeforeExit();
     wave.Stop();
     QVERIFY2(listener.notices.empty(), "a listener may be gone at exit: it must not be told");
     capture.RecordFurther(300);
     const std::vector<StereoFrame> heard = capture.Finish();
-    QVERIFY2(FirstSounding(heard) >= 0 && FirstSounding(heard) < drainedAt, "nothing played");
-    QCOMPARE_LE(LastSounding(heard), drainedAt + 100 * kFramesPerMs);
+    QVERIFY2(FirstSounding(heard) >= 0 && FirstSounding(heard) < stoppedAt, "nothing played");
+    QCOMPARE_LE(LastSounding(heard), stoppedAt + 100 * kFramesPerMs);
 
     QVERIFY(!wave.Play(listener, reporter));
     QCOMPARE(reporter.messages.back(),
@@ -113,5 +113,7 @@ class PlaybackDeviceTest : public QObject {
   }
 };
 
-QTEST_GUILESS_MAIN(PlaybackDeviceTest)
+int main(int argc, char** argv) {
+  LeaveWithoutAudioTeardown(RunAudioTest<QCoreApplication, PlaybackDeviceTest>(argc, argv));
+}
 #include "PlaybackDeviceTest.moc"

@@ -1,8 +1,10 @@
 // An effect dialog with the real device: the result plays as built, the dialog returns to its
 // Built state by itself when the sound has been heard, and Stop brings it back at once.
+#include <QApplication>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "AudioTestMain.h"
 #include "GuiTestSupport.h"
 #include "PlaybackSupport.h"
 #include "audio/GlobalWaves.h"
@@ -35,8 +37,6 @@ class PlaybackDialogTest : public QObject {
     MessageBoxReporter reporter;
     QVERIFY(PrepareResult(g_sourceWave, g_resultWave, reporter));
   }
-
-  void cleanupTestCase() { DrainAudioBeforeExit(); }
 
   void soundEndsAndDialogIsBuiltAgain() {
     RecordedMessages messages;
@@ -100,5 +100,7 @@ class PlaybackDialogTest : public QObject {
   QTemporaryDir m_folder;
 };
 
-QTEST_MAIN(PlaybackDialogTest)
+int main(int argc, char** argv) {
+  LeaveWithoutAudioTeardown(RunAudioTest<QApplication, PlaybackDialogTest>(argc, argv));
+}
 #include "PlaybackDialogTest.moc"

@@ -1,7 +1,7 @@
 // The program ends cleanly whenever it leaves: while playing, after Stop, after the end, right
-// after Play, or after playing again and again. Teardown faults in the audio stack are rare,
-// so each way is tried several times; one child at a time, since the server's notices to the
-// other children would add a fault of Qt's own at exit that no program can avoid.
+// after Play, or after playing again and again. The child tells of a teardown that races with
+// libpulse's own thread whether or not the race is lost this time; other teardown faults in the
+// audio stack are rare, so each way is tried several times.
 #include <QProcess>
 #include <QtTest>
 
@@ -28,10 +28,12 @@ class PlaybackExitTest : public QObject {
       QProcess child;
       child.start(ORBELLE_EXIT_CHILD_PATH, {mode});
       QVERIFY2(child.waitForFinished(10000), "the program hangs on the way out");
-      const QString errors = QString::fromLocal8Bit(child.readAllStandardError()).right(500);
-      QVERIFY2(child.exitStatus() == QProcess::NormalExit, qPrintable("crashed: " + errors));
-      QVERIFY2(child.exitCode() == 0, qPrintable("failed: " + errors));
-      QVERIFY2(!errors.contains("Assertion"), qPrintable(errors));
+      const QString errors = QString::fromLocal8Bit(child.readAllStandardError());
+      const QString lastErrors = errors.right(500);
+      QVERIFY2(child.exitStatus() == QProcess::NormalExit, qPrintable("crashed: " + lastErrors));
+      QVERIFY2(child.exitCode() == 0, qPrintable("failed: " + lastErrors));
+      QVERIFY2(!errors.contains("Assertion"), qPrintable(lastErrors));
+      QVERIFY2(!errors.contains(ORBELLE_TEARDOWN_RACE_MARK), qPrintable(lastErrors));
     }
   }
 };

@@ -2,6 +2,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "AudioTestMain.h"
 #include "PlaybackSupport.h"
 #include "waveout/QtWaveOut.h"
 
@@ -10,7 +11,6 @@ class PlaybackNoServerTest : public QObject {
 
  private slots:
   void initTestCase() { InstallQtWaveOut(); }
-  void cleanupTestCase() { DrainAudioBeforeExit(); }
 
   void playReportsAndNothingWaits() {
     CWaveBuffer wave;
@@ -32,14 +32,18 @@ class PlaybackNoServerTest : public QObject {
   }
 };
 
-int main(int argc, char** argv) {
-  // Whatever server the machine has, this process must not find one.
+namespace {
+
+// Whatever server the machine has, this process must not find one.
+int RunWithoutServer(int argc, char** argv) {
   QTemporaryDir emptyRuntime;
   qputenv("XDG_RUNTIME_DIR", emptyRuntime.path().toUtf8());
   qputenv("PULSE_SERVER", (emptyRuntime.path() + "/no-server").toUtf8());
-  QCoreApplication app(argc, argv);
-  PlaybackNoServerTest test;
-  return QTest::qExec(&test, argc, argv);
+  return RunAudioTest<QCoreApplication, PlaybackNoServerTest>(argc, argv);
 }
+
+}  // namespace
+
+int main(int argc, char** argv) { LeaveWithoutAudioTeardown(RunWithoutServer(argc, argv)); }
 
 #include "PlaybackNoServerTest.moc"

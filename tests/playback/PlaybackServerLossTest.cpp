@@ -4,6 +4,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "AudioTestMain.h"
 #include "PlaybackSupport.h"
 #include "waveout/QtWaveOut.h"
 
@@ -24,7 +25,7 @@ class PlaybackServerLossTest : public QObject {
  private slots:
   void initTestCase() { InstallQtWaveOut(); }
   void cleanupTestCase() {
-    DrainAudioBeforeExit();
+    StopAudioBeforeExit();
     RunServerScript("stop");
   }
 
@@ -52,15 +53,19 @@ class PlaybackServerLossTest : public QObject {
   }
 };
 
-int main(int argc, char** argv) {
+namespace {
+
+int RunWithOwnServer(int argc, char** argv) {
   QTemporaryDir parent(QDir::tempPath() + "/orbelle-loss-XXXXXX");
   g_runtimeDir = parent.path() + "/run";
   qputenv("XDG_RUNTIME_DIR", g_runtimeDir.toUtf8());
   qputenv("PULSE_SERVER", ("unix:" + g_runtimeDir + "/pulse/native").toUtf8());
   if (!RunServerScript("start")) return 1;
-  QCoreApplication app(argc, argv);
-  PlaybackServerLossTest test;
-  return QTest::qExec(&test, argc, argv);
+  return RunAudioTest<QCoreApplication, PlaybackServerLossTest>(argc, argv);
 }
+
+}  // namespace
+
+int main(int argc, char** argv) { LeaveWithoutAudioTeardown(RunWithOwnServer(argc, argv)); }
 
 #include "PlaybackServerLossTest.moc"

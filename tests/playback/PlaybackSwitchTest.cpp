@@ -2,6 +2,7 @@
 // switch and the second one from the same position on, without a gap or a repeat longer than
 // the sink's period, the heard position runs on across it, and the end comes once. A second
 // result that ends before the position reached ends the playback.
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -9,6 +10,7 @@
 #include <QtTest>
 #include <cstdlib>
 
+#include "AudioTestMain.h"
 #include "GuiTestSupport.h"
 #include "PlaybackSupport.h"
 #include "audio/GlobalWaves.h"
@@ -59,8 +61,6 @@ class PlaybackSwitchTest : public QObject {
     MessageBoxReporter reporter;
     QVERIFY(PrepareResult(g_sourceWave, g_resultWave, reporter));
   }
-
-  void cleanupTestCase() { DrainAudioBeforeExit(); }
 
   // Inverting the left side, then the right: every frame of the second result differs from the
   // first's at the same position. The render takes half a second. A busy machine can hold up
@@ -191,5 +191,7 @@ class PlaybackSwitchTest : public QObject {
   QTemporaryDir m_folder;
 };
 
-QTEST_MAIN(PlaybackSwitchTest)
+int main(int argc, char** argv) {
+  LeaveWithoutAudioTeardown(RunAudioTest<QApplication, PlaybackSwitchTest>(argc, argv));
+}
 #include "PlaybackSwitchTest.moc"

@@ -3,6 +3,7 @@
 #include <QtTest>
 #include <algorithm>
 
+#include "AudioTestMain.h"
 #include "PlaybackSupport.h"
 #include "waveout/QtWaveOut.h"
 
@@ -21,7 +22,6 @@ class PlaybackTimingTest : public QObject {
 
  private slots:
   void initTestCase() { InstallQtWaveOut(); }
-  void cleanupTestCase() { DrainAudioBeforeExit(); }
 
   // Twice in a row, so that a device that only works once is caught too.
   void endIsToldOnceWhenHeard_data() {
@@ -127,5 +127,7 @@ class PlaybackTimingTest : public QObject {
   }
 };
 
-QTEST_GUILESS_MAIN(PlaybackTimingTest)
+int main(int argc, char** argv) {
+  LeaveWithoutAudioTeardown(RunAudioTest<QCoreApplication, PlaybackTimingTest>(argc, argv));
+}
 #include "PlaybackTimingTest.moc"

@@ -7,18 +7,26 @@
 #include "render/RenderThreads.h"
 #include "waveout/QtWaveOut.h"
 
-int main(int argc, char* argv[]) {
-  // Past a file-size limit the default action kills the program mid-save, leaving its temporary
-  // file; ignored, the write fails and Save cleans up and says so.
-  std::signal(SIGXFSZ, SIG_IGN);
-  SetRenderThreads(EnvironmentThreadCount());
+namespace {
+
+// The application object goes before the program leaves, so that what it hands on at its end
+// (the clipboard's text to the desktop's keeper of it) is not lost.
+int RunProgram(int argc, char* argv[]) {
   QApplication application(argc, argv);
   // Wayland desktops find the program's entry, and so its icon, by this name.
   QGuiApplication::setDesktopFileName(QStringLiteral("orbelle"));
   InstallQtWaveOut();
   CEffectApp effectApp;
   if (HelpSelfCheckRequested()) return RunHelpSelfCheck(effectApp);
-  const int status = effectApp.Run();
-  DrainAudioBeforeExit();
-  return status;
+  return effectApp.Run();
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  // Past a file-size limit the default action kills the program mid-save, leaving its temporary
+  // file; ignored, the write fails and Save cleans up and says so.
+  std::signal(SIGXFSZ, SIG_IGN);
+  SetRenderThreads(EnvironmentThreadCount());
+  LeaveWithoutAudioTeardown(RunProgram(argc, argv));
 }

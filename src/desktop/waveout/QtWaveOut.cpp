@@ -1,46 +1,33 @@
-// Installs the QAudioSink device and takes it down cleanly before the program ends.
+// Installs the QAudioSink device and takes it down before the program ends.
 #include "waveout/QtWaveOut.h"
 
 #include <QCoreApplication>
-#include <QEventLoop>
-#include <QTimer>
-#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
 #include <memory>
 
 #include "waveout/AudioSinkWaveOut.h"
-#include "waveout/RetiredSinks.h"
-
-namespace {
-
-// Qt 6.4 can crash in libpulse when a sink is torn down while the server still has answers
-// for it; once the streams are stopped, this is ample time for those answers to arrive.
-constexpr std::chrono::milliseconds kSettleTime{100};
-
-void ReleaseEverySink() {
-  AudioSinkWaveOut::ReleaseAll();
-  DestroyRetiredSinks();
-}
-
-}  // namespace
 
 void InstallQtWaveOut() {
   SetWaveOutFactory([] { return std::make_unique<AudioSinkWaveOut>(); });
-  // A last line of defence for a program that forgets DrainAudioBeforeExit: no sink may
-  // outlive the application object.
   static bool postRoutineAdded = false;
   if (!postRoutineAdded) {
-    qAddPostRoutine(&ReleaseEverySink);
+    qAddPostRoutine(&StopAudioBeforeExit);
     postRoutineAdded = true;
   }
 }
 
-void DrainAudioBeforeExit() {
+void StopAudioBeforeExit() {
   SetWaveOutFactory(nullptr);
   AudioSinkWaveOut::ReleaseAll();
-  if (QCoreApplication::instance() != nullptr) {
-    QEventLoop loop;
-    QTimer::singleShot(kSettleTime, &loop, &QEventLoop::quit);
-    loop.exec();
-  }
-  DestroyRetiredSinks();
+}
+
+// Neither the engine nor a retired sink is destroyed: an answer of the server to a sink may
+// still be on its way, and the process ends before anything could read freed memory.
+void LeaveWithoutAudioTeardown(int status) {
+  std::cout.flush();
+  std::cerr.flush();
+  std::fflush(nullptr);
+  std::_Exit(status);
 }

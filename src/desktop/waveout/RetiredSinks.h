@@ -6,9 +6,6 @@
 #include <QAudioSink>
 #include <memory>
 
-// Stops sink and destroys it a little later, from the event loop.
+// Stops sink and destroys it a little later, from the event loop; one still waiting when the
+// program ends is never destroyed.
 void RetireSink(std::unique_ptr<QAudioSink> sink);
-
-// Destroys every retired sink now: for the end of the program, after the caller has let the
-// server answer.
-void DestroyRetiredSinks();
