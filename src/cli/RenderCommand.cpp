@@ -8,11 +8,11 @@
 #include <string>
 #include <string_view>
 
-#include "audio/GlobalWaves.h"
 #include "audio/LoadMessages.h"
 #include "audio/Reporter.h"
 #include "audio/ResultPreparation.h"
 #include "audio/RiffReader.h"
+#include "audio/WaveBuffer.h"
 #include "cli/SystemReasons.h"
 #include "effects/RenderStep.h"
 #include "language/Language.h"

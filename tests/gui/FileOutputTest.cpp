@@ -13,9 +13,9 @@
 
 #include "FakeWaveOut.h"
 #include "GuiTestSupport.h"
-#include "audio/GlobalWaves.h"
 #include "audio/ResultPreparation.h"
 #include "dialogs/EffectDialogs.h"
+#include "dialogs/GlobalWaves.h"
 #include "effects/EffectRegistry.h"
 #include "effects/PhaseInvert.h"
 #include "effects/WideSpace.h"

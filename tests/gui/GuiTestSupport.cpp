@@ -15,10 +15,10 @@
 
 #include "FakeWaveOut.h"
 #include "Files.h"
-#include "audio/GlobalWaves.h"
 #include "audio/ResultPreparation.h"
 #include "audio/WaveBuffer.h"
 #include "dialogs/EffectDlg.h"
+#include "dialogs/GlobalWaves.h"
 #include "platform/Application.h"
 #include "platform/Dialog.h"
 #include "platform/MessageBox.h"

@@ -20,10 +20,10 @@
 
 #include "FakeWaveOut.h"
 #include "GuiTestSupport.h"
-#include "audio/GlobalWaves.h"
 #include "audio/ResultPreparation.h"
 #include "chart/TimeChart.h"
 #include "dialogs/EffectDialogs.h"
+#include "dialogs/GlobalWaves.h"
 #include "effects/EffectRegistry.h"
 #include "platform/MessageBox.h"
 #include "templates/EffectDialogTable.h"

@@ -17,9 +17,9 @@
 #include <map>
 
 #include "GuiTestSupport.h"
-#include "audio/GlobalWaves.h"
 #include "audio/ResultPreparation.h"
 #include "dialogs/EffectDlg.h"
+#include "dialogs/GlobalWaves.h"
 #include "effects/PhaseInvert.h"
 #include "platform/MessageBox.h"
 

@@ -8,9 +8,9 @@
 
 #include "FakeWaveOut.h"
 #include "GuiTestSupport.h"
-#include "audio/GlobalWaves.h"
 #include "audio/ResultPreparation.h"
 #include "dialogs/EffectDialogs.h"
+#include "dialogs/GlobalWaves.h"
 #include "dialogs/SliderValues.h"
 #include "effects/EffectRegistry.h"
 #include "platform/MessageBox.h"

@@ -11,9 +11,9 @@
 
 #include "FakeWaveOut.h"
 #include "GuiTestSupport.h"
-#include "audio/GlobalWaves.h"
 #include "audio/ResultPreparation.h"
 #include "dialogs/EffectDlg.h"
+#include "dialogs/GlobalWaves.h"
 #include "effects/Surround.h"
 #include "effects/WideSpace.h"
 #include "platform/MessageBox.h"

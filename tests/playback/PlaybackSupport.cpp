@@ -6,8 +6,6 @@
 #include <sstream>
 #include <unordered_map>
 
-#include "audio/GlobalWaves.h"
-
 namespace {
 
 int16_t WidenedSample(const CWaveBuffer& wave, uint32_t frame, int channel) {
@@ -48,11 +46,12 @@ void BuildTestSound(CWaveBuffer& wave, int bits, uint32_t rate, int leadMs, int 
   }
 }
 
-bool LoadTestSoundAsSource(const std::string& path, uint32_t rate, int leadMs, int soundMs) {
+bool LoadTestSoundAsSource(CWaveBuffer& source, const std::string& path, uint32_t rate, int leadMs,
+                           int soundMs) {
   CWaveBuffer sound;
   BuildTestSound(sound, 16, rate, leadMs, soundMs);
   RecordingReporter reporter;
-  return sound.Save(path, reporter) && g_sourceWave.Load(path).Loaded();
+  return sound.Save(path, reporter) && source.Load(path).Loaded();
 }
 
 int64_t LengthUs(const CWaveBuffer& wave) {

@@ -11,9 +11,9 @@
 
 #include "GuiTestSupport.h"
 #include "PlaybackSupport.h"
-#include "audio/GlobalWaves.h"
 #include "audio/ResultPreparation.h"
 #include "dialogs/EffectDlg.h"
+#include "dialogs/GlobalWaves.h"
 #include "effects/PhaseInvert.h"
 #include "platform/MessageBox.h"
 #include "templates/EffectDialogTable.h"
@@ -55,7 +55,8 @@ class PlaybackSwitchTest : public QObject {
                                               DialogFactsOf(kPhaseInvertEffect));
     InstallQtWaveOut();
     QVERIFY(m_folder.isValid());
-    QVERIFY(LoadTestSoundAsSource(m_folder.filePath("source.wav").toStdString(), 44100, 100, 3000));
+    QVERIFY(LoadTestSoundAsSource(g_sourceWave, m_folder.filePath("source.wav").toStdString(),
+                                  44100, 100, 3000));
     MessageBoxReporter reporter;
     QVERIFY(PrepareResult(g_sourceWave, g_resultWave, reporter));
   }

@@ -9,10 +9,10 @@
 #include <QUrl>
 
 #include "app/AboutDlg.h"
-#include "audio/GlobalWaves.h"
 #include "audio/LoadMessages.h"
 #include "audio/ResultPreparation.h"
 #include "dialogs/EffectDialogs.h"
+#include "dialogs/GlobalWaves.h"
 #include "dialogs/WaveFileDialogs.h"
 #include "effects/EffectRegistry.h"
 #include "platform/Application.h"

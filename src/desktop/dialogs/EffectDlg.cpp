@@ -8,9 +8,9 @@
 #include <QShortcut>
 #include <QSlider>
 
-#include "audio/GlobalWaves.h"
 #include "audio/ResultPreparation.h"
 #include "dialogs/BackgroundRender.h"
+#include "dialogs/GlobalWaves.h"
 #include "dialogs/RenderCommandLine.h"
 #include "dialogs/SliderValues.h"
 #include "dialogs/WaveFileDialogs.h"
