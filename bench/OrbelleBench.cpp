@@ -41,6 +41,7 @@
 #include "audio/Reporter.h"
 #include "audio/ResultPreparation.h"
 #include "effects/EffectRegistry.h"
+#include "effects/RenderStep.h"
 #include "render/RenderThreads.h"
 #include "render/UsableCores.h"
 

@@ -8,7 +8,6 @@
 #include <string>
 #include <string_view>
 
-#include "audio/LoadMessages.h"
 #include "audio/Reporter.h"
 #include "audio/ResultPreparation.h"
 #include "audio/RiffReader.h"
@@ -16,6 +15,7 @@
 #include "cli/SystemReasons.h"
 #include "effects/RenderStep.h"
 #include "language/Language.h"
+#include "messages/LoadMessages.h"
 #include "render/RenderContext.h"
 #include "render/RenderThreads.h"
 #include "stream/StreamFile.h"

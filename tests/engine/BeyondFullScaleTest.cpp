@@ -9,11 +9,11 @@
 #include "RecordingReporter.h"
 #include "ShellCommand.h"
 #include "TestSupport.h"
-#include "audio/LoadMessages.h"
 #include "audio/WaveBuffer.h"
 #include "effects/EffectRegistry.h"
 #include "effects/RenderStep.h"
 #include "language/Language.h"
+#include "messages/LoadMessages.h"
 #include "render/RenderContext.h"
 #include "stream/StreamFile.h"
 

@@ -9,8 +9,8 @@
 #include <random>
 
 #include "TestSupport.h"
-#include "audio/LoadMessages.h"
 #include "audio/WaveHeader.h"
+#include "messages/LoadMessages.h"
 
 namespace {
 

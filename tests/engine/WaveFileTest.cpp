@@ -13,10 +13,10 @@
 #include <thread>
 
 #include "TestSupport.h"
-#include "audio/LoadMessages.h"
 #include "audio/ResultPreparation.h"
 #include "audio/WaveBuffer.h"
 #include "language/Language.h"
+#include "messages/LoadMessages.h"
 
 namespace {
 

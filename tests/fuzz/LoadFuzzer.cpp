@@ -4,9 +4,9 @@
 #include <cstring>
 
 #include "FuzzSupport.h"
-#include "audio/LoadMessages.h"
 #include "audio/ResultPreparation.h"
 #include "audio/WaveBuffer.h"
+#include "messages/LoadMessages.h"
 
 namespace {
 

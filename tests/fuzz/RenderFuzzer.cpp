@@ -16,6 +16,7 @@
 #include "audio/WaveBuffer.h"
 #include "chart/TimeChart.h"
 #include "effects/EffectRegistry.h"
+#include "effects/RenderStep.h"
 #include "stream/StreamFile.h"
 
 namespace {

@@ -27,6 +27,7 @@
 #include "dialogs/GlobalWaves.h"
 #include "effects/HallEcho.h"
 #include "effects/PitchSplit.h"
+#include "effects/RenderStep.h"
 #include "effects/StreetEcho.h"
 #include "effects/WideSpace.h"
 #include "templates/EffectDialogTable.h"

@@ -18,6 +18,7 @@
 #include "dialogs/GlobalWaves.h"
 #include "effects/EffectRegistry.h"
 #include "effects/PhaseInvert.h"
+#include "effects/RenderStep.h"
 #include "effects/WideSpace.h"
 #include "platform/MessageBox.h"
 

@@ -19,6 +19,7 @@
 #include "audio/WaveBuffer.h"
 #include "dialogs/EffectDlg.h"
 #include "dialogs/GlobalWaves.h"
+#include "effects/RenderStep.h"
 #include "platform/Application.h"
 #include "platform/Dialog.h"
 #include "platform/MessageBox.h"

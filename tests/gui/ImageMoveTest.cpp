@@ -12,6 +12,7 @@
 #include "dialogs/GlobalWaves.h"
 #include "dialogs/ImageMoveDlg.h"
 #include "effects/ImageMove.h"
+#include "effects/RenderStep.h"
 #include "platform/MessageBox.h"
 
 namespace {

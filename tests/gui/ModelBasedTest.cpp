@@ -25,6 +25,7 @@
 #include "dialogs/EffectDialogs.h"
 #include "dialogs/GlobalWaves.h"
 #include "effects/EffectRegistry.h"
+#include "effects/RenderStep.h"
 #include "platform/MessageBox.h"
 #include "templates/EffectDialogTable.h"
 

@@ -21,6 +21,7 @@
 #include "dialogs/EffectDlg.h"
 #include "dialogs/GlobalWaves.h"
 #include "effects/PhaseInvert.h"
+#include "effects/RenderStep.h"
 #include "platform/MessageBox.h"
 
 namespace {

@@ -13,6 +13,7 @@
 #include "dialogs/GlobalWaves.h"
 #include "dialogs/SliderValues.h"
 #include "effects/EffectRegistry.h"
+#include "effects/RenderStep.h"
 #include "platform/MessageBox.h"
 
 namespace {

@@ -14,6 +14,7 @@
 #include "audio/ResultPreparation.h"
 #include "dialogs/EffectDlg.h"
 #include "dialogs/GlobalWaves.h"
+#include "effects/RenderStep.h"
 #include "effects/Surround.h"
 #include "effects/WideSpace.h"
 #include "platform/MessageBox.h"

@@ -8,6 +8,7 @@
 #include "audio/ResultPreparation.h"
 #include "dialogs/EffectDlg.h"
 #include "dialogs/GlobalWaves.h"
+#include "effects/RenderStep.h"
 #include "effects/WideSpace.h"
 #include "platform/MessageBox.h"
 #include "waveout/QtWaveOut.h"

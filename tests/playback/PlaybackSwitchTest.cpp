@@ -15,6 +15,7 @@
 #include "dialogs/EffectDlg.h"
 #include "dialogs/GlobalWaves.h"
 #include "effects/PhaseInvert.h"
+#include "effects/RenderStep.h"
 #include "platform/MessageBox.h"
 #include "templates/EffectDialogTable.h"
 #include "waveout/QtWaveOut.h"

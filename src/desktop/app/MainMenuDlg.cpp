@@ -9,12 +9,13 @@
 #include <QUrl>
 
 #include "app/AboutDlg.h"
-#include "audio/LoadMessages.h"
 #include "audio/ResultPreparation.h"
 #include "dialogs/EffectDialogs.h"
 #include "dialogs/GlobalWaves.h"
 #include "dialogs/WaveFileDialogs.h"
 #include "effects/EffectRegistry.h"
+#include "effects/RenderStep.h"
+#include "messages/LoadMessages.h"
 #include "platform/Application.h"
 #include "platform/DialogControls.h"
 #include "platform/MessageBox.h"

@@ -15,6 +15,7 @@
 #include "dialogs/SliderValues.h"
 #include "dialogs/WaveFileDialogs.h"
 #include "effects/RenderStep.h"
+#include "messages/ResultMessages.h"
 #include "platform/MessageBox.h"
 #include "platform/WaitCursor.h"
 #include "soundview/SoundViewWindow.h"

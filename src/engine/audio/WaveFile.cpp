@@ -5,16 +5,16 @@
 #include <cstring>
 #include <vector>
 
-#include "audio/FileMap.h"
 #include "audio/FullScaleCount.h"
 #include "audio/LoadResult.h"
 #include "audio/Reporter.h"
 #include "audio/ResultPreparation.h"
 #include "audio/RiffReader.h"
-#include "audio/TargetFile.h"
 #include "audio/WaveBuffer.h"
 #include "audio/WaveHeader.h"
 #include "audio/WaveLayout.h"
+#include "files/FileMap.h"
+#include "files/TargetFile.h"
 #include "language/Language.h"
 
 std::string CannotWriteText(const std::string& path) {

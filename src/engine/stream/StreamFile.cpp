@@ -17,6 +17,7 @@
 #include "audio/RiffReader.h"
 #include "audio/WaveBuffer.h"
 #include "audio/WaveLayout.h"
+#include "messages/ResultMessages.h"
 #include "stream/MemoryBudget.h"
 
 namespace {

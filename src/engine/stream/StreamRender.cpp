@@ -22,6 +22,7 @@
 #include "audio/WaveBuffer.h"
 #include "audio/WaveHeader.h"
 #include "effects/RenderStep.h"
+#include "messages/ResultMessages.h"
 
 namespace {
 

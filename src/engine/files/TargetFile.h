@@ -13,7 +13,7 @@
 #include <optional>
 #include <string>
 
-#include "audio/PendingTemporary.h"
+#include "files/PendingTemporary.h"
 
 // Reasons beyond errno's values, for what can never take a result: the message names it.
 inline constexpr int kTargetIsSocket = 0x10001;

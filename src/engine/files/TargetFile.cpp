@@ -2,7 +2,7 @@
 // a name only when complete; devices, pipes and sockets written straight through; the rest
 // refused. Every path is opened as open(2) opens it, so the kernel's rules for links and
 // permissions hold here too.
-#include "audio/TargetFile.h"
+#include "files/TargetFile.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -23,7 +23,7 @@
 #include <random>
 #include <vector>
 
-#include "audio/PendingTemporary.h"
+#include "files/PendingTemporary.h"
 #include "language/Language.h"
 
 namespace {
