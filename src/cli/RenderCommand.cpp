@@ -11,7 +11,7 @@
 #include "audio/Reporter.h"
 #include "audio/ResultPreparation.h"
 #include "audio/RiffReader.h"
-#include "audio/WaveBuffer.h"
+#include "audio/WaveFile.h"
 #include "cli/SystemReasons.h"
 #include "effects/RenderStep.h"
 #include "language/Language.h"

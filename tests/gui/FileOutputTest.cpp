@@ -14,6 +14,7 @@
 #include "FakeWaveOut.h"
 #include "GuiTestSupport.h"
 #include "audio/ResultPreparation.h"
+#include "audio/WaveFile.h"
 #include "dialogs/EffectDialogs.h"
 #include "dialogs/GlobalWaves.h"
 #include "effects/EffectRegistry.h"
@@ -260,7 +261,7 @@ class FileOutputTest : public QObject {
   static void LoadSource(const QString& path) {
     InstallFakeWaveOut();
     MessageBoxReporter reporter;
-    QVERIFY(g_sourceWave.Load(path.toStdString()).Loaded());
+    QVERIFY(LoadWave(g_sourceWave, path.toStdString()).Loaded());
     QVERIFY(PrepareResult(g_sourceWave, g_resultWave, reporter));
   }
 

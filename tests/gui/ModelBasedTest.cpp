@@ -21,6 +21,7 @@
 #include "FakeWaveOut.h"
 #include "GuiTestSupport.h"
 #include "audio/ResultPreparation.h"
+#include "audio/WaveFile.h"
 #include "chart/TimeChart.h"
 #include "dialogs/EffectDialogs.h"
 #include "dialogs/GlobalWaves.h"
@@ -302,7 +303,7 @@ class RestlessUser {
     Log(QString("open the dialog on the %1 source").arg(m_source->name));
     InstallFakeWaveOut();
     MessageBoxReporter reporter;
-    if (!g_sourceWave.Load(SourcePath(source).toStdString()).Loaded() ||
+    if (!LoadWave(g_sourceWave, SourcePath(source).toStdString()).Loaded() ||
         !PrepareResult(g_sourceWave, g_resultWave, reporter)) {
       Fail("the source did not load");
       return;
@@ -439,7 +440,7 @@ class RestlessUser {
     RenderContext context{reporter};
     if (!PrepareResult(g_sourceWave, result, reporter) ||
         !m_effect.render(g_sourceWave, result, m_model.built, context) ||
-        !result.Save(m_referencePath.toStdString(), reporter)) {
+        !SaveWave(result, m_referencePath.toStdString(), reporter)) {
       Fail("the engine did not render the reference");
     }
     m_reference = ReadWholeFile(m_referencePath);

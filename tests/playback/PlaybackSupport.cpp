@@ -6,6 +6,8 @@
 #include <sstream>
 #include <unordered_map>
 
+#include "audio/WaveFile.h"
+
 namespace {
 
 int16_t WidenedSample(const CWaveBuffer& wave, uint32_t frame, int channel) {
@@ -51,7 +53,7 @@ bool LoadTestSoundAsSource(CWaveBuffer& source, const std::string& path, uint32_
   CWaveBuffer sound;
   BuildTestSound(sound, 16, rate, leadMs, soundMs);
   RecordingReporter reporter;
-  return sound.Save(path, reporter) && source.Load(path).Loaded();
+  return SaveWave(sound, path, reporter) && LoadWave(source, path).Loaded();
 }
 
 int64_t LengthUs(const CWaveBuffer& wave) {

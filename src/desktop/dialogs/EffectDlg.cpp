@@ -9,6 +9,7 @@
 #include <QSlider>
 
 #include "audio/ResultPreparation.h"
+#include "audio/WaveFile.h"
 #include "dialogs/BackgroundRender.h"
 #include "dialogs/GlobalWaves.h"
 #include "dialogs/RenderCommandLine.h"
@@ -265,7 +266,7 @@ void CEffectDlg::OnFileOutput() {
   const std::optional<std::string> path = AskWaveFileToSave();
   if (!path) return;
   MessageBoxReporter reporter;
-  if (g_resultWave.Save(*path, reporter)) {
+  if (SaveWave(g_resultWave, *path, reporter)) {
     m_resultUnsaved = false;
     m_savedPath = *path;
     SoundViewNow().SetResultName(QFileInfo(QString::fromStdString(*path)).fileName());

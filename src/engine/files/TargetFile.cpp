@@ -543,12 +543,6 @@ bool WriteTargetFile(const std::string& path, std::initializer_list<ByteRun> run
   return writer.Open(path) && WriteRuns(writer, runs) && writer.Commit();
 }
 
-bool WriteToDescriptor(int fd, std::initializer_list<ByteRun> runs) {
-  TargetWriter writer;
-  writer.OpenDescriptor(fd);
-  return WriteRuns(writer, runs);
-}
-
 bool TargetWriter::CanRewrite() const {
   struct stat info {};
   const int flags = m_fd < 0 ? -1 : fcntl(m_fd, F_GETFL);

@@ -31,10 +31,6 @@ struct ByteRun {
 // saying why, when it cannot; a regular file then keeps what it held and no file is left behind.
 bool WriteTargetFile(const std::string& path, std::initializer_list<ByteRun> runs);
 
-// Writes the runs, in order, to an open descriptor in one pass; false with errno on failure. A
-// reader that has gone away is a failed write, not the end of the program.
-bool WriteToDescriptor(int fd, std::initializer_list<ByteRun> runs);
-
 // A target written a run at a time, as WriteTargetFile writes it whole: opened, written in
 // order, then committed. Destroyed before Commit, it leaves a regular file as it was and no
 // file behind. Write may run on another thread than Open and Commit, one at a time.
