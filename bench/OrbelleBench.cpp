@@ -40,7 +40,9 @@
 #include "StreamBench.h"
 #include "audio/Reporter.h"
 #include "audio/ResultPreparation.h"
+#include "audio/WaveFile.h"
 #include "effects/EffectRegistry.h"
+#include "effects/RenderStep.h"
 #include "render/RenderThreads.h"
 #include "render/UsableCores.h"
 
@@ -236,7 +238,7 @@ void BenchFiles(const Options& options, const CWaveBuffer& source) {
     // Each run writes a new file, so no run pays for dropping the last one's pages.
     const auto removeSaved = [&] { std::filesystem::remove(saved); };
     const auto removePlain = [&] { std::filesystem::remove(plain); };
-    const double save = BestSeconds(removeSaved, [&] { return source.Save(saved, reporter); });
+    const double save = BestSeconds(removeSaved, [&] { return SaveWave(source, saved, reporter); });
     // The bytes Save wrote, written again by the plainest means.
     const std::vector<uint8_t> saving = [&] {
       std::FILE* f = std::fopen(saved.c_str(), "rb");
@@ -256,9 +258,9 @@ void BenchFiles(const Options& options, const CWaveBuffer& source) {
     PrintRow("  plain write + fsync", 1, writeSync, source.FrameCount(), "write", write);
   }
   if (Wanted(options.words, "load")) {
-    if (!std::filesystem::exists(saved)) source.Save(saved, reporter);
+    if (!std::filesystem::exists(saved)) SaveWave(source, saved, reporter);
     CWaveBuffer loaded;
-    const double load = BestSeconds([] {}, [&] { return loaded.Load(saved).Loaded(); });
+    const double load = BestSeconds([] {}, [&] { return LoadWave(loaded, saved).Loaded(); });
     const double read = BestSeconds([] {}, [&] { return ReadFile(saved); });
     PrintRow("Load 16-bit stereo", 1, load, source.FrameCount(), "read", read);
   }

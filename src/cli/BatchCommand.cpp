@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <charconv>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -22,6 +21,7 @@
 #include "cli/CommandLine.h"
 #include "cli/RenderCommand.h"
 #include "language/Language.h"
+#include "render/CountParsing.h"
 #include "render/RenderThreads.h"
 #include "render/UsableCores.h"
 
@@ -41,11 +41,6 @@ struct BatchRequest {
 
 std::string NeedsFolder() {
   return InProgramLanguage("--output-dir にはフォルダーが必要です", "--output-dir needs a folder");
-}
-
-bool ParseJobs(std::string_view text, unsigned& jobs) {
-  const auto [end, status] = std::from_chars(text.data(), text.data() + text.size(), jobs);
-  return status == std::errc() && end == text.data() + text.size() && jobs >= 1 && jobs <= kMaxJobs;
 }
 
 // Splits the batch options and the sources from the parameters, which the single form's
@@ -83,7 +78,7 @@ bool ParseBatch(const std::vector<std::string>& arguments, BatchRequest& request
         return false;
       }
       const std::string text = argument == "-j" ? arguments[++i] : argument.substr(2);
-      if (!ParseJobs(text, request.jobs)) {
+      if (!ParseCount(text, kMaxJobs, request.jobs)) {
         error = InProgramLanguage("-j は 1..", "-j must be 1..") + std::to_string(kMaxJobs) +
                 InProgramLanguage("、'", ", not '") + text +
                 InProgramLanguage("' は使えません", "'");

@@ -8,14 +8,14 @@
 #include <string>
 #include <string_view>
 
-#include "audio/GlobalWaves.h"
-#include "audio/LoadMessages.h"
 #include "audio/Reporter.h"
 #include "audio/ResultPreparation.h"
 #include "audio/RiffReader.h"
+#include "audio/WaveFile.h"
 #include "cli/SystemReasons.h"
 #include "effects/RenderStep.h"
 #include "language/Language.h"
+#include "messages/LoadMessages.h"
 #include "render/RenderContext.h"
 #include "render/RenderThreads.h"
 #include "stream/StreamFile.h"

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "audio/TargetFile.h"
+#include "files/TargetFile.h"
 #include "language/Language.h"
 
 void SpeakProgramLanguageInSystemReasons() {

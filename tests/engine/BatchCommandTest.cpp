@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "TestSupport.h"
+#include "audio/WaveFile.h"
 
 namespace {
 
@@ -46,7 +47,7 @@ class BatchCommandTest : public ::testing::Test {
       FillWave(wave, shape.channels, shape.rate, shape.bits, samples);
       RecordingReporter reporter;
       const std::string path = folder.Path("source" + std::to_string(i) + ".wav");
-      ASSERT_TRUE(wave.Save(path, reporter));
+      ASSERT_TRUE(SaveWave(wave, path, reporter));
       sources.push_back(path);
     }
   }
@@ -261,7 +262,7 @@ TEST_F(BatchCommandTest, ChildrenEndWithTheBatch) {
   FillWave(wave, 2, 44100, 16, samples);
   RecordingReporter reporter;
   const std::string longSources[] = {folder.Path("long0.wav"), folder.Path("long1.wav")};
-  for (const std::string& path : longSources) ASSERT_TRUE(wave.Save(path, reporter));
+  for (const std::string& path : longSources) ASSERT_TRUE(SaveWave(wave, path, reporter));
   // Orphans come back to this process, which can then wait for them.
   ASSERT_EQ(prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
   for (const int signal : {SIGKILL, SIGTERM}) {

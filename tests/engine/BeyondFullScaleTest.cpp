@@ -9,11 +9,12 @@
 #include "RecordingReporter.h"
 #include "ShellCommand.h"
 #include "TestSupport.h"
-#include "audio/LoadMessages.h"
 #include "audio/WaveBuffer.h"
+#include "audio/WaveFile.h"
 #include "effects/EffectRegistry.h"
 #include "effects/RenderStep.h"
 #include "language/Language.h"
+#include "messages/LoadMessages.h"
 #include "render/RenderContext.h"
 #include "stream/StreamFile.h"
 
@@ -118,8 +119,8 @@ TEST_F(BeyondFullScaleTest, LoadAndStreamCountExactlyTheSamplesBeyondFullScale) 
       const std::string path = folder.Path("float.wav");
       WriteFileBytes(path, file);
       CWaveBuffer wave;
-      EXPECT_EQ(wave.LoadFromMemory(file.data(), file.size()).beyondFullScale, beyond);
-      EXPECT_EQ(wave.Load(path).beyondFullScale, beyond);
+      EXPECT_EQ(LoadWaveFromMemory(wave, file.data(), file.size()).beyondFullScale, beyond);
+      EXPECT_EQ(LoadWave(wave, path).beyondFullScale, beyond);
       EXPECT_EQ(wave.BeyondFullScaleOnLoad(), beyond);
       ASSERT_EQ(wave.FrameCount(), frames);
       for (const char* name : {"phase-invert", "pitch-split", "hall-echo"}) {

@@ -9,6 +9,7 @@
 
 #include "RenderRun.h"
 #include "TestSupport.h"
+#include "audio/WaveFile.h"
 #include "cli/CommandLine.h"
 #include "cli/EffectTexts.h"
 #include "cli/RenderCommand.h"
@@ -24,9 +25,9 @@ class CommandLineTest : public ::testing::Test {
     CWaveBuffer wave;
     FillWave(wave, 2, 8000, 16, std::vector<int32_t>(2 * 800, 1200));
     RecordingReporter reporter;
-    ASSERT_TRUE(wave.Save(stereo, reporter));
+    ASSERT_TRUE(SaveWave(wave, stereo, reporter));
     FillWave(wave, 1, 8000, 8, std::vector<int32_t>(800, -2560));
-    ASSERT_TRUE(wave.Save(mono, reporter));
+    ASSERT_TRUE(SaveWave(wave, mono, reporter));
   }
 
   int Run(const std::string& arguments) {
@@ -246,17 +247,17 @@ TEST_F(CommandLineTest, WrappedSamplesAreCountedAfterASuccessfulRun) {
   for (int frame : {0, 7, 99}) edges[2 * frame] = -32768;
   FillWave(wave, 2, 8000, 16, edges);
   const std::string edgesPath = folder.Path("edges.wav");
-  ASSERT_TRUE(wave.Save(edgesPath, reporter));
+  ASSERT_TRUE(SaveWave(wave, edgesPath, reporter));
   // Doubled, 20000 wraps in every sample of both channels, echoes or not.
   FillWave(wave, 2, 8000, 16, std::vector<int32_t>(2 * 800, 20000));
   const std::string loudPath = folder.Path("loud.wav");
-  ASSERT_TRUE(wave.Save(loudPath, reporter));
+  ASSERT_TRUE(SaveWave(wave, loudPath, reporter));
   // Float keeps what it is given: full scale -1.0 negated is one step beyond full scale, kept.
   wave.SetFormat(2, 8000, 32, SampleKind::kFloat);
   ASSERT_TRUE(wave.ResizeFrames(100));
   for (uint32_t frame : {0u, 7u, 99u}) wave.PutSample(frame, -8388608, 1);
   const std::string floatEdgesPath = folder.Path("float-edges.wav");
-  ASSERT_TRUE(wave.Save(floatEdgesPath, reporter));
+  ASSERT_TRUE(SaveWave(wave, floatEdgesPath, reporter));
 
   const std::string lowerInput = "入力レベル (--input-level) を下げてください。\n";
   const std::string lowerSource = "元の音声の音量を下げるか、効果を弱めてください。\n";
@@ -295,7 +296,7 @@ TEST_F(CommandLineTest, WrappedSamplesAreCountedAfterASuccessfulRun) {
             "orbelle-render: 3 sample values went over full scale. Lower the source's volume or "
             "make the effect weaker.\n");
   CWaveBuffer result;
-  ASSERT_TRUE(result.Load(out).Loaded());
+  ASSERT_TRUE(LoadWave(result, out).Loaded());
   float kept;
   std::memcpy(&kept, result.Data() + 99 * 8, sizeof kept);
   EXPECT_EQ(kept, 1.0f);
@@ -377,7 +378,7 @@ TEST(ChangedSourceTest, ASourceCutShortWhileItIsStreamedLeavesTheTargetAsItWas) 
   // Longer than what the reader keeps of the file from reading its headers.
   FillWave(wave, 2, 8000, 16, std::vector<int32_t>(2 * 40000, 1200));
   RecordingReporter reporter;
-  ASSERT_TRUE(wave.Save(path, reporter));
+  ASSERT_TRUE(SaveWave(wave, path, reporter));
   const std::string output = folder.Path("out.wav");
   const std::vector<uint8_t> earlier = {'k', 'e', 'p', 't'};
   ASSERT_TRUE(WriteFileBytes(output, earlier));

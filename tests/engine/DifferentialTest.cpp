@@ -26,6 +26,7 @@
 #include "chart/TimeChart.h"
 #include "echo/EchoTap.h"
 #include "effects/EffectRegistry.h"
+#include "effects/RenderStep.h"
 #include "reference/ReferenceControls.h"
 #include "reference/ReferenceEffects.h"
 

@@ -8,6 +8,7 @@
 #include "audio/ResultPreparation.h"
 #include "effects/EffectRegistry.h"
 #include "effects/HallEcho.h"
+#include "effects/RenderStep.h"
 
 namespace {
 

@@ -9,8 +9,9 @@
 #include <random>
 
 #include "TestSupport.h"
-#include "audio/LoadMessages.h"
+#include "audio/WaveFile.h"
 #include "audio/WaveHeader.h"
+#include "messages/LoadMessages.h"
 
 namespace {
 
@@ -148,7 +149,7 @@ TEST_F(PeerFilesTest, PeerWrittenFilesLoadWithTheirHeaderAndSamples) {
     command.replace(command.find("%2"), 2, ShellQuote(wavPath));
     Peer(command);
     CWaveBuffer wave;
-    ASSERT_TRUE(wave.Load(wavPath).Loaded()) << c.name;
+    ASSERT_TRUE(LoadWave(wave, wavPath).Loaded()) << c.name;
     EXPECT_EQ(wave.Channels(), c.channels) << c.name;
     EXPECT_EQ(wave.SampleRate(), c.rate) << c.name;
     EXPECT_EQ(wave.BitsPerSample(), c.bits) << c.name;
@@ -228,7 +229,7 @@ TEST_F(PeerFilesTest, CodedAndSixtyFourBitFilesLoadWhatThePeersDecode) {
     }
 
     CWaveBuffer wave;
-    const LoadResult result = wave.Load(wavPath);
+    const LoadResult result = LoadWave(wave, wavPath);
     ASSERT_EQ(result.status, LoadStatus::Loaded);
     EXPECT_FALSE(result.endedBeforeDeclaredSize);
     EXPECT_EQ(wave.Channels(), c.channels);
@@ -301,7 +302,7 @@ TEST_F(PeerFilesTest, PeersReadWhatOrbelleWrites) {
     const auto samples = Samples(c.fill, result.ByteLength(), c.rate);
     std::copy(samples.begin(), samples.end(), result.Data());
     const std::string wavPath = folder.Path("orbelle out.wav");
-    ASSERT_TRUE(result.Save(wavPath, reporter));
+    ASSERT_TRUE(SaveWave(result, wavPath, reporter));
 
     const std::string soxRaw = folder.Path("sox.raw");
     Peer("sox " + ShellQuote(wavPath) + " -t raw " + c.soxEncoding + " " + ShellQuote(soxRaw));
@@ -383,7 +384,7 @@ TEST_F(PeerFilesTest, FilesWrittenThroughAPipeOrCutShortLoadTheirSamples) {
   const auto samples = RandomBytes(source.ByteLength(), 7);
   std::copy(samples.begin(), samples.end(), source.Data());
   const std::string sourcePath = folder.Path("source.wav");
-  ASSERT_TRUE(source.Save(sourcePath, reporter));
+  ASSERT_TRUE(SaveWave(source, sourcePath, reporter));
   const std::string endedEarlyNote =
       " はデータの宣言された長さより前で終わっています（ファイルにある分を使いました）\n";
   const struct {
@@ -416,7 +417,7 @@ TEST_F(PeerFilesTest, FilesWrittenThroughAPipeOrCutShortLoadTheirSamples) {
     EXPECT_EQ(std::vector<uint8_t>(data + 4, data + 8), declared) << c.name;
 
     CWaveBuffer wave;
-    const LoadResult result = wave.Load(path);
+    const LoadResult result = LoadWave(wave, path);
     ASSERT_EQ(result.status, LoadStatus::Loaded) << c.name;
     EXPECT_EQ(result.endedBeforeDeclaredSize, c.endedEarly) << c.name;
     EXPECT_EQ(std::vector<uint8_t>(wave.Data(), wave.Data() + wave.ByteLength()),
@@ -452,7 +453,7 @@ TEST_F(PeerFilesTest, UnsupportedFormatsSayWhatTheyHoldAndHowToConvertThem) {
   for (const auto& c : cases) {
     Peer("sox " + ShellQuote(sourcePath) + " " + c.soxOptions + " " + ShellQuote(path));
     CWaveBuffer wave;
-    const LoadResult result = wave.Load(path);
+    const LoadResult result = LoadWave(wave, path);
     EXPECT_EQ(result.status, LoadStatus::UnsupportedFormat) << c.soxOptions;
     EXPECT_EQ(LoadFailureText(result, path),
               path + " は対応していない形式です\nこのファイルの形式: " + c.found)
@@ -461,7 +462,7 @@ TEST_F(PeerFilesTest, UnsupportedFormatsSayWhatTheyHoldAndHowToConvertThem) {
     for (const std::string& command : HintedCommands("phase-invert", path, c.found, hintStart)) {
       std::filesystem::remove(converted);
       Peer(command);
-      EXPECT_EQ(wave.Load(converted).status, LoadStatus::Loaded) << command;
+      EXPECT_EQ(LoadWave(wave, converted).status, LoadStatus::Loaded) << command;
       EXPECT_EQ(wave.BitsPerSample(), 16) << command;
     }
   }
@@ -496,7 +497,7 @@ TEST_F(PeerFilesTest, MoreThanTwoChannelsAreRefusedWithAMixDownThatWorks) {
       std::filesystem::remove(mixed);
       Peer(mixDown);
       CWaveBuffer wave;
-      EXPECT_EQ(wave.Load(mixed).status, LoadStatus::Loaded) << mixDown;
+      EXPECT_EQ(LoadWave(wave, mixed).status, LoadStatus::Loaded) << mixDown;
       EXPECT_EQ(wave.Channels(), 2) << mixDown;
     }
   }

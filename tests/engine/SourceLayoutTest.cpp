@@ -1,6 +1,6 @@
 // The shape of src/: no two components (a header and its source file) need each other, however
-// far round, and the folders depend one way only (the engine's: effects on echo, chart, render
-// and audio; echo on render and audio; never back).
+// far round, and the folders depend one way only (the engine's: language <- files <- audio <-
+// messages <- render <- echo <- effects <- stream, chart beside; never back).
 #include <gtest/gtest.h>
 
 #include <algorithm>

@@ -13,10 +13,11 @@
 #include <thread>
 
 #include "TestSupport.h"
-#include "audio/LoadMessages.h"
 #include "audio/ResultPreparation.h"
 #include "audio/WaveBuffer.h"
+#include "audio/WaveFile.h"
 #include "language/Language.h"
+#include "messages/LoadMessages.h"
 
 namespace {
 
@@ -102,9 +103,10 @@ TEST_F(WaveFileTest, AcceptedLayoutsLoadHeaderAndSamples) {
   for (const auto& c : cases) {
     CWaveBuffer loaded;
     const std::string path = Write(c.file);
-    ASSERT_EQ(loaded.Load(path).status, LoadStatus::Loaded) << c.name;
+    ASSERT_EQ(LoadWave(loaded, path).status, LoadStatus::Loaded) << c.name;
     const std::vector<uint8_t> file = ReadFileBytes(path);
-    ASSERT_EQ(loaded.LoadFromMemory(file.data(), file.size()).status, LoadStatus::Loaded) << c.name;
+    ASSERT_EQ(LoadWaveFromMemory(loaded, file.data(), file.size()).status, LoadStatus::Loaded)
+        << c.name;
     EXPECT_EQ(loaded.Channels(), 1) << c.name;
     EXPECT_EQ(loaded.SampleRate(), 8000u) << c.name;
     EXPECT_EQ(loaded.FrameCount(), 4u) << c.name;
@@ -132,9 +134,9 @@ TEST_F(WaveFileTest, SamplesMappedFromTheFileEqualACopyAndMoveOutToGrow) {
     SCOPED_TRACE(c.name);
     const std::string path = Write(c.file);
     CWaveBuffer copied;
-    ASSERT_TRUE(copied.Load(path).Loaded());
+    ASSERT_TRUE(LoadWave(copied, path).Loaded());
     CWaveBuffer mapped;
-    ASSERT_TRUE(mapped.Load(path, CWaveBuffer::LoadInto::FileMap).Loaded());
+    ASSERT_TRUE(LoadWave(mapped, path, CWaveBuffer::LoadInto::FileMap).Loaded());
     EXPECT_TRUE(reporter.messages.empty());
     ASSERT_EQ(mapped.ByteLength(), copied.ByteLength());
     EXPECT_EQ(mapped.FrameCount(), copied.FrameCount());
@@ -147,8 +149,8 @@ TEST_F(WaveFileTest, SamplesMappedFromTheFileEqualACopyAndMoveOutToGrow) {
     EXPECT_EQ(FrameOf(mapped, frames + 1), (std::vector<int32_t>{0, 0}));
     mapped.PutSample(0, -2, 3);
     EXPECT_EQ(FrameOf(mapped, 0), (std::vector<int32_t>{-2, -2}));
-    ASSERT_TRUE(mapped.Load(path, CWaveBuffer::LoadInto::FileMap).Loaded());
-    ASSERT_TRUE(mapped.Load(path).Loaded());
+    ASSERT_TRUE(LoadWave(mapped, path, CWaveBuffer::LoadInto::FileMap).Loaded());
+    ASSERT_TRUE(LoadWave(mapped, path).Loaded());
     EXPECT_EQ(std::memcmp(mapped.Data(), copied.Data(), copied.ByteLength()), 0);
   }
 }
@@ -261,10 +263,10 @@ TEST_F(WaveFileTest, RefusedFilesGiveThePathAndTheirReason) {
   };
   for (const auto& c : cases) {
     const std::string path = Write(c.file);
-    const LoadResult result = wave.Load(path);
+    const LoadResult result = LoadWave(wave, path);
     EXPECT_EQ(result.status, c.status) << c.name;
     EXPECT_EQ(LoadFailureText(result, path), path + c.suffix) << c.name;
-    EXPECT_EQ(wave.LoadFromMemory(c.file.data(), c.file.size()).status, c.status) << c.name;
+    EXPECT_EQ(LoadWaveFromMemory(wave, c.file.data(), c.file.size()).status, c.status) << c.name;
   }
 }
 
@@ -343,7 +345,7 @@ TEST_F(WaveFileTest, TheTextsSpeakEnglishUnderAnEnglishLocale) {
 
 TEST_F(WaveFileTest, MissingFileAndFolderCannotBeOpened) {
   for (const std::string& path : {folder.Path("missing.wav"), folder.Root().string()}) {
-    const LoadResult result = wave.Load(path);
+    const LoadResult result = LoadWave(wave, path);
     EXPECT_EQ(result.status, LoadStatus::CannotOpen);
     EXPECT_EQ(LoadFailureText(result, path), path + " を開くことができません");
   }
@@ -354,7 +356,7 @@ TEST_F(WaveFileTest, EmptyDataChunkIsNoDataAndLeavesNoSamples) {
   const auto file =
       RiffWave(Concat({Chunk("fmt ", PcmFormatBody(2, 22050, 8)), Chunk("data", {})}));
   const std::string path = Write(file);
-  const LoadResult result = wave.Load(path);
+  const LoadResult result = LoadWave(wave, path);
   EXPECT_EQ(result.status, LoadStatus::NoData);
   EXPECT_EQ(LoadFailureText(result, path), path + " には音声データがありません");
   EXPECT_EQ(wave.ByteLength(), 0u);
@@ -395,7 +397,7 @@ TEST_F(WaveFileTest, DataRunningPastTheEndLoadsWhatTheFileHolds) {
   };
   for (const auto& c : cases) {
     FillWave(wave, 1, 8000, 16, {7, 8, 9});
-    const LoadResult result = wave.Load(Write(c.file));
+    const LoadResult result = LoadWave(wave, Write(c.file));
     EXPECT_EQ(result.status, c.status) << c.name;
     EXPECT_EQ(result.endedBeforeDeclaredSize, c.endedEarly) << c.name;
     ASSERT_EQ(wave.ByteLength(), c.bytes) << c.name;
@@ -415,7 +417,7 @@ TEST_F(WaveFileTest, SourcePastTheFrameLimitIsRefusedWithItsLength) {
   const std::string path =
       Write(RiffWave(Concat({Chunk("fmt ", PcmFormatBody(1, 44100, 8)), dataHeader})));
   ASSERT_EQ(truncate(path.c_str(), 44 + off_t{0xFFFFFF00u}), 0);
-  const LoadResult result = wave.Load(path);
+  const LoadResult result = LoadWave(wave, path);
   EXPECT_EQ(result.status, LoadStatus::TooLong);
   EXPECT_EQ(result.frames, 0xFFFFFF00u);
   EXPECT_EQ(LoadFailureText(result, path),
@@ -466,7 +468,7 @@ TEST_F(WaveFileTest, ZeroFilledFilesAreSearchedWithFewReads) {
   };
   for (const auto& c : cases) {
     const uint64_t readsBefore = ReadCallsSoFar();
-    EXPECT_EQ(wave.Load(c.path).status, c.status) << c.name;
+    EXPECT_EQ(LoadWave(wave, c.path).status, c.status) << c.name;
     EXPECT_LT(ReadCallsSoFar() - readsBefore, 1000u) << c.name;
     std::filesystem::remove(c.path);
   }
@@ -478,7 +480,7 @@ TEST_F(WaveFileTest, SavedFileHasTheCanonicalHeaderAndLoadsBack) {
   result.ResizeFrames(1000);
   for (uint32_t i = 0; i < 1000; ++i) result.PutSample(i, static_cast<int32_t>(i * 37) - 9000, 3);
   const std::string path = folder.Path("out.wav");
-  ASSERT_TRUE(result.Save(path, reporter));
+  ASSERT_TRUE(SaveWave(result, path, reporter));
   const auto bytes = ReadFileBytes(path);
   ASSERT_EQ(bytes.size(), 4044u);
   std::vector<uint8_t> expected;
@@ -494,7 +496,7 @@ TEST_F(WaveFileTest, SavedFileHasTheCanonicalHeaderAndLoadsBack) {
   EXPECT_EQ(bytes, expected);
 
   CWaveBuffer loaded;
-  ASSERT_EQ(loaded.Load(path).status, LoadStatus::Loaded);
+  ASSERT_EQ(LoadWave(loaded, path).status, LoadStatus::Loaded);
   EXPECT_EQ(std::memcmp(&loaded.Format(), &result.Format(), sizeof(WaveFormat)), 0);
   EXPECT_EQ(std::memcmp(loaded.Data(), result.Data(), 4000), 0);
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Root()), {}), 1);
@@ -514,7 +516,7 @@ TEST_F(WaveFileTest, FailedSaveKeepsTheOldFileAndLeavesNothingBehind) {
   small.rlim_cur = 4096;
   std::signal(SIGXFSZ, SIG_IGN);
   setrlimit(RLIMIT_FSIZE, &small);
-  const bool ok = result.Save(path, reporter);
+  const bool ok = SaveWave(result, path, reporter);
   setrlimit(RLIMIT_FSIZE, &saved);
   EXPECT_FALSE(ok);
   EXPECT_EQ(reporter.messages, std::vector<std::string>{path + " に書き込むことができません"});
@@ -529,7 +531,7 @@ TEST_F(WaveFileTest, SaveIntoMissingFolderOrOverAFolderFails) {
   std::filesystem::create_directory(folder.Path("sub"));
   for (const std::string& path : {folder.Path("nowhere/out.wav"), folder.Path("sub")}) {
     reporter.messages.clear();
-    EXPECT_FALSE(result.Save(path, reporter));
+    EXPECT_FALSE(SaveWave(result, path, reporter));
     EXPECT_EQ(reporter.messages, std::vector<std::string>{path + " に書き込むことができません"});
   }
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Root()), {}), 1);
@@ -544,9 +546,9 @@ TEST_F(WaveFileTest, LongAndJapanesePathsWork) {
   ASSERT_GT(path.size(), 259u);
   CWaveBuffer result;
   FillWave(result, 2, 8000, 16, {5, 6, 7, 8});
-  ASSERT_TRUE(result.Save(path, reporter));
+  ASSERT_TRUE(SaveWave(result, path, reporter));
   CWaveBuffer loaded;
-  ASSERT_EQ(loaded.Load(path).status, LoadStatus::Loaded);
+  ASSERT_EQ(LoadWave(loaded, path).status, LoadStatus::Loaded);
   EXPECT_EQ(FrameOf(loaded, 1), (std::vector<int32_t>{7, 8}));
 }
 
@@ -582,7 +584,7 @@ TEST_F(WaveFileTest, InterruptedSaveLeavesNoTemporaryFileAndTheOldFileIntact) {
       big.SetFormat(2, 44100, 16);
       big.ResizeFrames(1u << 27);  // 512 MiB takes a while to write and sync
       RecordingReporter quiet;
-      big.Save(path, quiet);
+      SaveWave(big, path, quiet);
       _exit(0);
     }
     // Interrupt the child once it writes its temporary file.

@@ -9,6 +9,7 @@
 #include "audio/G711.h"
 #include "audio/RiffReader.h"
 #include "audio/WaveBuffer.h"
+#include "audio/WaveFile.h"
 #include "audio/WaveHeader.h"
 #include "audio/WaveLayout.h"
 
@@ -144,7 +145,7 @@ TEST_F(WaveFormsTest, ALawAndMuLawFilesLoadAsSixteenBitPcm) {
     const std::string path =
         Write(RiffWave(Concat({Chunk("fmt ", c.format), Chunk("data", data)})));
     CWaveBuffer wave;
-    ASSERT_EQ(wave.Load(path, CWaveBuffer::LoadInto::FileMap).status, LoadStatus::Loaded);
+    ASSERT_EQ(LoadWave(wave, path, CWaveBuffer::LoadInto::FileMap).status, LoadStatus::Loaded);
     EXPECT_EQ(wave.Format().formatTag, kWaveFormatPcm);
     EXPECT_EQ(wave.BitsPerSample(), 16);
     EXPECT_EQ(wave.Channels(), c.channels);
@@ -212,7 +213,7 @@ TEST_F(WaveFormsTest, RiffFormsOfSixtyFourBitsLoad) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     CWaveBuffer wave;
-    const LoadResult result = wave.Load(Write(c.file));
+    const LoadResult result = LoadWave(wave, Write(c.file));
     ASSERT_EQ(result.status, LoadStatus::Loaded);
     EXPECT_EQ(result.endedBeforeDeclaredSize, c.endedEarly);
     EXPECT_EQ(wave.Channels(), 2);
@@ -275,7 +276,7 @@ TEST_F(WaveFormsTest, AnRf64HeaderLoadsBack) {
   AppendLe64(sizes, kSixFrames.size());
   AppendLe64(sizes, 3);
   std::copy(sizes.begin(), sizes.end(), file.begin() + 20);
-  ASSERT_EQ(wave.Load(Write(file)).status, LoadStatus::Loaded);
+  ASSERT_EQ(LoadWave(wave, Write(file)).status, LoadStatus::Loaded);
   EXPECT_EQ(std::vector<uint8_t>(wave.Data(), wave.Data() + wave.ByteLength()), kSixFrames);
 }
 

@@ -4,9 +4,10 @@
 #include <cstring>
 
 #include "FuzzSupport.h"
-#include "audio/LoadMessages.h"
 #include "audio/ResultPreparation.h"
 #include "audio/WaveBuffer.h"
+#include "audio/WaveFile.h"
+#include "messages/LoadMessages.h"
 
 namespace {
 
@@ -37,7 +38,7 @@ void CheckAccepted(const CWaveBuffer& wave, size_t fileSize) {
 
 // Loads path into wave and checks what Load promises; true when it accepted the file.
 bool LoadAndCheck(CWaveBuffer& wave, const std::string& path, size_t fileSize) {
-  const LoadResult result = wave.Load(path);
+  const LoadResult result = LoadWave(wave, path);
   if (result.Loaded()) {
     CheckAccepted(wave, fileSize);
     return true;
@@ -68,7 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const bool second = LoadAndCheck(wave, path, size);
   if (first != second) Violated("a second Load decided otherwise");
   CWaveBuffer fromMemory;
-  if (fromMemory.LoadFromMemory(data, size).Loaded() != first ||
+  if (LoadWaveFromMemory(fromMemory, data, size).Loaded() != first ||
       (first && SamplesOf(fromMemory) != firstSamples)) {
     Violated("the same bytes in memory loaded otherwise");
   }

@@ -14,8 +14,10 @@
 #include "audio/ResultPreparation.h"
 #include "audio/RiffReader.h"
 #include "audio/WaveBuffer.h"
+#include "audio/WaveFile.h"
 #include "chart/TimeChart.h"
 #include "effects/EffectRegistry.h"
+#include "effects/RenderStep.h"
 #include "stream/StreamFile.h"
 
 namespace {
@@ -189,7 +191,7 @@ size_t RenderOne(const EffectDescriptor& effect, const CWaveBuffer& source,
   }
   const std::string folder = FuzzFolder();
   const std::string path = folder + "/result.wav";
-  if (!result.Save(path, reporter)) Violated("cannot save: " + reporter.messages.at(0));
+  if (!SaveWave(result, path, reporter)) Violated("cannot save: " + reporter.messages.at(0));
   CheckSaved(result, folder, path);
   saved = ReadFileBytes(path);
   return result.ByteLength();
@@ -200,7 +202,7 @@ size_t RenderOne(const EffectDescriptor& effect, const CWaveBuffer& source,
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string path = StartRun(data, size);
   CWaveBuffer source;
-  if (!source.Load(path).Loaded()) return 0;
+  if (!LoadWave(source, path).Loaded()) return 0;
 
   FuzzedDataProvider choices(data, size);
   const double longestEcho = (kLongestEchoMs / 1000.0) * source.SampleRate();

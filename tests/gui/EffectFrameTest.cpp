@@ -21,12 +21,14 @@
 #include "FakeWaveOut.h"
 #include "GuiTestSupport.h"
 #include "RecordingReporter.h"
-#include "audio/GlobalWaves.h"
 #include "audio/ResultPreparation.h"
+#include "audio/WaveFile.h"
 #include "dialogs/EchoEffectDlg.h"
 #include "dialogs/EffectDialogs.h"
+#include "dialogs/GlobalWaves.h"
 #include "effects/HallEcho.h"
 #include "effects/PitchSplit.h"
+#include "effects/RenderStep.h"
 #include "effects/StreetEcho.h"
 #include "effects/WideSpace.h"
 #include "templates/EffectDialogTable.h"
@@ -85,7 +87,7 @@ QByteArray EngineResult(const EffectDescriptor& effect, const ParameterValues& v
       !effect.render(g_sourceWave, result, values, context)) {
     return {};
   }
-  if (!savedTo.isEmpty() && !result.Save(savedTo.toStdString(), reporter)) return {};
+  if (!savedTo.isEmpty() && !SaveWave(result, savedTo.toStdString(), reporter)) return {};
   return QByteArray(reinterpret_cast<const char*>(result.Data()),
                     static_cast<qsizetype>(result.ByteLength()));
 }

@@ -15,8 +15,8 @@
 #include "GuiTestSupport.h"
 #include "app/EffectApp.h"
 #include "app/MainMenuDlg.h"
-#include "audio/GlobalWaves.h"
 #include "dialogs/EffectDialogs.h"
+#include "dialogs/GlobalWaves.h"
 #include "dialogs/WaveFileDialogs.h"
 
 namespace {

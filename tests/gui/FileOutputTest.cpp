@@ -13,11 +13,13 @@
 
 #include "FakeWaveOut.h"
 #include "GuiTestSupport.h"
-#include "audio/GlobalWaves.h"
 #include "audio/ResultPreparation.h"
+#include "audio/WaveFile.h"
 #include "dialogs/EffectDialogs.h"
+#include "dialogs/GlobalWaves.h"
 #include "effects/EffectRegistry.h"
 #include "effects/PhaseInvert.h"
+#include "effects/RenderStep.h"
 #include "effects/WideSpace.h"
 #include "platform/MessageBox.h"
 
@@ -259,7 +261,7 @@ class FileOutputTest : public QObject {
   static void LoadSource(const QString& path) {
     InstallFakeWaveOut();
     MessageBoxReporter reporter;
-    QVERIFY(g_sourceWave.Load(path.toStdString()).Loaded());
+    QVERIFY(LoadWave(g_sourceWave, path.toStdString()).Loaded());
     QVERIFY(PrepareResult(g_sourceWave, g_resultWave, reporter));
   }
 

@@ -15,10 +15,12 @@
 
 #include "FakeWaveOut.h"
 #include "Files.h"
-#include "audio/GlobalWaves.h"
 #include "audio/ResultPreparation.h"
 #include "audio/WaveBuffer.h"
+#include "audio/WaveFile.h"
 #include "dialogs/EffectDlg.h"
+#include "dialogs/GlobalWaves.h"
+#include "effects/RenderStep.h"
 #include "platform/Application.h"
 #include "platform/Dialog.h"
 #include "platform/MessageBox.h"
@@ -189,7 +191,7 @@ void WriteTestWave(const QString& path, int channels, unsigned rate, int bits, u
     }
   }
   FailingReporter reporter;
-  wave.Save(QFile::encodeName(path).toStdString(), reporter);
+  SaveWave(wave, QFile::encodeName(path).toStdString(), reporter);
 }
 
 QByteArray ReadWholeFile(const QString& path) {
@@ -209,7 +211,7 @@ QTextBrowser* HelpWindow() {
 
 bool LoadTestSource(const QString& path, int channels, unsigned rate, int bits, unsigned frames) {
   WriteTestWave(path, channels, rate, bits, frames);
-  return g_sourceWave.Load(QFile::encodeName(path).toStdString()).Loaded();
+  return LoadWave(g_sourceWave, QFile::encodeName(path).toStdString()).Loaded();
 }
 
 bool PrepareFreshResult() {

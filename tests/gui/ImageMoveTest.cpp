@@ -8,10 +8,11 @@
 #include <cmath>
 
 #include "GuiTestSupport.h"
-#include "audio/GlobalWaves.h"
 #include "audio/ResultPreparation.h"
+#include "dialogs/GlobalWaves.h"
 #include "dialogs/ImageMoveDlg.h"
 #include "effects/ImageMove.h"
+#include "effects/RenderStep.h"
 #include "platform/MessageBox.h"
 
 namespace {

@@ -8,8 +8,8 @@
 
 #include "FakeWaveOut.h"
 #include "GuiTestSupport.h"
-#include "audio/GlobalWaves.h"
 #include "dialogs/EffectDialogs.h"
+#include "dialogs/GlobalWaves.h"
 #include "effects/EffectRegistry.h"
 #include "effects/WideSpace.h"
 #include "platform/DialogControls.h"

@@ -20,11 +20,13 @@
 
 #include "FakeWaveOut.h"
 #include "GuiTestSupport.h"
-#include "audio/GlobalWaves.h"
 #include "audio/ResultPreparation.h"
+#include "audio/WaveFile.h"
 #include "chart/TimeChart.h"
 #include "dialogs/EffectDialogs.h"
+#include "dialogs/GlobalWaves.h"
 #include "effects/EffectRegistry.h"
+#include "effects/RenderStep.h"
 #include "platform/MessageBox.h"
 #include "templates/EffectDialogTable.h"
 
@@ -301,7 +303,7 @@ class RestlessUser {
     Log(QString("open the dialog on the %1 source").arg(m_source->name));
     InstallFakeWaveOut();
     MessageBoxReporter reporter;
-    if (!g_sourceWave.Load(SourcePath(source).toStdString()).Loaded() ||
+    if (!LoadWave(g_sourceWave, SourcePath(source).toStdString()).Loaded() ||
         !PrepareResult(g_sourceWave, g_resultWave, reporter)) {
       Fail("the source did not load");
       return;
@@ -438,7 +440,7 @@ class RestlessUser {
     RenderContext context{reporter};
     if (!PrepareResult(g_sourceWave, result, reporter) ||
         !m_effect.render(g_sourceWave, result, m_model.built, context) ||
-        !result.Save(m_referencePath.toStdString(), reporter)) {
+        !SaveWave(result, m_referencePath.toStdString(), reporter)) {
       Fail("the engine did not render the reference");
     }
     m_reference = ReadWholeFile(m_referencePath);

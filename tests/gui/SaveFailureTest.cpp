@@ -17,10 +17,12 @@
 #include <map>
 
 #include "GuiTestSupport.h"
-#include "audio/GlobalWaves.h"
 #include "audio/ResultPreparation.h"
+#include "audio/WaveFile.h"
 #include "dialogs/EffectDlg.h"
+#include "dialogs/GlobalWaves.h"
 #include "effects/PhaseInvert.h"
+#include "effects/RenderStep.h"
 #include "platform/MessageBox.h"
 
 namespace {
@@ -92,7 +94,7 @@ class SaveFailureTest : public QObject {
     QVERIFY(m_sourceFolder.isValid());
     const QString source = m_sourceFolder.filePath("source.wav");
     WriteTestWave(source, 2, 8000, 16, 3000);
-    QVERIFY(g_sourceWave.Load(source.toStdString()).Loaded());
+    QVERIFY(LoadWave(g_sourceWave, source.toStdString()).Loaded());
   }
 
   void init() {

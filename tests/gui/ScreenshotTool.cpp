@@ -16,6 +16,7 @@
 #include "audio/WaveBuffer.h"
 #include "dialogs/EffectDialogs.h"
 #include "effects/EffectRegistry.h"
+#include "effects/RenderStep.h"
 #include "language/Language.h"
 #include "platform/Application.h"
 #include "platform/Translations.h"

@@ -8,11 +8,13 @@
 
 #include "FakeWaveOut.h"
 #include "GuiTestSupport.h"
-#include "audio/GlobalWaves.h"
 #include "audio/ResultPreparation.h"
+#include "audio/WaveFile.h"
 #include "dialogs/EffectDialogs.h"
+#include "dialogs/GlobalWaves.h"
 #include "dialogs/SliderValues.h"
 #include "effects/EffectRegistry.h"
+#include "effects/RenderStep.h"
 #include "platform/MessageBox.h"
 
 namespace {
@@ -36,7 +38,7 @@ class SliderValuesTest : public QObject {
     const QString source = m_folder.filePath("stereo.wav");
     WriteTestWave(source, 2, 8000, 16, 800);
     RecordedMessages messages;
-    QVERIFY(g_sourceWave.Load(source.toStdString()).Loaded());
+    QVERIFY(LoadWave(g_sourceWave, source.toStdString()).Loaded());
   }
 
   void theUnitsGiveTheTexts_data() {

@@ -11,9 +11,11 @@
 
 #include "FakeWaveOut.h"
 #include "GuiTestSupport.h"
-#include "audio/GlobalWaves.h"
 #include "audio/ResultPreparation.h"
+#include "audio/WaveFile.h"
 #include "dialogs/EffectDlg.h"
+#include "dialogs/GlobalWaves.h"
+#include "effects/RenderStep.h"
 #include "effects/Surround.h"
 #include "effects/WideSpace.h"
 #include "platform/MessageBox.h"
@@ -218,7 +220,7 @@ class SoundViewTest : public QObject {
     WriteTestWave(path, 2, 8000, 16, 8000);
     RecordedMessages messages;
     MessageBoxReporter reporter;
-    QVERIFY(g_sourceWave.Load(path.toStdString()).Loaded());
+    QVERIFY(LoadWave(g_sourceWave, path.toStdString()).Loaded());
     QVERIFY(PrepareResult(g_sourceWave, g_resultWave, reporter));
     CEffectDlg dialog(kSurroundEffect);
     RunModal(dialog, [&] {
@@ -511,9 +513,9 @@ class SoundViewTest : public QObject {
       written.PutSample(static_cast<uint32_t>(i / 2), samples[i], 1 + i % 2);
     }
     MessageBoxReporter reporter;
-    QVERIFY(written.Save(path, reporter));
+    QVERIFY(SaveWave(written, path, reporter));
     CWaveBuffer source;
-    QVERIFY(source.Load(path).Loaded());
+    QVERIFY(LoadWave(source, path).Loaded());
     SoundViewWindow view(nullptr);
     view.ShowSource(source);
     QCOMPARE(view.SourceFacts(),
@@ -547,7 +549,7 @@ class SoundViewTest : public QObject {
     WriteTestWave(path, 1, 8000, 8, 800);
     RecordedMessages messages;
     MessageBoxReporter reporter;
-    QVERIFY(g_sourceWave.Load(path.toStdString()).Loaded());
+    QVERIFY(LoadWave(g_sourceWave, path.toStdString()).Loaded());
     QVERIFY(PrepareResult(g_sourceWave, g_resultWave, reporter));
     QRect placed;
     {
@@ -581,7 +583,7 @@ class SoundViewTest : public QObject {
     WriteTestWave(path, 2, 11025, 16, 11025);
     RecordedMessages messages;
     MessageBoxReporter reporter;
-    QVERIFY(g_sourceWave.Load(path.toStdString()).Loaded());
+    QVERIFY(LoadWave(g_sourceWave, path.toStdString()).Loaded());
     QVERIFY(PrepareResult(g_sourceWave, g_resultWave, reporter));
     InstallFakeWaveOut();
     CEffectDlg dialog(kWideSpaceEffect);

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "PlaybackSupport.h"
-#include "audio/GlobalWaves.h"
+#include "dialogs/GlobalWaves.h"
 #include "waveout/QtWaveOut.h"
 
 namespace {

@@ -7,9 +7,10 @@
 #include "AudioTestMain.h"
 #include "GuiTestSupport.h"
 #include "PlaybackSupport.h"
-#include "audio/GlobalWaves.h"
 #include "audio/ResultPreparation.h"
 #include "dialogs/EffectDlg.h"
+#include "dialogs/GlobalWaves.h"
+#include "effects/RenderStep.h"
 #include "effects/WideSpace.h"
 #include "platform/MessageBox.h"
 #include "waveout/QtWaveOut.h"
@@ -30,7 +31,8 @@ class PlaybackDialogTest : public QObject {
     QVERIFY(m_folder.isValid());
     // The first milliseconds of a stream can be lost to silence: lead with 100 ms of it, which
     // the effect's 10 ms shift leaves silent too.
-    QVERIFY(LoadTestSoundAsSource(m_folder.filePath("source.wav").toStdString(), 22050, 100, 500));
+    QVERIFY(LoadTestSoundAsSource(g_sourceWave, m_folder.filePath("source.wav").toStdString(),
+                                  22050, 100, 500));
   }
 
   void init() {

@@ -6,7 +6,7 @@
 #include <sstream>
 #include <unordered_map>
 
-#include "audio/GlobalWaves.h"
+#include "audio/WaveFile.h"
 
 namespace {
 
@@ -48,11 +48,12 @@ void BuildTestSound(CWaveBuffer& wave, int bits, uint32_t rate, int leadMs, int 
   }
 }
 
-bool LoadTestSoundAsSource(const std::string& path, uint32_t rate, int leadMs, int soundMs) {
+bool LoadTestSoundAsSource(CWaveBuffer& source, const std::string& path, uint32_t rate, int leadMs,
+                           int soundMs) {
   CWaveBuffer sound;
   BuildTestSound(sound, 16, rate, leadMs, soundMs);
   RecordingReporter reporter;
-  return sound.Save(path, reporter) && g_sourceWave.Load(path).Loaded();
+  return SaveWave(sound, path, reporter) && LoadWave(source, path).Loaded();
 }
 
 int64_t LengthUs(const CWaveBuffer& wave) {

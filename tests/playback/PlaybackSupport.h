@@ -31,9 +31,9 @@ class RecordingListener : public PlaybackListener {
 // is silence, so that the first and last sounding frames mark where the sound begins and ends.
 void BuildTestSound(CWaveBuffer& wave, int bits, uint32_t rate, int leadMs, int soundMs);
 
-// Saves a 16-bit test sound of that rate at path and loads it as g_sourceWave; whether both
-// worked.
-bool LoadTestSoundAsSource(const std::string& path, uint32_t rate, int leadMs, int soundMs);
+// Saves a 16-bit test sound of that rate at path and loads it into source; whether both worked.
+bool LoadTestSoundAsSource(CWaveBuffer& source, const std::string& path, uint32_t rate, int leadMs,
+                           int soundMs);
 
 // The sound's length in microseconds.
 int64_t LengthUs(const CWaveBuffer& wave);

@@ -13,10 +13,11 @@
 #include "AudioTestMain.h"
 #include "GuiTestSupport.h"
 #include "PlaybackSupport.h"
-#include "audio/GlobalWaves.h"
 #include "audio/ResultPreparation.h"
 #include "dialogs/EffectDlg.h"
+#include "dialogs/GlobalWaves.h"
 #include "effects/PhaseInvert.h"
+#include "effects/RenderStep.h"
 #include "platform/MessageBox.h"
 #include "templates/EffectDialogTable.h"
 #include "waveout/QtWaveOut.h"
@@ -57,7 +58,8 @@ class PlaybackSwitchTest : public QObject {
                                               DialogFactsOf(kPhaseInvertEffect));
     InstallQtWaveOut();
     QVERIFY(m_folder.isValid());
-    QVERIFY(LoadTestSoundAsSource(m_folder.filePath("source.wav").toStdString(), 44100, 100, 3000));
+    QVERIFY(LoadTestSoundAsSource(g_sourceWave, m_folder.filePath("source.wav").toStdString(),
+                                  44100, 100, 3000));
     MessageBoxReporter reporter;
     QVERIFY(PrepareResult(g_sourceWave, g_resultWave, reporter));
   }

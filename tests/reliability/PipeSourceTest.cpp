@@ -21,6 +21,7 @@
 #include "TestSupport.h"
 #include "audio/ResultPreparation.h"
 #include "audio/WaveBuffer.h"
+#include "audio/WaveFile.h"
 #include "effects/EffectRegistry.h"
 #include "effects/RenderStep.h"
 #include "render/RenderContext.h"
@@ -124,12 +125,12 @@ TEST_F(PipeSourceTest, ADataChunkShorterThanAFrameGivesAWholeFileEverywhere) {
     CWaveBuffer result;
     RecordingReporter reporter;
     RenderContext context{reporter};
-    ASSERT_TRUE(wave.Load(source).Loaded());
+    ASSERT_TRUE(LoadWave(wave, source).Loaded());
     ASSERT_TRUE(PrepareResult(wave, result, reporter));
     ASSERT_TRUE(RunRenderStep(*FindEffect(effect), wave, result, StartValues(*FindEffect(effect)),
                               context));
     const std::string reference = scratch.Path("reference.wav");
-    ASSERT_TRUE(result.Save(reference, reporter));
+    ASSERT_TRUE(SaveWave(result, reference, reporter));
     const std::vector<uint8_t> expected = ReadFileBytes(reference);
     std::filesystem::remove(reference);
     for (const auto& output : outputs) {

@@ -9,12 +9,14 @@
 #include <QUrl>
 
 #include "app/AboutDlg.h"
-#include "audio/GlobalWaves.h"
-#include "audio/LoadMessages.h"
 #include "audio/ResultPreparation.h"
+#include "audio/WaveFile.h"
 #include "dialogs/EffectDialogs.h"
+#include "dialogs/GlobalWaves.h"
 #include "dialogs/WaveFileDialogs.h"
 #include "effects/EffectRegistry.h"
+#include "effects/RenderStep.h"
+#include "messages/LoadMessages.h"
 #include "platform/Application.h"
 #include "platform/DialogControls.h"
 #include "platform/MessageBox.h"
@@ -116,7 +118,7 @@ bool CMainMenuDlg::OpenSourceFile() {
 
 bool CMainMenuDlg::LoadSourceFile(const std::string& path) {
   MessageBoxReporter reporter;
-  const LoadResult loaded = g_sourceWave.Load(path);
+  const LoadResult loaded = LoadWave(g_sourceWave, path);
   if (!loaded.Loaded()) {
     // An empty data chunk is refused without a word, as the program always has.
     if (loaded.status != LoadStatus::NoData) reporter.Report(LoadFailureText(loaded, path));

@@ -8,13 +8,15 @@
 #include <QShortcut>
 #include <QSlider>
 
-#include "audio/GlobalWaves.h"
 #include "audio/ResultPreparation.h"
+#include "audio/WaveFile.h"
 #include "dialogs/BackgroundRender.h"
+#include "dialogs/GlobalWaves.h"
 #include "dialogs/RenderCommandLine.h"
 #include "dialogs/SliderValues.h"
 #include "dialogs/WaveFileDialogs.h"
 #include "effects/RenderStep.h"
+#include "messages/ResultMessages.h"
 #include "platform/MessageBox.h"
 #include "platform/WaitCursor.h"
 #include "soundview/SoundViewWindow.h"
@@ -264,7 +266,7 @@ void CEffectDlg::OnFileOutput() {
   const std::optional<std::string> path = AskWaveFileToSave();
   if (!path) return;
   MessageBoxReporter reporter;
-  if (g_resultWave.Save(*path, reporter)) {
+  if (SaveWave(g_resultWave, *path, reporter)) {
     m_resultUnsaved = false;
     m_savedPath = *path;
     SoundViewNow().SetResultName(QFileInfo(QString::fromStdString(*path)).fileName());

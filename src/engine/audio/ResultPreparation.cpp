@@ -1,13 +1,10 @@
-// Result preparation and the result size limit.
+// The result's format and the result size limit.
 #include "audio/ResultPreparation.h"
 
 #include <string>
 
-#include "audio/LoadMessages.h"
-#include "audio/Reporter.h"
 #include "audio/Truncate.h"
 #include "audio/WaveBuffer.h"
-#include "language/Language.h"
 
 namespace {
 constexpr int kResultChannels = 2;
@@ -46,20 +43,4 @@ void FormatResultFor(const CWaveBuffer& source, CWaveBuffer& result) {
   result.SetFormat(kResultChannels, source.SampleRate(), bits, source.Kind());
   // 8- and 16-bit results stay the plain files they have always been.
   if (source.IsExtensible() && bits > 16) result.MakeExtensible(kStereoChannelMask);
-}
-
-bool PrepareResult(const CWaveBuffer& source, CWaveBuffer& result, Reporter& reporter) {
-  FormatResultFor(source, result);
-  if (!result.ResizeFrames(source.FrameCount())) {
-    reporter.Report(std::string(ResultOutOfMemoryText()) + "\n" +
-                    MemoryNeedText(source.FrameCount(), source.SampleRate(),
-                                   uint64_t{source.FrameCount()} * result.Format().blockAlign));
-    return false;
-  }
-  return true;
-}
-
-const char* ResultOutOfMemoryText() {
-  return InProgramLanguage("メモリが足りないため、結果を用意できません",
-                           "There is not enough memory to prepare the result");
 }

@@ -1,5 +1,5 @@
-// Preparing the result wave for a source before an effect dialog opens, and the limits
-// that keep every effect's arithmetic inside its integer range.
+// The result's format for a source, and the limits that keep every effect's arithmetic inside its
+// integer range.
 #pragma once
 
 #include <cstdint>
@@ -8,7 +8,6 @@
 #include "audio/WaveLayout.h"
 
 class CWaveBuffer;
-class Reporter;
 class RiffReader;
 
 // The longest delay any effect adds to the result (the hall echo's last reflection).
@@ -31,11 +30,3 @@ LoadResult ReadRenderableLayout(RiffReader& reader, WaveLayout& layout);
 // The result's format as the main menu gives it: two channels at the source's rate, width and
 // kind (extensible when a wide source is), no frames.
 void FormatResultFor(const CWaveBuffer& source, CWaveBuffer& result);
-
-// The result as the main menu prepares it: two channels at the source's rate, width and
-// kind (extensible when a wide source is), as many frames as the source, all silence. Returns false
-// (after a message) when the memory cannot be obtained.
-bool PrepareResult(const CWaveBuffer& source, CWaveBuffer& result, Reporter& reporter);
-
-// The message when the memory for a result, or for working on it, cannot be obtained.
-const char* ResultOutOfMemoryText();

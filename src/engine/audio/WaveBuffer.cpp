@@ -7,8 +7,8 @@
 #include <cstring>
 #include <new>
 
-#include "audio/FileMap.h"
 #include "audio/SampleInterpolation.h"
+#include "files/FileMap.h"
 
 CWaveBuffer::CWaveBuffer() = default;
 

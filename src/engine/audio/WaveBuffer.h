@@ -1,6 +1,6 @@
 // CWaveBuffer: an in-memory PCM or float wave with sample access in a common integer scale
-// (16-bit for 8- and 16-bit waves, 24-bit for wider ones), RIFF WAVE reading and writing, and
-// playback on a WaveOut device.
+// (16-bit for 8- and 16-bit waves, 24-bit for wider ones), and playback on a WaveOut device.
+// WaveFile.h reads and writes it as a file.
 #pragma once
 
 #include <cstdint>
@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "audio/LoadResult.h"
 #include "audio/SampleCodec.h"
 #include "audio/WaveFormat.h"
 #include "audio/WaveLayout.h"
@@ -17,7 +16,6 @@
 #include "audio/WrapRecord.h"
 
 class Reporter;
-class RiffReader;
 
 // A read or write inside a wave but outside the window of it that is held is the caller's
 // fault; the checked builds (debug, sanitizers) stop there instead of reading a stranger's
@@ -36,9 +34,6 @@ struct WaveBlockDeleter {
   size_t length = 0;
   void operator()(uint8_t* p) const;
 };
-
-// The message when a result cannot be written to path (the system's reason follows it).
-std::string CannotWriteText(const std::string& path);
 
 class CWaveBuffer {
  public:
@@ -99,28 +94,15 @@ class CWaveBuffer {
   WrapRecord& Wraps() { return m_wraps; }
   void ClearWraps();
 
-  // Where Load puts the samples: a copy in memory, or the file's own pages mapped read-only,
+  // Where LoadWave puts the samples: a copy in memory, or the file's own pages mapped read-only,
   // which spares the copy but leaves the wave read-only (until it is resized or loaded again)
   // and bound to the file: a file cut short meanwhile raises SIGBUS where its samples are read.
   enum class LoadInto { Memory, FileMap };
 
-  // Reads a RIFF WAVE file, or the bytes of one held in memory; on failure says why, for
-  // LoadMessages.h to word for the user.
-  LoadResult Load(const std::string& path, LoadInto into = LoadInto::Memory);
-  LoadResult LoadFromMemory(const uint8_t* bytes, uint64_t size);
-  // The format of a file's samples as Load takes it, no samples held: for a stream that reads
-  // them a window at a time.
-  void FormatAs(const WaveLayout& layout);
-  // The file the samples came from; empty unless the last Load of a file succeeded.
+  // The file the samples came from; empty unless the last LoadWave of a file succeeded.
   const std::string& LoadedPath() const { return m_loadedPath; }
-  // Of the samples that the last Load took, the floats beyond full scale that read limited.
+  // Of the samples that the last LoadWave took, the floats beyond full scale that read limited.
   uint64_t BeyondFullScaleOnLoad() const { return m_beyondFullScale; }
-  // Writes a canonical 44-byte-header WAV file: a regular file is replaced whole through a
-  // temporary file in its folder, a device or pipe written straight through. On failure tells
-  // reporter and leaves any existing file untouched.
-  bool Save(const std::string& path, Reporter& reporter) const;
-  // The same bytes to an open descriptor, in one pass; name stands for it in the message.
-  bool SaveTo(int fd, const std::string& name, Reporter& reporter) const;
 
   // Plays the whole wave once from its first byte; listener hears once when it has finished
   // (at once for an empty wave). On a device that cannot be opened, tells reporter and
@@ -161,7 +143,8 @@ class CWaveBuffer {
   WaveFormat PlayedFormat() const;
   const uint8_t* PlayedBytes() const;
   uint64_t PlayedSize() const;
-  LoadResult LoadFrom(RiffReader& reader, LoadInto into);
+  // The reading and writing of WaveFile.h, which fill the members directly.
+  friend struct WaveFileAccess;
 
   // ExchangeContent swaps every member but the device and the playback count, one by one: a
   // member added here is swapped there too.

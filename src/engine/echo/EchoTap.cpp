@@ -3,7 +3,6 @@
 #include "echo/EchoTap.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <span>
 #include <string>
 #include <vector>
@@ -12,6 +11,7 @@
 #include "audio/WaveBuffer.h"
 #include "echo/FrameWalk.h"
 #include "echo/TapPlan.h"
+#include "render/ProgressCounter.h"
 #include "render/RenderThreads.h"
 
 namespace {
@@ -41,12 +41,6 @@ std::vector<TapPlan> PlansOf(std::span<const EchoTap> taps, uint32_t sampleRate)
   plans.reserve(taps.size());
   for (const EchoTap& tap : taps) plans.push_back(PlanOf(tap, sampleRate));
   return plans;
-}
-
-std::string Counter(size_t done, size_t count) {
-  char text[32];
-  std::snprintf(text, sizeof text, "[%zu/%zu]", done, count);
-  return text;
 }
 
 // The text moves on in at least this many walks (or as many as there are taps).
@@ -100,7 +94,7 @@ bool CEchoTapArray::Render(const CWaveBuffer& source, CWaveBuffer& result, Progr
                            int inputLevel) const {
   if (!result.ResizeFrames(source.FrameCount() + LongestDelay(source.SampleRate()))) return false;
 
-  if (progress != nullptr) progress->SetText(Counter(0, size()));
+  if (progress != nullptr) progress->SetText(ProgressCounter(0, size()));
   const bool echoes = source.Channels() == 1 || source.Channels() == 2;
   const Walk walk =
       PlanWalk(PlansOf(m_taps, source.SampleRate()), source, result, inputLevel, true);
@@ -114,7 +108,7 @@ bool CEchoTapArray::Render(const CWaveBuffer& source, CWaveBuffer& result, Progr
     const auto to = static_cast<uint32_t>(uint64_t{frames} * (step + 1) / steps);
     if (echoes) RunWalk(walk, source, result, from, to);
     for (const size_t done = size() * (step + 1) / steps; shown < done; ++shown) {
-      if (progress != nullptr) progress->SetText(Counter(shown + 1, size()));
+      if (progress != nullptr) progress->SetText(ProgressCounter(shown + 1, size()));
     }
   }
   if (progress != nullptr) progress->SetText("");

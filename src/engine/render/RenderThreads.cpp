@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <charconv>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdlib>
@@ -15,6 +14,7 @@
 #include <new>
 #include <string>
 
+#include "render/CountParsing.h"
 #include "render/UsableCores.h"
 
 namespace {
@@ -199,14 +199,7 @@ unsigned RenderThreads() {
 }
 
 bool ParseThreadCount(const std::string& text, unsigned& count) {
-  unsigned value = 0;
-  const auto [end, status] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (text.empty() || status != std::errc() || end != text.data() + text.size() || value < 1 ||
-      value > kMaxRenderThreads) {
-    return false;
-  }
-  count = value;
-  return true;
+  return ParseCount(text, kMaxRenderThreads, count);
 }
 
 unsigned EnvironmentThreadCount() {

@@ -16,7 +16,9 @@
 #include "audio/ResultPreparation.h"
 #include "audio/RiffReader.h"
 #include "audio/WaveBuffer.h"
+#include "audio/WaveFile.h"
 #include "audio/WaveLayout.h"
+#include "messages/ResultMessages.h"
 #include "stream/MemoryBudget.h"
 
 namespace {
@@ -201,7 +203,7 @@ FileStreamOutcome RenderReaderStream(const EffectDescriptor& effect, const Param
   }
   if (reader.Streaming()) reader.ReadOnlyForward(layout.fileFrameBytes);
   CWaveBuffer source;
-  source.FormatAs(layout);
+  FormatWaveAs(source, layout);
   outcome.kind = source.Kind();
   // A bound one past the longest source, so that a longer pipe is seen to be so.
   const auto bound = static_cast<uint32_t>(

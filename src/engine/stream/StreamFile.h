@@ -6,9 +6,9 @@
 #include <string>
 
 #include "audio/LoadResult.h"
-#include "audio/TargetFile.h"
 #include "audio/WaveLayout.h"
 #include "effects/EffectParameters.h"
+#include "files/TargetFile.h"
 #include "stream/StreamRender.h"
 
 class RiffReader;

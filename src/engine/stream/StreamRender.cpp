@@ -5,7 +5,6 @@
 #include <atomic>
 #include <cerrno>
 #include <condition_variable>
-#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -22,6 +21,8 @@
 #include "audio/WaveBuffer.h"
 #include "audio/WaveHeader.h"
 #include "effects/RenderStep.h"
+#include "messages/ResultMessages.h"
+#include "render/ProgressCounter.h"
 
 namespace {
 
@@ -182,18 +183,6 @@ class SourceWindows {
   RenderReach m_reach;
 };
 
-// "[k/n]", or "[k]" while the count of windows is not known.
-std::string Counter(uint64_t done, std::optional<uint64_t> count) {
-  char text[48];
-  if (count) {
-    std::snprintf(text, sizeof text, "[%llu/%llu]", static_cast<unsigned long long>(done),
-                  static_cast<unsigned long long>(*count));
-  } else {
-    std::snprintf(text, sizeof text, "[%llu]", static_cast<unsigned long long>(done));
-  }
-  return text;
-}
-
 // The header of a stream of unknown length: its RIFF and data sizes 0xFFFFFFFF, which readers
 // take as "up to the end".
 std::vector<uint8_t> PlaceholderHeader(std::vector<uint8_t> header) {
@@ -259,7 +248,7 @@ StreamOutcome RenderStream(const EffectDescriptor& effect, const ParameterValues
   // while the render threads work on this one; both end before anything they use.
   Worker reader;
   Worker writer;
-  if (context.progress != nullptr) context.progress->SetText(Counter(0, windowCount()));
+  if (context.progress != nullptr) context.progress->SetText(ProgressCounter(0, windowCount()));
   held = sourceWindows.Hold(0, windowFirst(0), windowEnd(0));
   // Every stream renders its first window, empty or not, so that a source the effect refuses
   // is refused and an empty result still gets its header.
@@ -312,7 +301,8 @@ StreamOutcome RenderStream(const EffectDescriptor& effect, const ParameterValues
         writeFailed = true;
       }
     });
-    if (context.progress != nullptr) context.progress->SetText(Counter(k + 1, windowCount()));
+    if (context.progress != nullptr)
+      context.progress->SetText(ProgressCounter(k + 1, windowCount()));
   }
   reader.Wait();
   writer.Wait();

@@ -1,5 +1,5 @@
 // Defined in one file, the source before the result, so they are built in that order.
-#include "audio/GlobalWaves.h"
+#include "dialogs/GlobalWaves.h"
 
 CWaveBuffer g_sourceWave;
 CWaveBuffer g_resultWave;

@@ -1,5 +1,5 @@
 // Every text about reading a WAV file in one place, in both of the program's languages.
-#include "audio/LoadMessages.h"
+#include "messages/LoadMessages.h"
 
 #include <array>
 #include <cstdio>

@@ -2,7 +2,7 @@
 // a name only when complete; devices, pipes and sockets written straight through; the rest
 // refused. Every path is opened as open(2) opens it, so the kernel's rules for links and
 // permissions hold here too.
-#include "audio/TargetFile.h"
+#include "files/TargetFile.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -23,7 +23,7 @@
 #include <random>
 #include <vector>
 
-#include "audio/PendingTemporary.h"
+#include "files/PendingTemporary.h"
 #include "language/Language.h"
 
 namespace {
@@ -541,12 +541,6 @@ bool WriteRuns(TargetWriter& writer, std::initializer_list<ByteRun> runs) {
 bool WriteTargetFile(const std::string& path, std::initializer_list<ByteRun> runs) {
   TargetWriter writer;
   return writer.Open(path) && WriteRuns(writer, runs) && writer.Commit();
-}
-
-bool WriteToDescriptor(int fd, std::initializer_list<ByteRun> runs) {
-  TargetWriter writer;
-  writer.OpenDescriptor(fd);
-  return WriteRuns(writer, runs);
 }
 
 bool TargetWriter::CanRewrite() const {

@@ -1,5 +1,5 @@
 // The pending temporary file and the signal handler that removes it.
-#include "audio/PendingTemporary.h"
+#include "files/PendingTemporary.h"
 
 #include <unistd.h>
 

@@ -13,7 +13,7 @@
 #include <optional>
 #include <string>
 
-#include "audio/PendingTemporary.h"
+#include "files/PendingTemporary.h"
 
 // Reasons beyond errno's values, for what can never take a result: the message names it.
 inline constexpr int kTargetIsSocket = 0x10001;
@@ -30,10 +30,6 @@ struct ByteRun {
 // Writes the runs, in order, as the contents of what stands at path. Returns false, with errno
 // saying why, when it cannot; a regular file then keeps what it held and no file is left behind.
 bool WriteTargetFile(const std::string& path, std::initializer_list<ByteRun> runs);
-
-// Writes the runs, in order, to an open descriptor in one pass; false with errno on failure. A
-// reader that has gone away is a failed write, not the end of the program.
-bool WriteToDescriptor(int fd, std::initializer_list<ByteRun> runs);
 
 // A target written a run at a time, as WriteTargetFile writes it whole: opened, written in
 // order, then committed. Destroyed before Commit, it leaves a regular file as it was and no

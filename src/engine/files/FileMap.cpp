@@ -1,5 +1,5 @@
 // Read-only maps of a file's bytes.
-#include "audio/FileMap.h"
+#include "files/FileMap.h"
 
 #include <sys/mman.h>
 #include <unistd.h>
