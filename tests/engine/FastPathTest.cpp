@@ -12,6 +12,7 @@
 #include <map>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "EachKernelSet.h"
@@ -355,12 +356,12 @@ std::map<const EffectDescriptor*, size_t> ExpectReferenceResults(
 }
 
 TEST_P(FastPathTest, EveryEffectGivesTheSameBytesOnAnyNumberOfThreads) {
-  ExpectReferenceResults(Cases({{EveryEffect(),
-                                 kFormats,
-                                 {kLongFrames},
-                                 Content::kRandom,
-                                 {{At::kAnywhere}},
-                                 {1u, 2u, 3u, kMaxRenderThreads}}}),
+  ExpectReferenceResults(Cases({{.effects = EveryEffect(),
+                                 .formats = kFormats,
+                                 .lengths = {kLongFrames},
+                                 .content = Content::kRandom,
+                                 .settings = {{At::kAnywhere}},
+                                 .threads = {1u, 2u, 3u, kMaxRenderThreads}}}),
                          6);
 }
 
@@ -368,12 +369,12 @@ TEST_P(FastPathTest, EveryEffectGivesTheSameBytesOnAnyNumberOfThreads) {
 // effect: through the per-frame mixes, the block kernels and the echo engine alike, in every
 // format. Rotation and phase inversion wrap only -32768 turned positive, which such noise holds.
 TEST_P(FastPathTest, EveryEffectCountsTheWrapsTheReferenceCounts) {
-  const auto wrapped = ExpectReferenceResults(Cases({{EveryEffect(),
-                                                      kFormats,
-                                                      {kLongFrames / 2},
-                                                      Content::kRandom,
-                                                      {{At::kMinima}, {At::kMaxima}},
-                                                      {1u, 3u}}}),
+  const auto wrapped = ExpectReferenceResults(Cases({{.effects = EveryEffect(),
+                                                      .formats = kFormats,
+                                                      .lengths = {kLongFrames / 2},
+                                                      .content = Content::kRandom,
+                                                      .settings = {{At::kMinima}, {At::kMaxima}},
+                                                      .threads = {1u, 3u}}}),
                                               9);
   for (const auto& [effect, count] : wrapped) {
     EXPECT_EQ(count > 0, effect->traits.canWrap)
@@ -386,24 +387,24 @@ TEST_P(FastPathTest, EveryEffectCountsTheWrapsTheReferenceCounts) {
 // range (so that several threads share the frames), sources at the range's ends, and controls at
 // their ends.
 TEST_P(FastPathTest, BlockKernelsMatchTheReferenceAtTheirEdges) {
-  ExpectReferenceResults(Cases({{EveryEffect(true),
-                                 {{2, 16, 8000},
-                                  {1, 16, 44100},
-                                  {2, 8, 1000},
-                                  {1, 8, 8000},
-                                  {2, 24, 48000},
-                                  {1, 24, 8000},
-                                  {2, 32, 1000},
-                                  {1, 32, 44100},
-                                  {2, 32, 8000, true},
-                                  {1, 32, 96000, true},
-                                  {2, 64, 44100, true},
-                                  {1, 64, 1000, true}},
-                                 {1, 65, 2 * WrapRecord::kBlockFrames + 63,
-                                  kRenderRangeFrames + WrapRecord::kBlockFrames + 65},
-                                 Content::kEdges,
-                                 {{At::kMinima}, {At::kMaxima}, {At::kAnywhere}},
-                                 {1u, 2u, 3u, 16u}}}),
+  ExpectReferenceResults(Cases({{.effects = EveryEffect(true),
+                                 .formats = {{2, 16, 8000},
+                                             {1, 16, 44100},
+                                             {2, 8, 1000},
+                                             {1, 8, 8000},
+                                             {2, 24, 48000},
+                                             {1, 24, 8000},
+                                             {2, 32, 1000},
+                                             {1, 32, 44100},
+                                             {2, 32, 8000, true},
+                                             {1, 32, 96000, true},
+                                             {2, 64, 44100, true},
+                                             {1, 64, 1000, true}},
+                                 .lengths = {1, 65, 2 * WrapRecord::kBlockFrames + 63,
+                                             kRenderRangeFrames + WrapRecord::kBlockFrames + 65},
+                                 .content = Content::kEdges,
+                                 .settings = {{At::kMinima}, {At::kMaxima}, {At::kAnywhere}},
+                                 .threads = {1u, 2u, 3u, 16u}}}),
                          31);
 }
 
@@ -417,25 +418,24 @@ TEST_P(FastPathTest, RotationOnAnyNumberOfThreadsEqualsThePlainRender) {
         {.positions = {{"direction", direction}, {"start-angle", angle}, {"speed", speed}},
          .charts = {}}};
   };
-  const std::vector<const EffectDescriptor*> rotate = {FindEffect("image-rotate")};
-  const std::vector<Setting> settings = {rotation(0, 0, 50), rotation(1, -180, 100),
-                                         rotation(0, 90, 10), rotation(1, -45, 73)};
-  const std::vector<unsigned> threads = {1u, 2u, 3u, kMaxRenderThreads};
+  // Each length with its formats.
+  const auto grid = [&](uint32_t frames, std::vector<Format> formats) {
+    return Grid{.effects = {FindEffect("image-rotate")},
+                .formats = std::move(formats),
+                .lengths = {frames},
+                .content = Content::kRandom,
+                .settings = {rotation(0, 0, 50), rotation(1, -180, 100), rotation(0, 90, 10),
+                             rotation(1, -45, 73)},
+                .threads = {1u, 2u, 3u, kMaxRenderThreads}};
+  };
   ExpectReferenceResults(
-      Cases({{rotate,
-              {{2, 16, 8000}, {1, 8, 44100}},
-              {kLongFrames},
-              Content::kRandom,
-              settings,
-              threads},
-             {rotate,
-              {{1, 16, 11025}, {2, 8, 22050}, {2, 24, 48000}, {2, 32, 22050}, {2, 32, 11025, true}},
-              {70001},
-              Content::kRandom,
-              settings,
-              threads},
-             {rotate, {{2, 16, 7}, {1, 24, 7}}, {3001}, Content::kRandom, settings, threads},
-             {rotate, {{1, 8, 3}, {1, 64, 3, true}}, {1001}, Content::kRandom, settings, threads}}),
+      Cases({grid(kLongFrames, {{2, 16, 8000}, {1, 8, 44100}}),
+             grid(70001, {{1, 16, 11025},
+                          {2, 8, 22050},
+                          {2, 24, 48000},
+                          {2, 32, 22050},
+                          {2, 32, 11025, true}}),
+             grid(3001, {{2, 16, 7}, {1, 24, 7}}), grid(1001, {{1, 8, 3}, {1, 64, 3, true}})}),
       21);
 }
 
