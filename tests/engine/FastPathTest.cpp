@@ -685,8 +685,8 @@ TEST_P(FastPathTest, EchoTapsAddedTogetherMatchThePassPerTapAtEveryEdge) {
 // Full-scale square waves at input level 200 and levels of 200: dry values and every tap push
 // the sums far beyond the 16-bit range, so they wrap after the dry pass and after taps.
 TEST_P(FastPathTest, EchoSumsThatWrapAndEightBitStorageAfterEveryTap) {
-  const auto square = [](int bits) {
-    RefWave source{.channels = 2, .bits = bits, .rate = 8000, .bytes = {}};
+  const auto square = [](int bits, uint32_t rate) {
+    RefWave source{.channels = 2, .bits = bits, .rate = rate, .bytes = {}};
     source.ResizeFrames(9000);
     for (uint32_t f = 0; f < source.Frames(); ++f) {
       const int32_t v = (f / 37) % 2 == 0 ? 32767 : -32768;
@@ -700,9 +700,17 @@ TEST_P(FastPathTest, EchoSumsThatWrapAndEightBitStorageAfterEveryTap) {
   std::mt19937 rng(8);
   const RefWave eight = RandomWave(1, 8, 8000, 2000, rng);
   const std::vector<RefTap> smallTaps = {{37, 1, 0, 0}, {61, 2, 0, 0}, {23, 3, 0, 0}};
-  const EchoCase cases[] = {{"16 bit", square(16), loudTaps, 200},
-                            {"8 bit", square(8), loudTaps, 200},
-                            {"8 bit, small gains", eight, smallTaps, 100}};
+  const EchoCase cases[] = {
+      {"16 bit", square(16, 8000), loudTaps, 200},
+      {"8 bit", square(8, 8000), loudTaps, 200},
+      {"8 bit, small gains", eight, smallTaps, 100},
+      // Each tap on its own through the tap kernel, up to the last frame of a tile cut short
+      // by the result's end, where every sum wraps.
+      {"16 bit, delays too far apart for a window",
+       square(16, 1'000'000),
+       {{200, 0, -30, 40}, {200, 1100, 30, 160}},
+       200},
+  };
   for (const EchoCase& c : cases) ExpectEchoesMatch(c);
 
   // The small gains' fixture is one where storage after every tap matters: a walk that kept
