@@ -173,8 +173,9 @@ RefParams ParamsAt(const std::string& effect, const Setting& setting, std::mt199
     const int end = setting.at == At::kMinima ? control.minimum : control.maximum;
     if (control.kind == reference::RefControlKind::Chart) {
       std::vector<int32_t>& chart = params.charts[control.name];
-      for (uint32_t k = 0; k < reference::kChartPoints; ++k)
+      for (uint32_t k = 0; k < reference::kChartPoints; ++k) {
         chart.push_back(anywhere ? value(rng) : end);
+      }
       continue;
     }
     if (!anywhere) {
