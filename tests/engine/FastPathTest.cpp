@@ -2,15 +2,17 @@
 // differ from a frame-by-frame walk: split into ranges over several threads, the echo engine's
 // taps walked inside each frame (with sums that wrap and 8-bit storage after every tap), its
 // window of echo input and the fallback past it, and checked products; each in every kernel set
-// the processor runs. And the choice of the set itself.
+// the processor runs. And the choice of the set itself. Each test walks a table of cases.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <bit>
 #include <cstring>
 #include <limits>
+#include <map>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "EachKernelSet.h"
@@ -152,15 +154,32 @@ std::string WrapMismatch(const RefWave& expected, const CWaveBuffer& actual) {
   return {};
 }
 
-// Controls at a random mix of their ends, start positions and values between.
-RefParams RandomParams(const std::string& effect, std::mt19937& rng) {
+// Where a case's controls stand: all at their minima or all at their maxima (charts flat), each
+// at a random mix of its ends, start position and values between (charts anywhere), or as given.
+enum class At { kMinima, kMaxima, kAnywhere, kGiven };
+
+struct Setting {
+  At at;
+  RefParams given = {};
+};
+
+RefParams ParamsAt(const std::string& effect, const Setting& setting, std::mt19937& rng) {
+  if (setting.at == At::kGiven) return setting.given;
+  const bool anywhere = setting.at == At::kAnywhere;
   RefParams params;
   for (const reference::RefControl& control : reference::Controls()) {
     if (effect != control.effect) continue;
     std::uniform_int_distribution<int> value(control.minimum, control.maximum);
+    const int end = setting.at == At::kMinima ? control.minimum : control.maximum;
     if (control.kind == reference::RefControlKind::Chart) {
       std::vector<int32_t>& chart = params.charts[control.name];
-      for (uint32_t k = 0; k < reference::kChartPoints; ++k) chart.push_back(value(rng));
+      for (uint32_t k = 0; k < reference::kChartPoints; ++k) {
+        chart.push_back(anywhere ? value(rng) : end);
+      }
+      continue;
+    }
+    if (!anywhere) {
+      params.positions[control.name] = end;
       continue;
     }
     const int pick = std::uniform_int_distribution<int>(0, 3)(rng);
@@ -200,104 +219,14 @@ struct Format {
   uint32_t rate;
   bool isFloat = false;
 };
-constexpr Format kFormats[] = {{2, 16, 44100},       {1, 8, 22050},        {1, 16, 12345},
-                               {2, 8, 8000},         {2, 24, 96000},       {1, 24, 11025},
-                               {2, 32, 48000},       {1, 32, 8000},        {2, 32, 44100, true},
-                               {1, 32, 22050, true}, {2, 64, 96000, true}, {1, 64, 7000, true}};
+const std::vector<Format> kFormats = {
+    {2, 16, 44100},       {1, 8, 22050},        {1, 16, 12345},       {2, 8, 8000},
+    {2, 24, 96000},       {1, 24, 11025},       {2, 32, 48000},       {1, 32, 8000},
+    {2, 32, 44100, true}, {1, 32, 22050, true}, {2, 64, 96000, true}, {1, 64, 7000, true}};
 
 std::string Describe(const Format& format) {
   return std::to_string(format.channels) + " ch, " + std::to_string(format.bits) +
          (format.isFloat ? " bit float, " : " bit, ") + std::to_string(format.rate) + " Hz";
-}
-
-// Renders source with params on each thread count; the engine must give the reference's bytes
-// (in expected, rendered when the reference renders) and count the wraps the reference notes.
-void ExpectReferenceResult(const EffectDescriptor& effect, const RefWave& source,
-                           const RefParams& params, std::initializer_list<unsigned> threadCounts,
-                           RefWave& expected, bool& rendered) {
-  expected = reference::PreparedResult(source);
-  rendered = reference::Render(effect.cliName, source, expected, params);
-  CWaveBuffer engineSource;
-  LoadInto(source, engineSource);
-  for (unsigned threads : threadCounts) {
-    SCOPED_TRACE(std::to_string(threads) + " threads");
-    ThreadCount count(threads);
-    CWaveBuffer result;
-    PrepareLike(source, result);
-    RecordingReporter reporter;
-    RenderContext context{reporter};
-    ASSERT_EQ(effect.render(engineSource, result, EngineValues(effect, params), context), rendered);
-    ASSERT_EQ(Mismatch(expected, result), "");
-    EXPECT_EQ(WrapMismatch(expected, result), "");
-  }
-}
-
-TEST_P(FastPathTest, EveryEffectGivesTheSameBytesOnAnyNumberOfThreads) {
-  std::mt19937 rng(6);
-  for (const EffectDescriptor* effect : AllEffects()) {
-    for (const Format& format : kFormats) {
-      SCOPED_TRACE(std::string(effect->cliName) + ", " + Describe(format));
-      const RefWave source = RandomWave(format.channels, format.bits, format.rate, kLongFrames, rng,
-                                        -32768, 32767, format.isFloat);
-      RefWave expected;
-      bool rendered;
-      ExpectReferenceResult(*effect, source, RandomParams(effect->cliName, rng),
-                            {1u, 2u, 3u, kMaxRenderThreads}, expected, rendered);
-    }
-  }
-}
-
-// Full-scale noise with every control at its minimum, then at its maximum, wraps values in every
-// effect: through the per-frame mixes, the block kernels and the echo engine alike, in every
-// format. Rotation and phase inversion wrap only -32768 turned positive, which such noise holds.
-TEST_P(FastPathTest, EveryEffectCountsTheWrapsTheReferenceCounts) {
-  std::mt19937 rng(9);
-  for (const EffectDescriptor* effect : AllEffects()) {
-    size_t wrapped = 0;
-    for (bool farEnds : {false, true}) {
-      RefParams params;
-      for (const reference::RefControl& control : reference::Controls()) {
-        if (std::string(effect->cliName) != control.effect) continue;
-        const int value = farEnds ? control.maximum : control.minimum;
-        if (control.kind == reference::RefControlKind::Chart) {
-          params.charts[control.name].assign(reference::kChartPoints, value);
-        } else {
-          params.positions[control.name] = value;
-        }
-      }
-      for (const Format& format : kFormats) {
-        SCOPED_TRACE(std::string(effect->cliName) + (farEnds ? ", maxima, " : ", minima, ") +
-                     Describe(format));
-        const RefWave source = RandomWave(format.channels, format.bits, format.rate,
-                                          kLongFrames / 2, rng, -32768, 32767, format.isFloat);
-        RefWave expected;
-        bool rendered;
-        ExpectReferenceResult(*effect, source, params, {1u, 3u}, expected, rendered);
-        wrapped += expected.wrappedFrames.size();
-      }
-    }
-    if (effect->traits.canWrap) {
-      EXPECT_GT(wrapped, 0u) << effect->cliName << ": the fixture must wrap";
-    } else {
-      EXPECT_EQ(wrapped, 0u) << effect->cliName << ": an effect that cannot wrap wrapped";
-    }
-  }
-}
-
-// Controls all at their minima, all at their maxima, or each anywhere (charts anywhere or flat).
-RefParams EdgeParams(const std::string& effect, int pick, std::mt19937& rng) {
-  if (pick == 2) return RandomParams(effect, rng);
-  RefParams params;
-  for (const reference::RefControl& control : reference::Controls()) {
-    if (effect != control.effect) continue;
-    const int value = pick == 0 ? control.minimum : control.maximum;
-    if (control.kind == reference::RefControlKind::Chart) {
-      params.charts[control.name].assign(reference::kChartPoints, value);
-    } else {
-      params.positions[control.name] = value;
-    }
-  }
-  return params;
 }
 
 // Stretches of random samples (with a float's special values), of the range's ends (whose
@@ -329,50 +258,199 @@ RefWave EdgeWave(const Format& format, uint32_t frames, std::mt19937& rng) {
   return wave;
 }
 
+// What a case's source holds: random samples over the whole 16-bit scale, or the edge stretches.
+enum class Content { kRandom, kEdges };
+
+// One effect renders one source at one setting on each thread count: the result must hold the
+// reference's bytes, count the wraps it notes, and be rendered exactly where the effect takes the
+// source's channels.
+struct RenderCase {
+  const EffectDescriptor* effect;
+  Format format;
+  uint32_t frames;
+  Content content;
+  Setting setting;
+  std::vector<unsigned> threads;
+};
+
+// The cases of every effect in every format, length and setting.
+struct Grid {
+  std::vector<const EffectDescriptor*> effects;
+  std::vector<Format> formats;
+  std::vector<uint32_t> lengths;
+  Content content;
+  std::vector<Setting> settings;
+  std::vector<unsigned> threads;
+};
+
+std::vector<RenderCase> Cases(std::initializer_list<Grid> grids) {
+  std::vector<RenderCase> cases;
+  for (const Grid& grid : grids) {
+    for (const EffectDescriptor* effect : grid.effects) {
+      for (const Format& format : grid.formats) {
+        for (uint32_t frames : grid.lengths) {
+          for (const Setting& setting : grid.settings) {
+            cases.push_back({effect, format, frames, grid.content, setting, grid.threads});
+          }
+        }
+      }
+    }
+  }
+  return cases;
+}
+
+std::vector<const EffectDescriptor*> EveryEffect(bool onlyWithBlockKernel = false) {
+  std::vector<const EffectDescriptor*> effects;
+  for (const EffectDescriptor* effect : AllEffects()) {
+    if (!onlyWithBlockKernel || effect->traits.hasBlockKernel) effects.push_back(effect);
+  }
+  return effects;
+}
+
+std::string Describe(const RenderCase& c) {
+  constexpr const char* kAt[] = {"at minima", "at maxima", "anywhere", "as given"};
+  return std::string(c.effect->cliName) + ", " + Describe(c.format) + ", " +
+         std::to_string(c.frames) +
+         (c.content == Content::kEdges ? " frames of edges" : " frames") + ", controls " +
+         kAt[static_cast<int>(c.setting.at)];
+}
+
+// Renders the case and adds the wraps the reference noted to wrapped.
+void ExpectReferenceResult(const RenderCase& c, std::mt19937& rng, size_t& wrapped) {
+  SCOPED_TRACE(Describe(c));
+  const Format& f = c.format;
+  const RefWave source =
+      c.content == Content::kEdges
+          ? EdgeWave(f, c.frames, rng)
+          : RandomWave(f.channels, f.bits, f.rate, c.frames, rng, -32768, 32767, f.isFloat);
+  const RefParams params = ParamsAt(c.effect->cliName, c.setting, rng);
+  RefWave expected = reference::PreparedResult(source);
+  const bool rendered = reference::Render(c.effect->cliName, source, expected, params);
+  EXPECT_EQ(rendered, f.channels == 2 || !c.effect->traits.stereoOnly);
+  wrapped += expected.wrappedFrames.size();
+  CWaveBuffer engineSource;
+  LoadInto(source, engineSource);
+  for (unsigned threads : c.threads) {
+    SCOPED_TRACE(std::to_string(threads) + " threads");
+    ThreadCount count(threads);
+    CWaveBuffer result;
+    PrepareLike(source, result);
+    RecordingReporter reporter;
+    RenderContext context{reporter};
+    ASSERT_EQ(c.effect->render(engineSource, result, EngineValues(*c.effect, params), context),
+              rendered);
+    ASSERT_EQ(Mismatch(expected, result), "");
+    EXPECT_EQ(WrapMismatch(expected, result), "");
+  }
+}
+
+// Walks the cases, stopping at the first whose bytes differ.
+std::map<const EffectDescriptor*, size_t> ExpectReferenceResults(
+    const std::vector<RenderCase>& cases, uint32_t seed) {
+  std::mt19937 rng(seed);
+  std::map<const EffectDescriptor*, size_t> wrapped;
+  for (const RenderCase& c : cases) {
+    ExpectReferenceResult(c, rng, wrapped[c.effect]);
+    if (testing::Test::HasFatalFailure()) break;
+  }
+  return wrapped;
+}
+
+TEST_P(FastPathTest, EveryEffectGivesTheSameBytesOnAnyNumberOfThreads) {
+  ExpectReferenceResults(Cases({{.effects = EveryEffect(),
+                                 .formats = kFormats,
+                                 .lengths = {kLongFrames},
+                                 .content = Content::kRandom,
+                                 .settings = {{At::kAnywhere}},
+                                 .threads = {1u, 2u, 3u, kMaxRenderThreads}}}),
+                         6);
+}
+
+// Full-scale noise with every control at its minimum, then at its maximum, wraps values in every
+// effect: through the per-frame mixes, the block kernels and the echo engine alike, in every
+// format. Rotation and phase inversion wrap only -32768 turned positive, which such noise holds.
+TEST_P(FastPathTest, EveryEffectCountsTheWrapsTheReferenceCounts) {
+  const auto wrapped = ExpectReferenceResults(Cases({{.effects = EveryEffect(),
+                                                      .formats = kFormats,
+                                                      .lengths = {kLongFrames / 2},
+                                                      .content = Content::kRandom,
+                                                      .settings = {{At::kMinima}, {At::kMaxima}},
+                                                      .threads = {1u, 3u}}}),
+                                              9);
+  for (const auto& [effect, count] : wrapped) {
+    EXPECT_EQ(count > 0, effect->traits.canWrap)
+        << effect->cliName << (count > 0 ? " wrapped but cannot wrap" : ": the fixture must wrap");
+  }
+}
+
 // The block kernels at their edges, in each layout at rates where wide space shifts by whole
 // frames: lengths just past a kernel's block, past blocks of the wrap record and past a render
 // range (so that several threads share the frames), sources at the range's ends, and controls at
 // their ends.
 TEST_P(FastPathTest, BlockKernelsMatchTheReferenceAtTheirEdges) {
-  const Format formats[] = {{2, 16, 8000},        {1, 16, 44100},       {2, 8, 1000},
-                            {1, 8, 8000},         {2, 24, 48000},       {1, 24, 8000},
-                            {2, 32, 1000},        {1, 32, 44100},       {2, 32, 8000, true},
-                            {1, 32, 96000, true}, {2, 64, 44100, true}, {1, 64, 1000, true}};
-  const uint32_t lengths[] = {1, 65, 2 * WrapRecord::kBlockFrames + 63,
-                              kRenderRangeFrames + WrapRecord::kBlockFrames + 65};
-  std::mt19937 rng(31);
-  for (const EffectDescriptor* kernelEffect : AllEffects()) {
-    if (!kernelEffect->traits.hasBlockKernel) continue;
-    const EffectDescriptor& effect = *kernelEffect;
-    const std::string name = effect.cliName;
-    for (const Format& format : formats) {
-      for (uint32_t frames : lengths) {
-        const RefWave source = EdgeWave(format, frames, rng);
-        for (int pick = 0; pick < 3; ++pick) {
-          SCOPED_TRACE(name + ", " + Describe(format) + ", " + std::to_string(frames) +
-                       " frames, controls " +
-                       (pick == 0   ? "at minima"
-                        : pick == 1 ? "at maxima"
-                                    : "anywhere"));
-          RefWave expected;
-          bool rendered;
-          ExpectReferenceResult(effect, source, EdgeParams(name, pick, rng), {1u, 2u, 3u, 16u},
-                                expected, rendered);
-          EXPECT_EQ(rendered, format.channels == 2 || !effect.traits.stereoOnly);
-        }
-      }
-    }
-  }
+  ExpectReferenceResults(Cases({{.effects = EveryEffect(true),
+                                 .formats = {{2, 16, 8000},
+                                             {1, 16, 44100},
+                                             {2, 8, 1000},
+                                             {1, 8, 8000},
+                                             {2, 24, 48000},
+                                             {1, 24, 8000},
+                                             {2, 32, 1000},
+                                             {1, 32, 44100},
+                                             {2, 32, 8000, true},
+                                             {1, 32, 96000, true},
+                                             {2, 64, 44100, true},
+                                             {1, 64, 1000, true}},
+                                 .lengths = {1, 65, 2 * WrapRecord::kBlockFrames + 63,
+                                             kRenderRangeFrames + WrapRecord::kBlockFrames + 65},
+                                 .content = Content::kEdges,
+                                 .settings = {{At::kMinima}, {At::kMaxima}, {At::kAnywhere}},
+                                 .threads = {1u, 2u, 3u, 16u}}}),
+                         31);
 }
 
+// Rotation's bytes, mixed in runs over several threads, against the plain frame-by-frame render:
+// the formats with and without a kernel, rates with many turns in the source, starts behind, at
+// the side and ahead, and steps so wide that the chain itself covers the frames.
+TEST_P(FastPathTest, RotationOnAnyNumberOfThreadsEqualsThePlainRender) {
+  const auto rotation = [](int direction, int angle, int speed) {
+    return Setting{
+        At::kGiven,
+        {.positions = {{"direction", direction}, {"start-angle", angle}, {"speed", speed}},
+         .charts = {}}};
+  };
+  // Each length with its formats.
+  const auto grid = [&](uint32_t frames, std::vector<Format> formats) {
+    return Grid{.effects = {FindEffect("image-rotate")},
+                .formats = std::move(formats),
+                .lengths = {frames},
+                .content = Content::kRandom,
+                .settings = {rotation(0, 0, 50), rotation(1, -180, 100), rotation(0, 90, 10),
+                             rotation(1, -45, 73)},
+                .threads = {1u, 2u, 3u, kMaxRenderThreads}};
+  };
+  ExpectReferenceResults(
+      Cases({grid(kLongFrames, {{2, 16, 8000}, {1, 8, 44100}}),
+             grid(70001, {{1, 16, 11025},
+                          {2, 8, 22050},
+                          {2, 24, 48000},
+                          {2, 32, 22050},
+                          {2, 32, 11025, true}}),
+             grid(3001, {{2, 16, 7}, {1, 24, 7}}), grid(1001, {{1, 8, 3}, {1, 64, 3, true}})}),
+      21);
+}
+
+// The echo engine renders source with taps at inputLevel on each thread count: the result must
+// hold the reference's bytes, count its wraps and show its progress texts.
 struct EchoCase {
-  const char* what;
+  std::string what;
   RefWave source;
   std::vector<RefTap> taps;
   int inputLevel;
+  std::vector<unsigned> threads = {1u, 3u};
 };
 
-void ExpectEchoesMatch(const EchoCase& c, std::initializer_list<unsigned> threadCounts = {1u, 3u}) {
+void ExpectEchoesMatch(const EchoCase& c) {
   SCOPED_TRACE(c.what);
   RefWave expected = reference::PreparedResult(c.source);
   std::vector<std::string> expectedTexts;
@@ -381,7 +459,7 @@ void ExpectEchoesMatch(const EchoCase& c, std::initializer_list<unsigned> thread
   LoadInto(c.source, source);
   CEchoTapArray taps;
   for (const RefTap& tap : c.taps) taps.push_back({tap.level, tap.delayMs, tap.pan, tap.frontBack});
-  for (unsigned threads : threadCounts) {
+  for (unsigned threads : c.threads) {
     ThreadCount count(threads);
     CWaveBuffer result;
     PrepareLike(c.source, result);
@@ -529,7 +607,6 @@ TEST_P(FastPathTest, EchoTapsInsideEachFrameMatchThePassPerTap) {
 // tile's frames past its range leave the range too. A float source's bursts hold full scale,
 // values just beyond it, 1.5, infinities and NaN.
 TEST_P(FastPathTest, EchoTapsAddedTogetherMatchThePassPerTapAtEveryEdge) {
-  std::mt19937 rng(15);
   const std::vector<RefTap> kinds = {
       {90, 40, -90, 120},  // hard left with its back copy
       {70, 95, 90, 60},    // hard right with its back copy
@@ -548,46 +625,60 @@ TEST_P(FastPathTest, EchoTapsAddedTogetherMatchThePassPerTapAtEveryEdge) {
                                     std::numeric_limits<double>::infinity(),
                                     -std::numeric_limits<double>::infinity(),
                                     std::numeric_limits<double>::quiet_NaN()};
-  const struct {
-    int bits;
-    bool isFloat;
-    std::initializer_list<size_t> counts;
-  } formats[] = {{16, false, {1, 2, 3, 4, 5, 6, 7, 8, 9, 16, 17}},
-                 {8, false, {1, 2, 3, 4, 5, 6, 7, 8, 9, 16, 17}},
-                 {24, false, {1, 7, 9, 17}},
-                 {32, false, {8, 17}},
-                 {32, true, {1, 3, 7, 8, 9, 17}},
-                 {64, true, {7, 9}}};
-  for (const auto& format : formats) {
-    for (int channels : {1, 2}) {
-      RefWave source = RandomWave(channels, format.bits, 22050, 2 * kRenderRangeFrames + 4321, rng,
-                                  -2500, 2500, format.isFloat, false);
-      const int32_t fullScale = format.bits <= 16 ? 32768 : 8388608;
-      for (uint32_t burst : {0u, 9000u, kRenderRangeFrames - 300, 2 * kRenderRangeFrames - 5,
-                             source.Frames() - 40}) {
-        for (uint32_t f = burst; f < std::min(burst + 37, source.Frames()); ++f) {
-          for (int ch = 1; ch <= channels; ++ch) {
-            if (format.isFloat) {
-              PutFloat(source, f, ch, kLoudFloats[(f + ch) % std::size(kLoudFloats)]);
-            } else {
-              source.Put(f, f % 3 == 0 ? -fullScale : fullScale - 1, ch);
-            }
+  std::mt19937 rng(15);
+  const auto burstSource = [&](const Format& format) {
+    RefWave source =
+        RandomWave(format.channels, format.bits, format.rate, 2 * kRenderRangeFrames + 4321, rng,
+                   -2500, 2500, format.isFloat, false);
+    const int32_t fullScale = format.bits <= 16 ? 32768 : 8388608;
+    for (uint32_t burst :
+         {0u, 9000u, kRenderRangeFrames - 300, 2 * kRenderRangeFrames - 5, source.Frames() - 40}) {
+      for (uint32_t f = burst; f < std::min(burst + 37, source.Frames()); ++f) {
+        for (int ch = 1; ch <= format.channels; ++ch) {
+          if (format.isFloat) {
+            PutFloat(source, f, ch, kLoudFloats[(f + ch) % std::size(kLoudFloats)]);
+          } else {
+            source.Put(f, f % 3 == 0 ? -fullScale : fullScale - 1, ch);
           }
         }
       }
-      source.wrappedFrames.clear();
-      for (size_t count : format.counts) {
-        std::vector<RefTap> taps;
-        for (size_t k = 0; k < count; ++k) {
-          RefTap tap = kinds[(k * 3 + count) % kinds.size()];
-          tap.delayMs += static_cast<int32_t>(7 * k);
-          taps.push_back(tap);
-        }
-        const std::string what =
-            std::to_string(format.bits) + (format.isFloat ? " bit float, " : " bit, ") +
-            std::to_string(channels) + " ch, " + std::to_string(count) + " taps";
-        ExpectEchoesMatch({what.c_str(), source, taps, 100}, {1u, 2u, 3u, kMaxRenderThreads});
-      }
+    }
+    source.wrappedFrames.clear();
+    return source;
+  };
+  // Every kind in turn, each tap a little later than the one before.
+  const auto tapsOfKinds = [&](size_t count) {
+    std::vector<RefTap> taps;
+    for (size_t k = 0; k < count; ++k) {
+      RefTap tap = kinds[(k * 3 + count) % kinds.size()];
+      tap.delayMs += static_cast<int32_t>(7 * k);
+      taps.push_back(tap);
+    }
+    return taps;
+  };
+  const struct {
+    Format format;
+    std::vector<size_t> tapCounts;
+  } rows[] = {{{1, 16, 22050}, {1, 2, 3, 4, 5, 6, 7, 8, 9, 16, 17}},
+              {{2, 16, 22050}, {1, 2, 3, 4, 5, 6, 7, 8, 9, 16, 17}},
+              {{1, 8, 22050}, {1, 2, 3, 4, 5, 6, 7, 8, 9, 16, 17}},
+              {{2, 8, 22050}, {1, 2, 3, 4, 5, 6, 7, 8, 9, 16, 17}},
+              {{1, 24, 22050}, {1, 7, 9, 17}},
+              {{2, 24, 22050}, {1, 7, 9, 17}},
+              {{1, 32, 22050}, {8, 17}},
+              {{2, 32, 22050}, {8, 17}},
+              {{1, 32, 22050, true}, {1, 3, 7, 8, 9, 17}},
+              {{2, 32, 22050, true}, {1, 3, 7, 8, 9, 17}},
+              {{1, 64, 22050, true}, {7, 9}},
+              {{2, 64, 22050, true}, {7, 9}}};
+  for (const auto& row : rows) {
+    const RefWave source = burstSource(row.format);
+    for (size_t count : row.tapCounts) {
+      ExpectEchoesMatch({Describe(row.format) + ", " + std::to_string(count) + " taps",
+                         source,
+                         tapsOfKinds(count),
+                         100,
+                         {1u, 2u, 3u, kMaxRenderThreads}});
     }
   }
 }
@@ -595,31 +686,43 @@ TEST_P(FastPathTest, EchoTapsAddedTogetherMatchThePassPerTapAtEveryEdge) {
 // Full-scale square waves at input level 200 and levels of 200: dry values and every tap push
 // the sums far beyond the 16-bit range, so they wrap after the dry pass and after taps.
 TEST_P(FastPathTest, EchoSumsThatWrapAndEightBitStorageAfterEveryTap) {
-  for (int bits : {16, 8}) {
-    RefWave source{.channels = 2, .bits = bits, .rate = 8000, .bytes = {}};
+  const auto square = [](int bits, uint32_t rate) {
+    RefWave source{.channels = 2, .bits = bits, .rate = rate, .bytes = {}};
     source.ResizeFrames(9000);
     for (uint32_t f = 0; f < source.Frames(); ++f) {
       const int32_t v = (f / 37) % 2 == 0 ? 32767 : -32768;
       source.Put(f, v, 1);
       source.Put(f, (f / 53) % 3 == 0 ? v : -v, 2);
     }
-    std::vector<RefTap> taps;
-    for (int k = 0; k < 12; ++k) taps.push_back({200 - 7 * k, 13 * k, k % 3 * 60 - 60, 15 * k});
-    ExpectEchoesMatch({bits == 16 ? "16 bit" : "8 bit", source, taps, 200});
-  }
-  // The 8-bit fixture is one where storage after every tap matters: a walk that kept 16-bit
-  // sums and stored 8 bits only at the end would be caught.
+    return source;
+  };
+  std::vector<RefTap> loudTaps;
+  for (int k = 0; k < 12; ++k) loudTaps.push_back({200 - 7 * k, 13 * k, k % 3 * 60 - 60, 15 * k});
   std::mt19937 rng(8);
-  RefWave eight = RandomWave(1, 8, 8000, 2000, rng);
+  const RefWave eight = RandomWave(1, 8, 8000, 2000, rng);
+  const std::vector<RefTap> smallTaps = {{37, 1, 0, 0}, {61, 2, 0, 0}, {23, 3, 0, 0}};
+  const EchoCase cases[] = {
+      {"16 bit", square(16, 8000), loudTaps, 200},
+      {"8 bit", square(8, 8000), loudTaps, 200},
+      {"8 bit, small gains", eight, smallTaps, 100},
+      // Each tap on its own through the tap kernel, up to the last frame of a tile cut short
+      // by the result's end, where every sum wraps.
+      {"16 bit, delays too far apart for a window",
+       square(16, 1'000'000),
+       {{200, 0, -30, 40}, {200, 1100, 30, 160}},
+       200},
+  };
+  for (const EchoCase& c : cases) ExpectEchoesMatch(c);
+
+  // The small gains' fixture is one where storage after every tap matters: a walk that kept
+  // 16-bit sums and stored 8 bits only at the end would be caught.
   RefWave sixteen{.channels = 1, .bits = 16, .rate = 8000, .bytes = {}};
   sixteen.ResizeFrames(eight.Frames());
   for (uint32_t f = 0; f < eight.Frames(); ++f) sixteen.Put(f, eight.Get(f, 1), 1);
-  const std::vector<RefTap> taps = {{37, 1, 0, 0}, {61, 2, 0, 0}, {23, 3, 0, 0}};
   RefWave perTap = reference::PreparedResult(eight);
-  reference::RenderEchoTaps(eight, perTap, taps, 100);
-  ExpectEchoesMatch({"8 bit, small gains", eight, taps, 100});
+  reference::RenderEchoTaps(eight, perTap, smallTaps, 100);
   RefWave wide = reference::PreparedResult(sixteen);
-  reference::RenderEchoTaps(sixteen, wide, taps, 100);
+  reference::RenderEchoTaps(sixteen, wide, smallTaps, 100);
   int differing = 0;
   for (uint32_t f = 0; f < perTap.Frames(); ++f) {
     const int32_t once = (wide.Get(f, 1) >> 8) << 8;
@@ -705,51 +808,56 @@ TEST(KernelChoiceTest, OnlyASetTheProcessorRunsBecomesActive) {
 // stay the very same doubles, through the turns ahead, the wraps behind and every binade the
 // moving gain passes, for every rate, speed and start.
 TEST(RotationGainsTest, RunsAreTheChainOfAdditions) {
+  struct Case {
+    uint32_t rate;
+    int speed, angle;
+    bool turnLeft;
+  };
+  std::vector<Case> cases;
   for (uint32_t rate : {1u, 7u, 8000u, 11025u, 12345u, 44100u, 96000u, 192000u}) {
     for (int speed : {10, 37, 100}) {
       for (int angle : {-180, -90, -1, 0, 45, 90, 180}) {
-        for (bool turnLeft : {true, false}) {
-          SCOPED_TRACE(std::to_string(rate) + " Hz, speed " + std::to_string(speed) + ", angle " +
-                       std::to_string(angle) + (turnLeft ? ", left" : ", right"));
-          RotationState chain{turnLeft, 1.0, 1.0, 0.0, 0.0};
-          if (angle < 0) {
-            chain.gainR = angle / 90.0 + 1.0;
-          } else {
-            chain.gainL = 1.0 - angle / 90.0;
-          }
-          const double step = (static_cast<double>(speed) / rate) / 10.0;
-          const bool rightFirst = chain.gainL > chain.gainR;
-          (rightFirst ? chain.deltaR : chain.deltaL) = (rightFirst == turnLeft ? -step : step);
-          // Two whole turns and a little more.
-          const auto frames = static_cast<uint32_t>(
-              std::min<uint64_t>(2 * 40 * uint64_t{rate} / speed + 3, 1'600'000));
-          std::vector<GainRun> runs;
-          // Only steps as wide as the gains' range (a few frames a second) leave the frames to
-          // the chain.
-          const bool planned = PlanGainRuns(chain, frames, runs);
-          ASSERT_EQ(planned, rate >= 8000);
-          if (!planned) continue;
-          ASSERT_FALSE(runs.empty());
-          ASSERT_EQ(runs[0].first, 0u);
-          size_t run = 0;
-          int turns = 0;
-          for (uint32_t i = 0; i < frames; ++i) {
-            if (run + 1 < runs.size() && runs[run + 1].first == i) ++run;
-            const uint32_t k = i - runs[run].first;
-            ASSERT_EQ(RunGainL(runs[run], k), chain.gainL) << "frame " << i;
-            ASSERT_EQ(RunGainR(runs[run], k), chain.gainR) << "frame " << i;
-            const double movingL = chain.deltaL;
-            AdvanceRotation(chain);
-            turns += movingL != chain.deltaL;
-          }
-          ASSERT_EQ(run + 1, runs.size());
-          // A turn ahead and a wrap behind in each whole turn.
-          if (rate >= 8000) {
-            EXPECT_GE(turns, 3);
-          }
-        }
+        for (bool turnLeft : {true, false}) cases.push_back({rate, speed, angle, turnLeft});
       }
     }
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.rate) + " Hz, speed " + std::to_string(c.speed) + ", angle " +
+                 std::to_string(c.angle) + (c.turnLeft ? ", left" : ", right"));
+    RotationState chain{c.turnLeft, 1.0, 1.0, 0.0, 0.0};
+    if (c.angle < 0) {
+      chain.gainR = c.angle / 90.0 + 1.0;
+    } else {
+      chain.gainL = 1.0 - c.angle / 90.0;
+    }
+    const double step = (static_cast<double>(c.speed) / c.rate) / 10.0;
+    const bool rightFirst = chain.gainL > chain.gainR;
+    (rightFirst ? chain.deltaR : chain.deltaL) = (rightFirst == c.turnLeft ? -step : step);
+    // Two whole turns and a little more.
+    const auto frames = static_cast<uint32_t>(
+        std::min<uint64_t>(2 * 40 * uint64_t{c.rate} / c.speed + 3, 1'600'000));
+    std::vector<GainRun> runs;
+    // Only steps as wide as the gains' range (a few frames a second) leave the frames to the
+    // chain.
+    const bool planned = PlanGainRuns(chain, frames, runs);
+    ASSERT_EQ(planned, c.rate >= 8000);
+    if (!planned) continue;
+    ASSERT_FALSE(runs.empty());
+    ASSERT_EQ(runs[0].first, 0u);
+    size_t run = 0;
+    int turns = 0;
+    for (uint32_t i = 0; i < frames; ++i) {
+      if (run + 1 < runs.size() && runs[run + 1].first == i) ++run;
+      const uint32_t k = i - runs[run].first;
+      ASSERT_EQ(RunGainL(runs[run], k), chain.gainL) << "frame " << i;
+      ASSERT_EQ(RunGainR(runs[run], k), chain.gainR) << "frame " << i;
+      const double movingL = chain.deltaL;
+      AdvanceRotation(chain);
+      turns += movingL != chain.deltaL;
+    }
+    ASSERT_EQ(run + 1, runs.size());
+    // A turn ahead and a wrap behind in each whole turn.
+    EXPECT_GE(turns, 3);
   }
 }
 
@@ -761,44 +869,6 @@ TEST(RotationGainsTest, AStepHalfwayBetweenUnitsIsLeftToTheChain) {
   EXPECT_FALSE(PlanGainRuns({true, 0.5, 1.0, 0x1p-20 + unit / 2, 0.0}, 4000, runs));
   EXPECT_TRUE(PlanGainRuns({true, 0.5, 1.0, 0x1p-20 + unit, 0.0}, 4000, runs));
   EXPECT_EQ(runs.size(), 1u);
-}
-
-// Rotation's bytes, mixed in runs over several threads, against the plain frame-by-frame render:
-// the formats with and without a kernel, rates with many turns in the source, starts behind, at
-// the side and ahead, and steps so wide that the chain itself covers the frames.
-TEST_P(FastPathTest, RotationOnAnyNumberOfThreadsEqualsThePlainRender) {
-  const EffectDescriptor& rotate = *FindEffect("image-rotate");
-  const struct {
-    int channels, bits;
-    uint32_t rate, frames;
-    bool isFloat = false;
-  } formats[] = {{2, 16, 8000, kLongFrames},  {1, 8, 44100, kLongFrames}, {1, 16, 11025, 70001},
-                 {2, 8, 22050, 70001},        {2, 16, 7, 3001},           {1, 8, 3, 1001},
-                 {2, 24, 48000, 70001},       {1, 24, 7, 3001},           {2, 32, 22050, 70001},
-                 {2, 32, 11025, 70001, true}, {1, 64, 3, 1001, true}};
-  const struct {
-    int direction, angle, speed;
-  } settings[] = {{0, 0, 50}, {1, -180, 100}, {0, 90, 10}, {1, -45, 73}};
-  std::mt19937 rng(21);
-  for (const auto& f : formats) {
-    const RefWave source =
-        RandomWave(f.channels, f.bits, f.rate, f.frames, rng, -32768, 32767, f.isFloat);
-    for (const auto& setting : settings) {
-      SCOPED_TRACE(std::to_string(f.channels) + " ch, " + std::to_string(f.bits) +
-                   (f.isFloat ? " bit float, " : " bit, ") + std::to_string(f.rate) +
-                   " Hz, angle " + std::to_string(setting.angle) + ", speed " +
-                   std::to_string(setting.speed));
-      RefParams params;
-      params.positions = {{"direction", setting.direction},
-                          {"start-angle", setting.angle},
-                          {"speed", setting.speed}};
-      RefWave expected;
-      bool rendered;
-      ExpectReferenceResult(rotate, source, params, {1u, 2u, 3u, kMaxRenderThreads}, expected,
-                            rendered);
-      EXPECT_TRUE(rendered);
-    }
-  }
 }
 
 // The direct writers of the wide results against PutSample and GetSample, on the values where
