@@ -129,7 +129,7 @@ class EffectFrameTest : public QObject {
       // The stopped buffer's notice arrives late and changes nothing.
       QCoreApplication::processEvents();
       QCOMPARE(StateOf(dialog), kBuilt);
-      QVERIFY(!g_resultWave.IsPlaying());
+      QVERIFY(!g_resultPlayer.IsPlaying());
     });
   }
 
@@ -148,7 +148,7 @@ class EffectFrameTest : public QObject {
       QCOMPARE(StateOf(dialog), kPlaying);
       fromDeviceThread ? FinishFakePlaybackOnAnotherThread() : FinishFakePlayback();
       QTRY_COMPARE(StateOf(dialog), kBuilt);
-      QVERIFY(!g_resultWave.IsPlaying());
+      QVERIFY(!g_resultPlayer.IsPlaying());
       // Played again, the same wave from its first byte.
       Click(dialog, kPlayButton);
       QCOMPARE(StateOf(dialog), kPlaying);
@@ -166,7 +166,7 @@ class EffectFrameTest : public QObject {
       Click(dialog, kPlayButton);
       QCoreApplication::processEvents();
       QCOMPARE(StateOf(dialog), kPlaying);
-      QVERIFY(g_resultWave.IsPlaying());
+      QVERIFY(g_resultPlayer.IsPlaying());
       FinishFakePlayback();
       QTRY_COMPARE(StateOf(dialog), kBuilt);
     });
@@ -222,7 +222,7 @@ class EffectFrameTest : public QObject {
     });
     QCOMPARE(discard.Asked(), 1);
     QCOMPARE(result, way == "enter" ? kIdOk : kIdCancel);
-    QVERIFY(!g_resultWave.IsPlaying());
+    QVERIFY(!g_resultPlayer.IsPlaying());
   }
 
   void enterOnAFocusedButtonPressesIt() {
@@ -252,7 +252,7 @@ class EffectFrameTest : public QObject {
       QStringList painted;
       PaintWatcher probe(dialog.GetDlgItem(1047), [&](const QPaintEvent&) {
         painted.append(dialog.DlgItem<QLabel>(1047)->text());
-        playingThroughout &= g_resultWave.IsPlaying() && FakeDevice().playing &&
+        playingThroughout &= g_resultPlayer.IsPlaying() && FakeDevice().playing &&
                              FakeDevice().switches == 0 && ResultBytes() == played;
         const QCursor* cursor = QGuiApplication::overrideCursor();
         waitCursorThroughout &= cursor != nullptr && cursor->shape() == Qt::WaitCursor;
@@ -276,7 +276,7 @@ class EffectFrameTest : public QObject {
       QCOMPARE(FakeDevice().size, uint64_t{g_resultWave.ByteLength()});
       QVERIFY(g_resultWave.FrameCount() > builtFrames);
       QCOMPARE(ResultBytes(), EngineResult(kHallEchoEffect, dialog.ReadControls()));
-      QCOMPARE(g_resultWave.HeardFrame(), 1234);
+      QCOMPARE(g_resultPlayer.HeardFrame(), 1234);
 
       // The playback goes on as one: its end comes once, and Stop then has nothing to stop.
       FinishFakePlayback();

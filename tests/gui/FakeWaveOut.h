@@ -23,7 +23,7 @@ struct FakeDeviceState {
   int64_t heardFrames = 0;  // what the device says it has played
 };
 
-// Installs the double as the device CWaveBuffer plays through, with a fresh state.
+// Installs the double as the device every WavePlayer plays through, with a fresh state.
 FakeDeviceState& InstallFakeWaveOut();
 FakeDeviceState& FakeDevice();
 

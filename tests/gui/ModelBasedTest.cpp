@@ -336,7 +336,7 @@ class RestlessUser {
     if (m_failure.isEmpty() && !m_model.open && result != m_model.result) {
       Fail(QString("the dialog returned %1, expected %2").arg(result).arg(m_model.result));
     }
-    if (m_failure.isEmpty() && g_resultWave.IsPlaying()) Fail("still playing after the dialog");
+    if (m_failure.isEmpty() && g_resultPlayer.IsPlaying()) Fail("still playing after the dialog");
   }
 
   void SetUpChartModels() {
@@ -377,8 +377,8 @@ class RestlessUser {
       if (m_model.Playing()) wrong += " while playing";
     } else if (m_model.open && StateOf(*m_dialog) != RowOf(m_model.state)) {
       wrong = QString("buttons %1, expected %2").arg(StateOf(*m_dialog), RowOf(m_model.state));
-    } else if (g_resultWave.IsPlaying() != m_model.Playing()) {
-      wrong = g_resultWave.IsPlaying() ? "the result plays" : "the result does not play";
+    } else if (g_resultPlayer.IsPlaying() != m_model.Playing()) {
+      wrong = g_resultPlayer.IsPlaying() ? "the result plays" : "the result does not play";
     } else if (device.playing != (m_model.Playing() && !m_model.deviceFinished)) {
       wrong = device.playing ? "the device still plays" : "the device does not play";
     } else if (m_model.Playing() &&
@@ -777,7 +777,7 @@ class ModelBasedTest : public QObject {
   void initTestCase() { SetUpGuiTests(); }
 
   // A failed run may have left its dialog's result playing.
-  void cleanup() { g_resultWave.Stop(); }
+  void cleanup() { g_resultPlayer.Stop(); }
 
   void restlessUser_data() {
     QTest::addColumn<QString>("effect");

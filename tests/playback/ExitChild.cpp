@@ -32,23 +32,23 @@ int PlayAndReturn(int argc, char** argv) {
   BuildTestSound(g_resultWave, 16, 44100, 0, soundMs);
   RecordingListener listener;
   RecordingReporter reporter;
-  if (!g_resultWave.Play(listener, reporter)) return 3;
+  if (!g_resultPlayer.Play(g_resultWave, listener, reporter)) return 3;
   if (mode == "playing") {
     RunEventsFor(200);
   } else if (mode == "stopped") {
     RunEventsFor(200);
-    g_resultWave.Stop();
+    g_resultPlayer.Stop();
   } else if (mode == "ended") {
     WaitForNotices(listener, 1);
-    g_resultWave.Stop();
+    g_resultPlayer.Stop();
   } else if (mode == "replayed") {
     for (size_t round = 1; round < 10; ++round) {
       WaitForNotices(listener, round);
-      g_resultWave.Stop();
-      if (!g_resultWave.Play(listener, reporter)) return 3;
+      g_resultPlayer.Stop();
+      if (!g_resultPlayer.Play(g_resultWave, listener, reporter)) return 3;
     }
     WaitForNotices(listener, 10);
-    g_resultWave.Stop();
+    g_resultPlayer.Stop();
   } else if (mode != "at-once") {
     return 2;
   }

@@ -4,6 +4,7 @@
 
 #include "AudioTestMain.h"
 #include "PlaybackSupport.h"
+#include "audio/WavePlayer.h"
 #include "waveout/QtWaveOut.h"
 
 namespace {
@@ -35,12 +36,13 @@ class PlaybackDeviceTest : public QObject {
     MonitorCapture capture;
     QVERIFY2(capture.Running(), "parec records nothing from test_sink.monitor");
     CWaveBuffer wave;
+    WavePlayer player;
     BuildTestSound(wave, bits, rate, kLeadMs, 300);
     RecordingListener listener;
     RecordingReporter reporter;
-    QVERIFY(wave.Play(listener, reporter));
+    QVERIFY(player.Play(wave, listener, reporter));
     QTRY_COMPARE_WITH_TIMEOUT(listener.notices.size(), size_t{1}, 3000);
-    wave.Stop();
+    player.Stop();
     capture.RecordFurther(150);
     const std::string mismatch = DescribeMismatch(capture.Finish(), ExpectedAtMonitor(wave));
     QVERIFY2(mismatch.empty(), mismatch.c_str());
@@ -49,14 +51,15 @@ class PlaybackDeviceTest : public QObject {
   // The sound view's cursor asks until the window has heard of the end: it must not jump back.
   void anEndedPlaybackIsHeardToItsEnd() {
     CWaveBuffer wave;
+    WavePlayer player;
     BuildTestSound(wave, 16, 22050, 0, 200);
     RecordingListener listener;
     RecordingReporter reporter;
-    QVERIFY(wave.Play(listener, reporter));
+    QVERIFY(player.Play(wave, listener, reporter));
     QTRY_COMPARE_WITH_TIMEOUT(listener.notices.size(), size_t{1}, 3000);
-    QCOMPARE(wave.HeardFrame(), int64_t{wave.FrameCount()});
-    wave.Stop();
-    QCOMPARE(wave.HeardFrame(), int64_t{-1});
+    QCOMPARE(player.HeardFrame(), int64_t{wave.FrameCount()});
+    player.Stop();
+    QCOMPARE(player.HeardFrame(), int64_t{-1});
   }
 
   void refusedFormatIsReported_data() {
@@ -72,12 +75,13 @@ class PlaybackDeviceTest : public QObject {
     QFETCH(int, bits);
     QFETCH(uint, rate);
     CWaveBuffer wave;
+    WavePlayer player;
     wave.SetFormat(2, rate, bits);
     wave.ResizeFrames(rate / 10 + 1);
     RecordingListener listener;
     RecordingReporter reporter;
-    QVERIFY(!wave.Play(listener, reporter));
-    QVERIFY(!wave.IsPlaying());
+    QVERIFY(!player.Play(wave, listener, reporter));
+    QVERIFY(!player.IsPlaying());
     QCOMPARE(reporter.messages.size(), size_t{1});
     const QString message = QString::fromStdString(reporter.messages[0]);
     QVERIFY2(message.startsWith("音声を再生できません: 出力装置はこの形式 (") &&
@@ -92,21 +96,22 @@ class PlaybackDeviceTest : public QObject {
     MonitorCapture capture;
     QVERIFY(capture.Running());
     CWaveBuffer wave;
+    WavePlayer player;
     BuildTestSound(wave, 16, 44100, 0, 2000);
     RecordingListener listener;
     RecordingReporter reporter;
-    QVERIFY(wave.Play(listener, reporter));
+    QVERIFY(player.Play(wave, listener, reporter));
     QTest::qWait(300);
     const int64_t stoppedAt = capture.FramesReceived();
     StopAudioBeforeExit();
-    wave.Stop();
+    player.Stop();
     QVERIFY2(listener.notices.empty(), "a listener may be gone at exit: it must not be told");
     capture.RecordFurther(300);
     const std::vector<StereoFrame> heard = capture.Finish();
     QVERIFY2(FirstSounding(heard) >= 0 && FirstSounding(heard) < stoppedAt, "nothing played");
     QCOMPARE_LE(LastSounding(heard), stoppedAt + 100 * kFramesPerMs);
 
-    QVERIFY(!wave.Play(listener, reporter));
+    QVERIFY(!player.Play(wave, listener, reporter));
     QCOMPARE(reporter.messages.back(),
              std::string("音声を再生できません: 音声出力装置がありません"));
     InstallQtWaveOut();

@@ -4,6 +4,7 @@
 
 #include "AudioTestMain.h"
 #include "PlaybackSupport.h"
+#include "audio/WavePlayer.h"
 #include "waveout/QtWaveOut.h"
 
 class PlaybackNoServerTest : public QObject {
@@ -14,16 +15,17 @@ class PlaybackNoServerTest : public QObject {
 
   void playReportsAndNothingWaits() {
     CWaveBuffer wave;
+    WavePlayer player;
     BuildTestSound(wave, 16, 44100, 0, 500);
     RecordingListener listener;
     RecordingReporter reporter;
     for (int attempt = 0; attempt < 2; ++attempt) {
       QElapsedTimer clock;
       clock.start();
-      QVERIFY(!wave.Play(listener, reporter));
+      QVERIFY(!player.Play(wave, listener, reporter));
       QCOMPARE_LE(clock.elapsed(), 1000);
-      QVERIFY(!wave.IsPlaying());
-      wave.Stop();
+      QVERIFY(!player.IsPlaying());
+      player.Stop();
     }
     const std::string expected = "音声を再生できません: 音声出力装置が見つかりません";
     QCOMPARE(reporter.messages, std::vector<std::string>(2, expected));

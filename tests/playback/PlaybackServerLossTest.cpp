@@ -6,6 +6,7 @@
 
 #include "AudioTestMain.h"
 #include "PlaybackSupport.h"
+#include "audio/WavePlayer.h"
 #include "waveout/QtWaveOut.h"
 
 namespace {
@@ -31,19 +32,20 @@ class PlaybackServerLossTest : public QObject {
 
   void lossEndsPlaybackAndIsReported() {
     CWaveBuffer wave;
+    WavePlayer player;
     BuildTestSound(wave, 16, 44100, 0, 3000);
     RecordingListener listener;
     RecordingReporter reporter;
-    QVERIFY(wave.Play(listener, reporter));
+    QVERIFY(player.Play(wave, listener, reporter));
     QTest::qWait(300);
     QVERIFY(RunServerScript("stop"));
     const SteadyClock::time_point stoppedAt = SteadyClock::now();
     QTRY_COMPARE_WITH_TIMEOUT(listener.notices.size(), size_t{1}, 6000);
     QCOMPARE_LE(listener.notices[0].at - stoppedAt, std::chrono::milliseconds(500));
-    wave.Stop();
+    player.Stop();
 
-    QVERIFY(!wave.Play(listener, reporter));
-    QVERIFY(!wave.IsPlaying());
+    QVERIFY(!player.Play(wave, listener, reporter));
+    QVERIFY(!player.IsPlaying());
     QCOMPARE(reporter.messages.size(), size_t{1});
     QVERIFY2(QString::fromStdString(reporter.messages[0])
                  .startsWith("音声を再生できません: 音声サーバー"),

@@ -86,20 +86,21 @@ class PlaybackSwitchTest : public QObject {
 
   void aResultEndingBeforeThePositionEndsThePlayback() {
     CWaveBuffer wave;
+    WavePlayer player;
     BuildTestSound(wave, 16, 44100, 50, 2000);
     RecordingListener listener;
     RecordingReporter reporter;
     MonitorCapture capture;
     QVERIFY(capture.Running());
-    QVERIFY(wave.Play(listener, reporter));
-    const uint64_t playback = wave.CurrentPlayback();
+    QVERIFY(player.Play(wave, listener, reporter));
+    const uint64_t playback = player.CurrentPlayback();
     QTest::qWait(1000);
     const int64_t recordedAtSwitch = capture.FramesReceived();
     const SteadyClock::time_point switchedAt = SteadyClock::now();
     {
       CWaveBuffer shorter;
       BuildTestSound(shorter, 16, 44100, 50, 300);
-      wave.ExchangeContent(shorter);
+      player.ExchangeContent(wave, shorter);
       // The old samples go here, while the device still has queued sound to play.
     }
     QTRY_VERIFY_WITH_TIMEOUT(!listener.notices.empty(), 2000);
@@ -109,7 +110,7 @@ class PlaybackSwitchTest : public QObject {
     qInfo("end told %lld ms after the switch", static_cast<long long>(toldAfterMs));
     QCOMPARE_LE(toldAfterMs, 200);
     QCOMPARE(listener.notices[0].playback, playback);
-    wave.Stop();
+    player.Stop();
     QTest::qWait(200);
     QCOMPARE(listener.notices.size(), size_t{1});
     capture.RecordFurther(150);
@@ -134,9 +135,9 @@ class PlaybackSwitchTest : public QObject {
     const int64_t recordedBeforeBuild = capture.FramesReceived();
     QElapsedTimer clock;
     clock.start();
-    const int64_t heardBeforeBuild = g_resultWave.HeardFrame();
+    const int64_t heardBeforeBuild = g_resultPlayer.HeardFrame();
     Click(dialog, kBuildButton);
-    const int64_t heardAfterBuild = g_resultWave.HeardFrame();
+    const int64_t heardAfterBuild = g_resultPlayer.HeardFrame();
     const int64_t buildUs = clock.nsecsElapsed() / 1000;
     const int64_t recordedAfterBuild = capture.FramesReceived();
     QCOMPARE(StateOf(dialog), kPlaying);
@@ -154,7 +155,7 @@ class PlaybackSwitchTest : public QObject {
     int64_t lastHeard = heardAfterBuild;
     int64_t largestStepBack = 0;
     while (StateOf(dialog) != kBuilt && clock.elapsed() < 6000) {
-      const int64_t heard = g_resultWave.HeardFrame();
+      const int64_t heard = g_resultPlayer.HeardFrame();
       if (heard >= 0) {
         largestStepBack = std::max(largestStepBack, lastHeard - heard);
         lastHeard = heard;

@@ -5,6 +5,7 @@
 
 #include "AudioTestMain.h"
 #include "PlaybackSupport.h"
+#include "audio/WavePlayer.h"
 #include "waveout/QtWaveOut.h"
 
 namespace {
@@ -38,14 +39,15 @@ class PlaybackTimingTest : public QObject {
     QFETCH(uint, rate);
     QFETCH(int, soundMs);
     CWaveBuffer wave;
+    WavePlayer player;
     BuildTestSound(wave, bits, rate, 0, soundMs);
     const int64_t lengthUs = LengthUs(wave);
     for (int round = 0; round < 2; ++round) {
       RecordingListener listener;
       RecordingReporter reporter;
       const SteadyClock::time_point playedAt = SteadyClock::now();
-      QVERIFY(wave.Play(listener, reporter));
-      const uint64_t playback = wave.CurrentPlayback();
+      QVERIFY(player.Play(wave, listener, reporter));
+      const uint64_t playback = player.CurrentPlayback();
       QTRY_VERIFY_WITH_TIMEOUT(!listener.notices.empty(), soundMs + 3000);
       const int64_t toldAfterUs = MicrosecondsBetween(playedAt, listener.notices[0].at);
       qInfo("round %d: end told %.1f ms after Play for %.1f ms of sound", round,
@@ -53,7 +55,7 @@ class PlaybackTimingTest : public QObject {
       QCOMPARE(listener.notices[0].playback, playback);
       QCOMPARE_GE(toldAfterUs, lengthUs);
       QCOMPARE_LE(toldAfterUs, lengthUs + 150'000);
-      wave.Stop();
+      player.Stop();
       QTest::qWait(200);
       QCOMPARE(listener.notices.size(), size_t{1});
     }
@@ -61,6 +63,7 @@ class PlaybackTimingTest : public QObject {
 
   void stopSilencesAndPlayStartsAgain() {
     CWaveBuffer wave;
+    WavePlayer player;
     BuildTestSound(wave, 16, 44100, 50, 2000);
     RecordingListener listener;
     RecordingReporter reporter;
@@ -69,11 +72,11 @@ class PlaybackTimingTest : public QObject {
     {
       MonitorCapture capture;
       QVERIFY(capture.Running());
-      QVERIFY(wave.Play(listener, reporter));
-      stoppedPlayback = wave.CurrentPlayback();
+      QVERIFY(player.Play(wave, listener, reporter));
+      stoppedPlayback = player.CurrentPlayback();
       QTest::qWait(1000);
       stoppedAt = capture.FramesReceived();
-      wave.Stop();
+      player.Stop();
       capture.RecordFurther(300);
       const std::vector<StereoFrame> heard = capture.Finish();
       QVERIFY2(FirstSounding(heard) >= 0, "nothing was heard before Stop");
@@ -85,15 +88,15 @@ class PlaybackTimingTest : public QObject {
     // The stopped playback is told of once, by its own number, and only that.
     QCOMPARE(listener.notices.size(), size_t{1});
     QCOMPARE(listener.notices[0].playback, stoppedPlayback);
-    QCOMPARE(wave.CurrentPlayback(), uint64_t{0});
+    QCOMPARE(player.CurrentPlayback(), uint64_t{0});
 
     MonitorCapture capture;
     QVERIFY(capture.Running());
-    QVERIFY(wave.Play(listener, reporter));
-    QVERIFY(wave.CurrentPlayback() != stoppedPlayback);
+    QVERIFY(player.Play(wave, listener, reporter));
+    QVERIFY(player.CurrentPlayback() != stoppedPlayback);
     QTRY_COMPARE_WITH_TIMEOUT(listener.notices.size(), size_t{2}, 5000);
     QCOMPARE(listener.notices[1].playback, stoppedPlayback + 1);
-    wave.Stop();
+    player.Stop();
     capture.RecordFurther(150);
     const std::string mismatch = DescribeMismatch(capture.Finish(), ExpectedAtMonitor(wave));
     QVERIFY2(mismatch.empty(), mismatch.c_str());
@@ -103,6 +106,7 @@ class PlaybackTimingTest : public QObject {
   // The capture's own delivery delay is counted in, so the figures are upper bounds.
   void playIsHeardPromptly() {
     CWaveBuffer wave;
+    WavePlayer player;
     BuildTestSound(wave, 16, 44100, 0, 200);
     std::vector<double> latenciesMs;
     for (int round = 0; round < 5; ++round) {
@@ -112,9 +116,9 @@ class PlaybackTimingTest : public QObject {
       RecordingListener listener;
       RecordingReporter reporter;
       const int64_t playedAt = capture.FramesReceived();
-      QVERIFY(wave.Play(listener, reporter));
+      QVERIFY(player.Play(wave, listener, reporter));
       QTRY_VERIFY_WITH_TIMEOUT(!listener.notices.empty(), 3000);
-      wave.Stop();
+      player.Stop();
       capture.RecordFurther(100);
       const int64_t firstSound = FirstSounding(capture.Finish());
       QVERIFY(firstSound >= 0);

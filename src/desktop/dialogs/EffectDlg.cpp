@@ -7,6 +7,7 @@
 #include <QRadioButton>
 #include <QShortcut>
 #include <QSlider>
+#include <utility>
 
 #include "audio/ResultPreparation.h"
 #include "audio/WaveFile.h"
@@ -27,7 +28,7 @@ CEffectDlg::CEffectDlg(const EffectDescriptor& effect)
 
 // The device reports to this dialog's listener: it must not outlive the dialog, however the
 // dialog goes.
-CEffectDlg::~CEffectDlg() { g_resultWave.Stop(); }
+CEffectDlg::~CEffectDlg() { g_resultPlayer.Stop(); }
 
 bool CEffectDlg::OnInitDialog() {
   CDialog::OnInitDialog();
@@ -216,6 +217,7 @@ bool CEffectDlg::RenderStep() {
 bool CEffectDlg::RenderBesidePlayback(CWaveBuffer& built, std::optional<ResultPicture>& picture) {
   const ParameterValues values = ReadControls();
   MessageBoxReporter reporter;
+  PlayedSound heard;
   m_building = true;
   const bool rendered = RenderInBackground(
       [&](RenderContext& context) {
@@ -223,7 +225,7 @@ bool CEffectDlg::RenderBesidePlayback(CWaveBuffer& built, std::optional<ResultPi
             !RunRenderStep(m_effect, g_sourceWave, built, values, context)) {
           return false;
         }
-        if (!built.PrepareToPlay()) {
+        if (!heard.Prepare(built)) {
           context.reporter.Report(ResultOutOfMemoryText());
           return false;
         }
@@ -232,22 +234,22 @@ bool CEffectDlg::RenderBesidePlayback(CWaveBuffer& built, std::optional<ResultPi
       },
       Progress(), reporter);
   m_building = false;
-  if (rendered) g_resultWave.ExchangeContent(built);
+  if (rendered) g_resultPlayer.ExchangeContent(g_resultWave, built, std::move(heard));
   return rendered;
 }
 
 void CEffectDlg::OnPlay() {
   MessageBoxReporter reporter;
-  if (!g_resultWave.Play(m_playbackListener, reporter)) return;
+  if (!g_resultPlayer.Play(g_resultWave, m_playbackListener, reporter)) return;
   Enable(kStopButton, true);
   Enable(kPlayButton, false);
   Enable(kFileOutputButton, false);
   Enable(kMenuButton, false);
-  SoundViewNow().FollowPlayback([] { return g_resultWave.HeardFrame(); });
+  SoundViewNow().FollowPlayback([] { return g_resultPlayer.HeardFrame(); });
 }
 
 void CEffectDlg::OnStop() {
-  g_resultWave.Stop();
+  g_resultPlayer.Stop();
   if (m_soundView != nullptr) m_soundView->StopFollowing();
   Enable(kStopButton, false);
   Enable(kPlayButton, true);
@@ -256,7 +258,7 @@ void CEffectDlg::OnStop() {
 }
 
 void CEffectDlg::OnPlaybackDone(uint64_t playback) {
-  const uint64_t current = g_resultWave.CurrentPlayback();
+  const uint64_t current = g_resultPlayer.CurrentPlayback();
   // The late notice of a playback stopped before the one now sounding.
   if (current != 0 && playback != current) return;
   OnStop();

@@ -1,5 +1,7 @@
-// Defined in one file, the source before the result, so they are built in that order.
+// Defined in one file, in this order: the source before the result, and the player after the
+// result, so that it goes, and stops, before the samples it reads.
 #include "dialogs/GlobalWaves.h"
 
 CWaveBuffer g_sourceWave;
 CWaveBuffer g_resultWave;
+WavePlayer g_resultPlayer;

@@ -1,4 +1,4 @@
-// The WaveOut device over Qt Multimedia, installed as the one CWaveBuffer plays through, and
+// The WaveOut device over Qt Multimedia, installed as the one every WavePlayer plays through, and
 // the way a program that used it ends.
 #pragma once
 

@@ -6,13 +6,12 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <utility>
 
 #include "audio/SampleInterpolation.h"
 #include "files/FileMap.h"
 
 CWaveBuffer::CWaveBuffer() = default;
-
-CWaveBuffer::~CWaveBuffer() { Stop(); }
 
 void WaveBlockDeleter::operator()(uint8_t* p) const {
   if (mapped) {
@@ -61,6 +60,21 @@ void CWaveBuffer::SetFormat(int channels, uint32_t sampleRate, int bitsPerSample
 }
 
 void CWaveBuffer::ClearWraps() { m_wraps.Clear(); }
+
+void CWaveBuffer::ExchangeContent(CWaveBuffer& other) {
+  std::swap(m_format, other.m_format);
+  std::swap(m_kind, other.m_kind);
+  std::swap(m_slotCode, other.m_slotCode);
+  std::swap(m_channelMask, other.m_channelMask);
+  std::swap(m_data, other.m_data);
+  std::swap(m_byteLength, other.m_byteLength);
+  std::swap(m_windowed, other.m_windowed);
+  std::swap(m_windowFirst, other.m_windowFirst);
+  std::swap(m_windowedFrames, other.m_windowedFrames);
+  std::swap(m_loadedPath, other.m_loadedPath);
+  std::swap(m_beyondFullScale, other.m_beyondFullScale);
+  std::swap(m_wraps, other.m_wraps);
+}
 
 void CWaveBuffer::MakeExtensible(uint32_t channelMask) {
   m_format.formatTag = kWaveFormatExtensible;

@@ -1,18 +1,16 @@
 // CWaveBuffer: an in-memory PCM or float wave with sample access in a common integer scale
-// (16-bit for 8- and 16-bit waves, 24-bit for wider ones), and playback on a WaveOut device.
-// WaveFile.h reads and writes it as a file.
+// (16-bit for 8- and 16-bit waves, 24-bit for wider ones). WaveFile.h reads and writes it as a
+// file, WavePlayer.h plays it.
 #pragma once
 
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "audio/SampleCodec.h"
 #include "audio/WaveFormat.h"
 #include "audio/WaveLayout.h"
-#include "audio/WaveOut.h"
 #include "audio/WrapRecord.h"
 
 class Reporter;
@@ -38,7 +36,6 @@ struct WaveBlockDeleter {
 class CWaveBuffer {
  public:
   CWaveBuffer();
-  ~CWaveBuffer();
   CWaveBuffer(const CWaveBuffer&) = delete;
   CWaveBuffer& operator=(const CWaveBuffer&) = delete;
 
@@ -104,25 +101,9 @@ class CWaveBuffer {
   // Of the samples that the last LoadWave took, the floats beyond full scale that read limited.
   uint64_t BeyondFullScaleOnLoad() const { return m_beyondFullScale; }
 
-  // Plays the whole wave once from its first byte; listener hears once when it has finished
-  // (at once for an empty wave). On a device that cannot be opened, tells reporter and
-  // returns false, and no notice follows.
-  bool Play(PlaybackListener& listener, Reporter& reporter);
-  // Stops at once and closes the device; harmless when nothing plays.
-  void Stop();
-  bool IsPlaying() const { return m_device != nullptr; }
-  // Makes now the copy that a 24-bit wave is heard from, so that a later switch to this wave
-  // leaves the caller's thread little to do. False when the memory for it cannot be obtained.
-  bool PrepareToPlay();
-  // Exchanges everything but the playback with other, which must not be playing: format,
-  // samples, wraps and source path. While this wave plays, the device goes on at the same
-  // position in the new samples (a result of another format stops it); the old ones, now
-  // other's, are no longer read by it and go when other lets them go.
+  // Exchanges everything with other: format, samples, wraps and source path. A wave that plays
+  // takes other's content through its player's ExchangeContent, which moves the device along.
   void ExchangeContent(CWaveBuffer& other);
-  // The number of the Play now sounding, 0 when none.
-  uint64_t CurrentPlayback() const { return m_device ? m_playbackCount : 0; }
-  // The frame being heard now, -1 when nothing plays.
-  int64_t HeardFrame() const;
 
   const WaveFormat& Format() const { return m_format; }
   // The bytes held, from frame WindowFirst() on.
@@ -139,29 +120,20 @@ class CWaveBuffer {
   void UpdateSlotCode();
   // The whole frames in bytes of this format, at most 2^32 - 1.
   uint32_t FramesIn(uint64_t bytes) const;
-  // What the device is given: the format and bytes it takes, 24 bits as the float copy.
-  WaveFormat PlayedFormat() const;
-  const uint8_t* PlayedBytes() const;
-  uint64_t PlayedSize() const;
   // The reading and writing of WaveFile.h, which fill the members directly.
   friend struct WaveFileAccess;
 
-  // ExchangeContent swaps every member but the device and the playback count, one by one: a
-  // member added here is swapped there too.
+  // ExchangeContent swaps every member, one by one: a member added here is swapped there too.
   WaveFormat m_format{};
   SampleKind m_kind = SampleKind::kInteger;
   SlotCode m_slotCode = SlotCode::kOther;
   uint32_t m_channelMask = 0;
-  std::unique_ptr<WaveOut> m_device;
   std::unique_ptr<uint8_t, WaveBlockDeleter> m_data;
   uint64_t m_byteLength = 0;
   // A window's place in its wave; a wave held whole has its frames from 0 and no count apart.
   bool m_windowed = false;
   uint32_t m_windowFirst = 0;
   uint32_t m_windowedFrames = 0;
-  uint64_t m_playbackCount = 0;
-  // What a playing 24-bit wave is heard from: its samples as floats, which the sinks take.
-  std::vector<float> m_playbackSamples;
   std::string m_loadedPath;
   uint64_t m_beyondFullScale = 0;
   WrapRecord m_wraps;

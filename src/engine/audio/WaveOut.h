@@ -1,4 +1,4 @@
-// The audio output device that CWaveBuffer plays through, and who hears of the end.
+// The audio output device that WavePlayer plays through, and who hears of the end.
 #pragma once
 
 #include <cstdint>
@@ -9,7 +9,7 @@
 #include "audio/WaveFormat.h"
 
 // Told once per Play that the device has finished with the buffer (played out or reset).
-// playback is the number CWaveBuffer::Play gave that Play, so that a late notice of a
+// playback is the number WavePlayer::Play gave that Play, so that a late notice of a
 // stopped playback can be told from the end of the current one. May be called from any
 // thread: implementations only post a message to their window.
 class PlaybackListener {
