@@ -11,7 +11,6 @@
 #include <pthread.h>
 #include <signal.h>
 #include <sys/stat.h>
-#include <sys/xattr.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -23,6 +22,8 @@
 #include <random>
 #include <vector>
 
+#include "files/FileCopy.h"
+#include "files/KeptAttributes.h"
 #include "files/PendingTemporary.h"
 #include "language/Language.h"
 
@@ -190,45 +191,6 @@ bool NameUnnamedBeside(int fd, int folder, const std::string& folderPath,
   return false;
 }
 
-// File capabilities are left behind with the set-user-ID bit: a sound file runs nothing.
-bool IsPrivilege(const char* attribute) {
-  return std::strcmp(attribute, "security.capability") == 0;
-}
-
-// The extended attributes of the file open at from (its ACL among them) onto to, as far as this
-// process may read and set them and the file system holds them.
-void CopyExtendedAttributes(int from, int to) {
-  const ssize_t listSize = flistxattr(from, nullptr, 0);
-  std::vector<char> names(listSize > 0 ? static_cast<size_t>(listSize) : 0);
-  const ssize_t listed = names.empty() ? 0 : flistxattr(from, names.data(), names.size());
-  std::vector<char> value;
-  for (ssize_t at = 0; at < listed; at += static_cast<ssize_t>(std::strlen(&names[at])) + 1) {
-    const char* name = &names[at];
-    if (IsPrivilege(name)) continue;
-    const ssize_t size = fgetxattr(from, name, nullptr, 0);
-    if (size < 0) continue;
-    value.resize(static_cast<size_t>(size));
-    const ssize_t got = fgetxattr(from, name, value.data(), value.size());
-    if (got >= 0) fsetxattr(to, name, value.data(), static_cast<size_t>(got), 0);
-  }
-}
-
-// The owner and group of the replaced file, as far as this process may give them; whether
-// the new file has both tells whether it can take the old one's place.
-bool GiveOwnerAndGroup(const struct stat& old, int fd) {
-  const bool superuser = geteuid() == 0;
-  fchown(fd, superuser ? old.st_uid : static_cast<uid_t>(-1), old.st_gid);
-  struct stat now {};
-  return fstat(fd, &now) == 0 && now.st_uid == old.st_uid && now.st_gid == old.st_gid;
-}
-
-// The rest of what the replaced file had: its extended attributes, and its permission bits
-// without set-user-ID, set-group-ID and sticky.
-bool KeepAttributes(int target, const struct stat& old, int fd) {
-  CopyExtendedAttributes(target, fd);
-  return fchmod(fd, old.st_mode & 0777) == 0;
-}
-
 // The rename is done by now; a folder that cannot be synced changes nothing the user could
 // act on.
 void SyncFolder(int folder) {
@@ -236,42 +198,6 @@ void SyncFolder(int folder) {
   if (fd < 0) return;
   fsync(fd);
   ::close(fd);
-}
-
-// Bytes [0, size) of from onto the start of to.
-bool CopyWhole(int from, int to, off_t size) {
-  off_t in = 0;
-  off_t out = 0;
-  while (in < size) {
-    const ssize_t copied = copy_file_range(from, &in, to, &out, static_cast<size_t>(size - in), 0);
-    if (copied > 0) continue;
-    if (copied < 0 && errno == EINTR) continue;
-    if (copied == 0 ||
-        (errno != EXDEV && errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)) {
-      if (copied == 0) errno = EIO;
-      return false;
-    }
-    // A file system that cannot copy within the kernel: through a buffer.
-    std::vector<uint8_t> block(kWriteStretch);
-    while (in < size) {
-      const ssize_t got = pread(from, block.data(), std::min<off_t>(size - in, kWriteStretch), in);
-      if (got < 0 && errno == EINTR) continue;
-      if (got <= 0) {
-        if (got == 0) errno = EIO;
-        return false;
-      }
-      ssize_t put = 0;
-      while (put < got) {
-        const ssize_t wrote =
-            pwrite(to, block.data() + put, static_cast<size_t>(got - put), in + put);
-        if (wrote < 0 && errno == EINTR) continue;
-        if (wrote < 0) return false;
-        put += wrote;
-      }
-      in += got;
-    }
-  }
-  return true;
 }
 
 // As many tries as a path may take to be looked at and opened while it keeps changing.
