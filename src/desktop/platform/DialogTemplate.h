@@ -53,9 +53,9 @@ struct ControlTemplate {
   DialogRect rect;
   uint32_t style = kStyleNone;
   int resource = 0;
-  // The setting the control shows (an effect's parameter row, by its command-line name), so
-  // that code finds it by what it shows rather than by a second copy of its ID; for a radio
-  // button, which of the row's choices it is (0 the first).
+  // The setting the control shows (an effect's parameter row, by its command-line name), by
+  // which the code that sets it up and reads it finds it; for a radio button, which of the
+  // row's choices it is (0 the first).
   const char* row = nullptr;
   int choice = 0;
 };
