@@ -19,10 +19,9 @@ bool PlainText(const std::string& text) {
 
 // Help texts and tooltips are generated from these rows, so a row without its texts, or two
 // rows that a command line or a dialog cannot tell apart, is a fault of the table.
-TEST(EffectTablesTest, EveryRowHasItsTextsAndItsOwnNameAndControls) {
+TEST(EffectTablesTest, EveryRowHasItsTextsAndItsOwnName) {
   for (const EffectDescriptor* effect : AllEffects()) {
     std::set<std::string> names;
-    std::set<int> controls;
     for (const ParameterSpec& parameter : effect->parameters) {
       SCOPED_TRACE(std::string(effect->cliName) + " --" + parameter.cliName);
       const std::string description = parameter.description.english;
@@ -33,10 +32,6 @@ TEST(EffectTablesTest, EveryRowHasItsTextsAndItsOwnNameAndControls) {
       EXPECT_TRUE(PlainText(description)) << description;
       EXPECT_TRUE(PlainText(unit) || unit == "°") << unit;
       EXPECT_TRUE(names.insert(parameter.cliName).second);
-      EXPECT_TRUE(controls.insert(parameter.controlId).second);
-      if (parameter.kind == ControlKind::RadioPair) {
-        EXPECT_TRUE(controls.insert(parameter.secondControlId).second);
-      }
     }
   }
 }

@@ -289,13 +289,13 @@ class DialogTableTest : public QObject {
                DialogFactsOf(*effect).dialog == DialogKind::Echo);
       QCOMPARE(dynamic_cast<CImageMoveDlg*>(dialog.get()) != nullptr,
                DialogFactsOf(*effect).dialog == DialogKind::TimeChart);
-      QSet<int> rowControls;
+      QSet<const QWidget*> rowControls;
       for (const ParameterSpec& parameter : effect->parameters) {
         const QString where = name + " --" + parameter.cliName;
-        rowControls.insert(parameter.controlId);
+        rowControls.insert(dialog->GetRowItem(parameter.cliName));
         switch (parameter.kind) {
           case ControlKind::Slider: {
-            const auto* slider = dialog->DlgItem<QSlider>(parameter.controlId);
+            const auto* slider = dialog->RowItem<QSlider>(parameter.cliName);
             QVERIFY2(slider != nullptr, qPrintable(where));
             QCOMPARE(slider->orientation(), Qt::Horizontal);
             QCOMPARE(slider->minimum(), parameter.minimum);
@@ -308,22 +308,23 @@ class DialogTableTest : public QObject {
             break;
           }
           case ControlKind::RadioPair: {
-            rowControls.insert(parameter.secondControlId);
-            const auto* left = dialog->DlgItem<QRadioButton>(parameter.controlId);
-            const auto* right = dialog->DlgItem<QRadioButton>(parameter.secondControlId);
+            rowControls.insert(dialog->GetRowItem(parameter.cliName, 1));
+            const auto* left = dialog->RowItem<QRadioButton>(parameter.cliName, 0);
+            const auto* right = dialog->RowItem<QRadioButton>(parameter.cliName, 1);
             QVERIFY2(left != nullptr && right != nullptr, qPrintable(where));
             QVERIFY2(left->isChecked() && !right->isChecked(), qPrintable(where));
             break;
           }
           case ControlKind::Chart:
-            QVERIFY2(HasKind(dialog->GetDlgItem(parameter.controlId), kFrame), qPrintable(where));
+            QVERIFY2(HasKind(dialog->GetRowItem(parameter.cliName), kFrame), qPrintable(where));
             break;
         }
       }
-      for (const ControlTemplate& control : dialog->Template().controls) {
+      for (size_t i = 0; i < dialog->Template().controls.size(); ++i) {
+        const ControlTemplate& control = dialog->Template().controls[i];
         const Kind kind = KindOf(control);
         if (kind != kSlider && kind != kRadio && kind != kFrame) continue;
-        QVERIFY2(rowControls.contains(control.id),
+        QVERIFY2(rowControls.contains(dialog->Controls()[i]),
                  qPrintable(name + " " + QString::number(control.id)));
       }
     }

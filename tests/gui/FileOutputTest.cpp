@@ -60,17 +60,17 @@ QStringList MoveEveryControl(CEffectDlg& dialog) {
     switch (parameter.kind) {
       case ControlKind::Slider: {
         const int position = MovedPosition(parameter);
-        dialog.DlgItem<QSlider>(parameter.controlId)->setValue(position);
+        dialog.RowItem<QSlider>(parameter.cliName)->setValue(position);
         options << QString::number(position);
         break;
       }
       case ControlKind::RadioPair:
-        QTest::mouseClick(dialog.GetDlgItem(parameter.secondControlId), Qt::LeftButton, {},
+        QTest::mouseClick(dialog.GetRowItem(parameter.cliName, 1), Qt::LeftButton, {},
                           QPoint(5, 5));
         options << parameter.choices[1];
         break;
       case ControlKind::Chart:
-        DrawAcross(dialog, dialog.GetDlgItem(parameter.controlId)->geometry());
+        DrawAcross(dialog, dialog.GetRowItem(parameter.cliName)->geometry());
         break;
     }
   }

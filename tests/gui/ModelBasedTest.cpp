@@ -194,17 +194,17 @@ bool SameControls(const ParameterValues& a, const ParameterValues& b) {
 QString FirstDifference(const EffectDescriptor& effect, const ParameterValues& shown,
                         const ParameterValues& expected) {
   for (size_t i = 0; i < shown.size() && i < expected.size(); ++i) {
-    const int id = effect.parameters[i].controlId;
+    const QString row = QString("--") + effect.parameters[i].cliName;
     if (shown[i].position != expected[i].position) {
       return QString("control %1 at %2, expected %3")
-          .arg(id)
+          .arg(row)
           .arg(shown[i].position)
           .arg(expected[i].position);
     }
     for (size_t k = 0; k < shown[i].points.size() && k < expected[i].points.size(); ++k) {
       if (shown[i].points[k] != expected[i].points[k]) {
         return QString("chart %1 point %2 is %3, expected %4")
-            .arg(id)
+            .arg(row)
             .arg(k)
             .arg(shown[i].points[k])
             .arg(expected[i].points[k]);
@@ -344,7 +344,7 @@ class RestlessUser {
     for (size_t i = 0; i < m_effect.parameters.size(); ++i) {
       const ParameterSpec& parameter = m_effect.parameters[i];
       if (parameter.kind != ControlKind::Chart) continue;
-      ChartModel model{i, ChartRectOf(m_dialog->GetDlgItem(parameter.controlId)->geometry())};
+      ChartModel model{i, ChartRectOf(m_dialog->GetRowItem(parameter.cliName)->geometry())};
       model.chart->Init(parameter.chart.count, parameter.chart.minimum, parameter.chart.maximum,
                         parameter.chart.start);
       model.chart->SetVertical(parameter.chart.vertical);
@@ -565,18 +565,23 @@ class RestlessUser {
   // so there it goes to the dialog itself.
   bool PressEnterOnAControl() {
     if (SkipAnIdleWayOut()) return false;
-    std::vector<int> ids;
+    std::vector<std::pair<QWidget*, QString>> controls;
     for (const ParameterSpec& parameter : m_effect.parameters) {
-      if (parameter.kind == ControlKind::Slider) ids.push_back(parameter.controlId);
+      const QString row = QString("--") + parameter.cliName;
+      if (parameter.kind == ControlKind::Slider) {
+        controls.emplace_back(m_dialog->GetRowItem(parameter.cliName), row);
+      }
       if (parameter.kind == ControlKind::RadioPair) {
-        ids.push_back(parameter.controlId);
-        ids.push_back(parameter.secondControlId);
+        for (int choice = 0; choice < 2; ++choice) {
+          controls.emplace_back(m_dialog->GetRowItem(parameter.cliName, choice),
+                                row + ' ' + parameter.choices[choice]);
+        }
       }
     }
-    const int id = ids.empty() ? 0 : ids[Below(int(ids.size()))];
-    QWidget* target = id == 0 ? m_dialog : m_dialog->GetDlgItem(id);
-    LeaveBy(id == 0 ? QString("Enter on the dialog") : QString("Enter on control %1").arg(id),
-            kIdOk, [target] {
+    const int pick = controls.empty() ? -1 : Below(int(controls.size()));
+    QWidget* target = pick < 0 ? m_dialog : controls[pick].first;
+    LeaveBy(pick < 0 ? QString("Enter on the dialog") : "Enter on " + controls[pick].second, kIdOk,
+            [target] {
               target->setFocus();
               QTest::keyClick(target, Qt::Key_Return);
             });
@@ -612,8 +617,8 @@ class RestlessUser {
     if (index < 0) return false;
     const ParameterSpec& parameter = m_effect.parameters[index];
     const int position = parameter.minimum + Below(parameter.maximum - parameter.minimum + 1);
-    Log(QString("slider %1 dragged to %2").arg(parameter.controlId).arg(position));
-    m_dialog->DlgItem<QSlider>(parameter.controlId)->setValue(position);
+    Log(QString("slider --%1 dragged to %2").arg(parameter.cliName).arg(position));
+    m_dialog->RowItem<QSlider>(parameter.cliName)->setValue(position);
     m_model.controls[index].position = position;
     return true;
   }
@@ -623,8 +628,8 @@ class RestlessUser {
     if (index < 0) return false;
     const ParameterSpec& parameter = m_effect.parameters[index];
     const SliderKey& key = kSliderKeys[Below(int(std::size(kSliderKeys)))];
-    Log(QString("%1 on slider %2").arg(key.name).arg(parameter.controlId));
-    auto* slider = m_dialog->DlgItem<QSlider>(parameter.controlId);
+    Log(QString("%1 on slider --%2").arg(key.name).arg(parameter.cliName));
+    auto* slider = m_dialog->RowItem<QSlider>(parameter.cliName);
     slider->setFocus();
     QTest::keyClick(slider, key.key);
     int& position = m_model.controls[index].position;
@@ -638,9 +643,9 @@ class RestlessUser {
     if (index < 0) return false;
     const ParameterSpec& parameter = m_effect.parameters[index];
     const int choice = Below(2);
-    const int id = choice == 0 ? parameter.controlId : parameter.secondControlId;
-    Log(QString("radio button %1").arg(id));
-    QTest::mouseClick(m_dialog->GetDlgItem(id), Qt::LeftButton, {}, QPoint(5, 5));
+    Log(QString("radio button --%1 %2").arg(parameter.cliName).arg(parameter.choices[choice]));
+    QTest::mouseClick(m_dialog->GetRowItem(parameter.cliName, choice), Qt::LeftButton, {},
+                      QPoint(5, 5));
     m_model.controls[index].position = choice;
     return true;
   }

@@ -90,7 +90,7 @@ class SliderValuesTest : public QObject {
     RunModal(*dialog, [&] {
       for (const ParameterSpec& row : dialog->Effect().parameters) {
         if (row.kind != ControlKind::Slider) continue;
-        auto* slider = dialog->DlgItem<QSlider>(row.controlId);
+        auto* slider = dialog->RowItem<QSlider>(row.cliName);
         slider->setFocus();
         const int before = slider->value();
         QTest::keyClick(slider, before < slider->maximum() ? Qt::Key_Right : Qt::Key_Left);

@@ -39,7 +39,7 @@ bool CEffectDlg::OnInitDialog() {
         SetUpSlider(parameter);
         break;
       case ControlKind::RadioPair:
-        DlgItem<QRadioButton>(parameter.controlId)->setChecked(true);
+        RowItem<QRadioButton>(parameter.cliName)->setChecked(true);
         break;
       case ControlKind::Chart:
         InitChart(parameter);
@@ -96,7 +96,7 @@ void CEffectDlg::OnSysCommand(int command) {
 }
 
 void CEffectDlg::SetUpSlider(const ParameterSpec& slider) {
-  auto* control = DlgItem<QSlider>(slider.controlId);
+  auto* control = RowItem<QSlider>(slider.cliName);
   control->setRange(slider.minimum, slider.maximum);
   control->setPageStep(slider.pageSize);
   control->setTickInterval(slider.tickInterval);
@@ -110,10 +110,10 @@ ParameterValues CEffectDlg::ReadControls() const {
     ParameterValue value;
     switch (parameter.kind) {
       case ControlKind::Slider:
-        value.position = DlgItem<QSlider>(parameter.controlId)->value();
+        value.position = RowItem<QSlider>(parameter.cliName)->value();
         break;
       case ControlKind::RadioPair:
-        value.position = DlgItem<QRadioButton>(parameter.controlId)->isChecked() ? 0 : 1;
+        value.position = RowItem<QRadioButton>(parameter.cliName)->isChecked() ? 0 : 1;
         break;
       case ControlKind::Chart:
         value.points = ChartPoints(parameter);

@@ -3,10 +3,10 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <cstring>
 
 namespace {
 
-constexpr int kLeftRightFrame = 1019;
 const QColor kChartBackground(0, 0, 128);
 const QColor kChartPoint(255, 255, 0);
 
@@ -26,6 +26,10 @@ void DrawChart(QPainter& painter, const CTimeChart& chart, const ChartRect& rect
   }
 }
 
+bool IsLeftRight(const ParameterSpec& chart) {
+  return std::strcmp(chart.cliName, "left-right") == 0;
+}
+
 }  // namespace
 
 CImageMoveDlg::CImageMoveDlg(const EffectDescriptor& effect) : CEffectDlg(effect) {}
@@ -36,30 +40,30 @@ bool CImageMoveDlg::OnInitDialog() {
   return CEffectDlg::OnInitDialog();
 }
 
-CTimeChart& CImageMoveDlg::ChartOf(int frameId) {
-  return frameId == kLeftRightFrame ? m_leftRightChart : m_frontBackChart;
+CTimeChart& CImageMoveDlg::ChartOf(const ParameterSpec& chart) {
+  return IsLeftRight(chart) ? m_leftRightChart : m_frontBackChart;
 }
 
-const CTimeChart& CImageMoveDlg::ChartOf(int frameId) const {
-  return frameId == kLeftRightFrame ? m_leftRightChart : m_frontBackChart;
+const CTimeChart& CImageMoveDlg::ChartOf(const ParameterSpec& chart) const {
+  return IsLeftRight(chart) ? m_leftRightChart : m_frontBackChart;
 }
 
-ChartRect& CImageMoveDlg::RectOf(int frameId) {
-  return frameId == kLeftRightFrame ? m_leftRightRect : m_frontBackRect;
+ChartRect& CImageMoveDlg::RectOf(const ParameterSpec& chart) {
+  return IsLeftRight(chart) ? m_leftRightRect : m_frontBackRect;
 }
 
 void CImageMoveDlg::InitChart(const ParameterSpec& chart) {
   const ChartShape& shape = chart.chart;
-  CTimeChart& timeChart = ChartOf(chart.controlId);
+  CTimeChart& timeChart = ChartOf(chart);
   timeChart.Init(shape.count, shape.minimum, shape.maximum, shape.start);
   timeChart.SetVertical(shape.vertical);
-  const QRect frame = GetDlgItem(chart.controlId)->geometry();
-  RectOf(chart.controlId) = {frame.left(), frame.top(), frame.left() + frame.width(),
-                             frame.top() + frame.height()};
+  const QRect frame = GetRowItem(chart.cliName)->geometry();
+  RectOf(chart) = {frame.left(), frame.top(), frame.left() + frame.width(),
+                   frame.top() + frame.height()};
 }
 
 std::vector<int32_t> CImageMoveDlg::ChartPoints(const ParameterSpec& chart) const {
-  return ChartOf(chart.controlId).Values();
+  return ChartOf(chart).Values();
 }
 
 void CImageMoveDlg::mousePressEvent(QMouseEvent* event) {

@@ -27,9 +27,9 @@ class CImageMoveDlg : public CEffectDlg {
   void paintEvent(QPaintEvent* event) override;
 
  private:
-  CTimeChart& ChartOf(int frameId);
-  const CTimeChart& ChartOf(int frameId) const;
-  ChartRect& RectOf(int frameId);
+  CTimeChart& ChartOf(const ParameterSpec& chart);
+  const CTimeChart& ChartOf(const ParameterSpec& chart) const;
+  ChartRect& RectOf(const ParameterSpec& chart);
 
   CTimeChart m_leftRightChart;
   ChartRect m_leftRightRect;

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShortcut>
+#include <cstring>
 
 #include "platform/Application.h"
 #include "platform/DialogControls.h"
@@ -112,6 +113,17 @@ void CDialog::EndDialog(int result) { done(result); }
 QWidget* CDialog::GetDlgItem(int id) const {
   const auto found = m_controls.find(id);
   return found != m_controls.end() ? found->second : nullptr;
+}
+
+QWidget* CDialog::GetRowItem(const char* row, int choice) const {
+  // The list is empty until the window is built, as the map is.
+  for (size_t i = 0; i < m_controlList.size(); ++i) {
+    const ControlTemplate& control = m_template.controls[i];
+    if (control.row != nullptr && std::strcmp(control.row, row) == 0 && control.choice == choice) {
+      return m_controlList[i];
+    }
+  }
+  return nullptr;
 }
 
 CDialog* CDialog::Innermost() {

@@ -1,5 +1,5 @@
 // CDialog: a modal dialog built from a template, with the dialog manager's keyboard rules,
-// its controls found by ID, and its own window menu.
+// its controls found by ID or by the setting they show, and its own window menu.
 #pragma once
 
 #include <QDialog>
@@ -30,6 +30,12 @@ class CDialog : public QDialog {
   template <class Control>
   Control* DlgItem(int id) const {
     return qobject_cast<Control*>(GetDlgItem(id));
+  }
+  // The control that shows row (for a radio button, the one of choice), or null.
+  QWidget* GetRowItem(const char* row, int choice = 0) const;
+  template <class Control>
+  Control* RowItem(const char* row, int choice = 0) const {
+    return qobject_cast<Control*>(GetRowItem(row, choice));
   }
   // Every control in template order.
   const std::vector<QWidget*>& Controls() const { return m_controlList; }

@@ -53,6 +53,11 @@ struct ControlTemplate {
   DialogRect rect;
   uint32_t style = kStyleNone;
   int resource = 0;
+  // The setting the control shows (an effect's parameter row, by its command-line name), by
+  // which the code that sets it up and reads it finds it; for a radio button, which of the
+  // row's choices it is (0 the first).
+  const char* row = nullptr;
+  int choice = 0;
 };
 
 struct DialogTemplate {

@@ -14,8 +14,10 @@ const DialogTemplate& ChorusTemplate() {
                Label(QT_TRANSLATE_NOOP("DialogTemplate", "強度"), {135, 55, 15, 8}),
                Label(QT_TRANSLATE_NOOP("DialogTemplate", "レベル"), {10, 55, 20, 8}),
                Label(QT_TRANSLATE_NOOP("DialogTemplate", "立体感"), {200, 55, 22, 8}),
-               rows.Slider("level", {5, 70, 65, 21}), rows.Slider("delay", {70, 70, 65, 21}),
-               rows.Slider("strength", {135, 70, 65, 21}), rows.Slider("depth", {200, 70, 65, 21})},
+               rows.Slider("level", 1026, {5, 70, 65, 21}),
+               rows.Slider("delay", 1028, {70, 70, 65, 21}),
+               rows.Slider("strength", 1029, {135, 70, 65, 21}),
+               rows.Slider("depth", 1030, {200, 70, 65, 21})},
               rows.InputLevel()}));
   return kTemplate;
 }

@@ -13,8 +13,10 @@ const DialogTemplate& HallEchoTemplate() {
               {Label(QT_TRANSLATE_NOOP("DialogTemplate", "残響レベル"), {10, 55, 34, 8}),
                Label(QT_TRANSLATE_NOOP("DialogTemplate", "残響時間"), {100, 55, 28, 8}),
                Label(QT_TRANSLATE_NOOP("DialogTemplate", "立体感"), {190, 55, 22, 8}),
-               rows.Slider("level", {5, 65, 90, 20}), rows.Slider("time", {95, 65, 90, 20}),
-               rows.Slider("depth", {185, 65, 90, 20}), RightAlignedText(1047, {245, 85, 28, 8})},
+               rows.Slider("level", 1026, {5, 65, 90, 20}),
+               rows.Slider("time", 1027, {95, 65, 90, 20}),
+               rows.Slider("depth", 1028, {185, 65, 90, 20}),
+               RightAlignedText(1047, {245, 85, 28, 8})},
               rows.InputLevel()}));
   return kTemplate;
 }

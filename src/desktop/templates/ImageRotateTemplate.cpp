@@ -13,12 +13,12 @@ const DialogTemplate& ImageRotateTemplate() {
               {Label(QT_TRANSLATE_NOOP("DialogTemplate", "回転方向"), {10, 10, 28, 8}),
                Label(QT_TRANSLATE_NOOP("DialogTemplate", "回転開始角度"), {55, 10, 42, 8}),
                Label(QT_TRANSLATE_NOOP("DialogTemplate", "回転速度"), {165, 10, 28, 8}),
-               rows.RadioButton("direction", Side::Left, QT_TRANSLATE_NOOP("DialogTemplate", "左"),
-                                {15, 25, 23, 10}),
-               rows.RadioButton("direction", Side::Right, QT_TRANSLATE_NOOP("DialogTemplate", "右"),
-                                {15, 40, 23, 10}),
-               rows.Slider("start-angle", {55, 30, 100, 22}),
-               rows.Slider("speed", {165, 30, 100, 22})}}));
+               rows.RadioButton("direction", Side::Left, 1021,
+                                QT_TRANSLATE_NOOP("DialogTemplate", "左"), {15, 25, 23, 10}),
+               rows.RadioButton("direction", Side::Right, 1022,
+                                QT_TRANSLATE_NOOP("DialogTemplate", "右"), {15, 40, 23, 10}),
+               rows.Slider("start-angle", 1023, {55, 30, 100, 22}),
+               rows.Slider("speed", 1024, {165, 30, 100, 22})}}));
   return kTemplate;
 }
 

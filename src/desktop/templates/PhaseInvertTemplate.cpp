@@ -11,9 +11,10 @@ const DialogTemplate& PhaseInvertTemplate() {
       kPhaseInvertEffect, 140, 55,
       Concat(
           {FrameButtons(30),
-           {rows.RadioButton("side", Side::Left, QT_TRANSLATE_NOOP("DialogTemplate", "左側を反転"),
-                             {70, 10, 49, 10}),
-            rows.RadioButton("side", Side::Right, QT_TRANSLATE_NOOP("DialogTemplate", "右側を反転"),
+           {rows.RadioButton("side", Side::Left, 1028,
+                             QT_TRANSLATE_NOOP("DialogTemplate", "左側を反転"), {70, 10, 49, 10}),
+            rows.RadioButton("side", Side::Right, 1029,
+                             QT_TRANSLATE_NOOP("DialogTemplate", "右側を反転"),
                              {150, 10, 49, 10})}}));
   return kTemplate;
 }

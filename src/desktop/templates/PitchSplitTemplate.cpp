@@ -10,10 +10,10 @@ const DialogTemplate& PitchSplitTemplate() {
   static const DialogTemplate kTemplate = EffectTemplate(
       kPitchSplitEffect, 133, 55,
       Concat({FrameButtons(30),
-              {rows.RadioButton("low-side", Side::Left,
+              {rows.RadioButton("low-side", Side::Left, 1018,
                                 QT_TRANSLATE_NOOP("DialogTemplate", "低音 ←  → 高音"),
                                 {50, 10, 66, 10}),
-               rows.RadioButton("low-side", Side::Right,
+               rows.RadioButton("low-side", Side::Right, 1019,
                                 QT_TRANSLATE_NOOP("DialogTemplate", "高音 ←  → 低音 "),
                                 {155, 10, 69, 10})}}));
   return kTemplate;

@@ -12,7 +12,7 @@ const DialogTemplate& PowerStereoTemplate() {
       Concat(
           {FrameButtons(70),
            {Label(QT_TRANSLATE_NOOP("DialogTemplate", "パワーアップボリューム"), {10, 10, 70, 8}),
-            rows.Slider("volume", {10, 40, 260, 25}),
+            rows.Slider("volume", 1024, {10, 40, 260, 25}),
             Label(QT_TRANSLATE_NOOP(
                       "DialogTemplate",
                       "注) "

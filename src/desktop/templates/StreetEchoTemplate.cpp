@@ -11,6 +11,7 @@ constexpr int kRows = 5;
 constexpr int kFirstRowY = 65;
 constexpr int kRowPitch = 25;
 constexpr int kColumnX[] = {25, 85, 145, 205};
+constexpr int kFirstSliderId = 1027;
 
 ControlTemplate RowNumber(const char* text, int y) {
   return Label(text, {5, y, 10, 10}, kAlignCenter | kSunken | kGroup);
@@ -18,14 +19,15 @@ ControlTemplate RowNumber(const char* text, int y) {
 
 constexpr const char* kColumnRows[] = {"level", "delay", "pan", "front-back"};
 
-// Level, delay, left-right and front-back of each echo, one echo a line.
+// Level, delay, left-right and front-back of each echo, one echo a line, numbered in that
+// order.
 std::vector<ControlTemplate> RowSliders(const RowControls& rows) {
   std::vector<ControlTemplate> sliders;
   for (int row = 0; row < kRows; ++row) {
     for (int column = 0; column < 4; ++column) {
       const std::string name = kColumnRows[column] + std::to_string(row + 1);
-      sliders.push_back(
-          rows.Slider(name.c_str(), {kColumnX[column], kFirstRowY + kRowPitch * row, 60, 21}));
+      sliders.push_back(rows.Slider(name.c_str(), kFirstSliderId + 4 * row + column,
+                                    {kColumnX[column], kFirstRowY + kRowPitch * row, 60, 21}));
     }
   }
   return sliders;

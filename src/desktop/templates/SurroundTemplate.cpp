@@ -15,15 +15,15 @@ const DialogTemplate& SurroundTemplate() {
                Label(QT_TRANSLATE_NOOP("DialogTemplate", "レベル"), {10, 65, 20, 8}),
                Label(QT_TRANSLATE_NOOP("DialogTemplate", "立体感"), {10, 100, 22, 8}),
                Label(QT_TRANSLATE_NOOP("DialogTemplate", "ディレイ"), {10, 135, 24, 8}),
-               rows.Slider("left-level", {15, 75, 110, 21}),
-               rows.Slider("left-depth", {15, 110, 110, 21}),
-               rows.Slider("left-delay", {15, 145, 110, 21}),
+               rows.Slider("left-level", 1025, {15, 75, 110, 21}),
+               rows.Slider("left-depth", 1026, {15, 110, 110, 21}),
+               rows.Slider("left-delay", 1027, {15, 145, 110, 21}),
                Label(QT_TRANSLATE_NOOP("DialogTemplate", "レベル"), {150, 65, 20, 8}),
                Label(QT_TRANSLATE_NOOP("DialogTemplate", "立体感"), {150, 100, 22, 8}),
                Label(QT_TRANSLATE_NOOP("DialogTemplate", "ディレイ"), {150, 135, 24, 8}),
-               rows.Slider("right-level", {155, 75, 110, 21}),
-               rows.Slider("right-depth", {155, 110, 110, 21}),
-               rows.Slider("right-delay", {155, 145, 110, 21})},
+               rows.Slider("right-level", 1028, {155, 75, 110, 21}),
+               rows.Slider("right-depth", 1029, {155, 110, 110, 21}),
+               rows.Slider("right-delay", 1030, {155, 145, 110, 21})},
               rows.InputLevel()}));
   return kTemplate;
 }

@@ -74,25 +74,25 @@ inline std::vector<ControlTemplate> FrameButtons(int y) {
 }
 
 // The controls that show an effect's parameter rows, each named by its row's command-line
-// name; the control takes the row's ID.
+// name and given its control ID.
 class RowControls {
  public:
   explicit RowControls(const EffectDescriptor& effect) : m_effect(effect) {}
 
-  ControlTemplate Slider(const char* row, DialogRect rect) const {
-    return {ControlType::Slider, Row(row).controlId, "", rect, kTabStop};
+  ControlTemplate Slider(const char* row, int id, DialogRect rect) const {
+    return Showing(row, 0, {ControlType::Slider, id, "", rect, kTabStop});
   }
 
   // The radio pair's button for side.
-  ControlTemplate RadioButton(const char* row, Side side, const char* text, DialogRect rect) const {
-    const ParameterSpec& pair = Row(row);
-    const int id = side == Side::Left ? pair.controlId : pair.secondControlId;
-    return {ControlType::AutoRadioButton, id, text, rect, kStyleNone};
+  ControlTemplate RadioButton(const char* row, Side side, int id, const char* text,
+                              DialogRect rect) const {
+    return Showing(row, side == Side::Left ? 0 : 1,
+                   {ControlType::AutoRadioButton, id, text, rect, kStyleNone});
   }
 
   // The hidden frame whose place the chart takes.
-  ControlTemplate ChartFrame(const char* row, DialogRect rect) const {
-    return {ControlType::BlackFrame, Row(row).controlId, "", rect, kHidden};
+  ControlTemplate ChartFrame(const char* row, int id, DialogRect rect) const {
+    return Showing(row, 0, {ControlType::BlackFrame, id, "", rect, kHidden});
   }
 
   // The input-level caption, its slider and its three scale marks.
@@ -100,7 +100,7 @@ class RowControls {
     return {Label(QT_TRANSLATE_NOOP("DialogTemplate",
                                     "入力レベル (音が歪む場合は、入力レベルを下げてください)"),
                   {10, 10, 173, 8}),
-            Slider("input-level", {5, 20, 270, 20}),
+            Slider("input-level", 1049, {5, 20, 270, 20}),
             Label(QT_TRANSLATE_NOOP("DialogTemplate", "０"), {10, 40, 8, 8}),
             Label(QT_TRANSLATE_NOOP("DialogTemplate", "１００％"), {130, 40, 22, 8}),
             Label(QT_TRANSLATE_NOOP("DialogTemplate", "２００％"), {255, 40, 22, 8})};
@@ -108,9 +108,14 @@ class RowControls {
 
  private:
   // A template naming a row its effect lacks is a programming error.
-  const ParameterSpec& Row(const char* row) const {
+  ControlTemplate Showing(const char* row, int choice, ControlTemplate control) const {
     for (const ParameterSpec& parameter : m_effect.parameters) {
-      if (std::strcmp(parameter.cliName, row) == 0) return parameter;
+      if (std::strcmp(parameter.cliName, row) == 0) {
+        // The row's own name lasts; the caller's may be a temporary.
+        control.row = parameter.cliName;
+        control.choice = choice;
+        return control;
+      }
     }
     std::abort();
   }

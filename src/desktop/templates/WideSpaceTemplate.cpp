@@ -12,8 +12,9 @@ const DialogTemplate& WideSpaceTemplate() {
       {MenuButton(45),
        Label(QT_TRANSLATE_NOOP("DialogTemplate", "左ワイドボリューム"), {40, 10, 55, 8}),
        Label(QT_TRANSLATE_NOOP("DialogTemplate", "右ワイドボリューム"), {185, 10, 55, 8}),
-       rows.Slider("left-wide", {5, 20, 125, 20}), rows.Slider("right-wide", {150, 20, 125, 20}),
-       BuildButton(45), PlayButton(45), StopButton(45), FileOutputButton(45)});
+       rows.Slider("left-wide", 1012, {5, 20, 125, 20}),
+       rows.Slider("right-wide", 1013, {150, 20, 125, 20}), BuildButton(45), PlayButton(45),
+       StopButton(45), FileOutputButton(45)});
   return kTemplate;
 }
 

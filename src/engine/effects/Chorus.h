@@ -15,14 +15,14 @@ struct ChorusParams {
 };
 
 inline constexpr auto kChorusParameters = Parameters(
-    Slider("depth", 1030, &ChorusParams::depth, 0, 200, 20, 60, kNoUnit,
+    Slider("depth", &ChorusParams::depth, 0, 200, 20, 60, kNoUnit,
            {"各ボイスを反対側から引く量: 位置 ÷ 400",
             "share of each voice taken from the other side: position / 400"}),
-    Slider("delay", 1028, &ChorusParams::delay, 0, 100, 10, 20, kUnitMilliseconds,
+    Slider("delay", &ChorusParams::delay, 0, 100, 10, 20, kUnitMilliseconds,
            {"二つのボイスの遅れ", "delay of the two voices"}),
-    Slider("strength", 1029, &ChorusParams::strength, 0, 100, 10, 20, kUnitFrames,
+    Slider("strength", &ChorusParams::strength, 0, 100, 10, 20, kUnitFrames,
            {"ボイスの遅れが前後に揺れる幅", "how far the voices' delay sways either way"}),
-    Slider("level", 1026, &ChorusParams::level, 0, 200, 20, 40, kNoUnit,
+    Slider("level", &ChorusParams::level, 0, 200, 20, 40, kNoUnit,
            {"二つのボイスの大きさ: 位置 ÷ 200", "level of the two voices: position / 200"}),
     InputLevel(&ChorusParams::inputLevel));
 

@@ -38,15 +38,13 @@ struct ChartShape {
 struct ParameterSpec {
   const char* cliName;
   ControlKind kind;
-  int controlId;  // the slider, the first radio button, or the chart's frame
   // Slider: range, page size, tick interval, start position.
   int minimum = 0;
   int maximum = 0;
   int pageSize = 0;
   int tickInterval = 0;
   int start = 0;
-  // Radio pair: the second button and the command-line names of the two.
-  int secondControlId = 0;
+  // Radio pair: the command-line names of the two buttons.
   const char* choices[2] = {nullptr, nullptr};
   // Chart: its points.
   ChartShape chart{};
@@ -85,11 +83,10 @@ struct ParameterRow {
 };
 
 // A slider whose page size and tick interval are both step.
-constexpr ParameterSpec SliderSpec(const char* cliName, int id, int minimum, int maximum, int step,
+constexpr ParameterSpec SliderSpec(const char* cliName, int minimum, int maximum, int step,
                                    int start, Wording unit, Wording description) {
   return {.cliName = cliName,
           .kind = ControlKind::Slider,
-          .controlId = id,
           .minimum = minimum,
           .maximum = maximum,
           .pageSize = step,
@@ -100,29 +97,24 @@ constexpr ParameterSpec SliderSpec(const char* cliName, int id, int minimum, int
 }
 
 template <class P>
-constexpr ParameterRow<P> Slider(const char* cliName, int id, int P::*field, int minimum,
-                                 int maximum, int step, int start, Wording unit,
-                                 Wording description) {
-  return {SliderSpec(cliName, id, minimum, maximum, step, start, unit, description),
+constexpr ParameterRow<P> Slider(const char* cliName, int P::*field, int minimum, int maximum,
+                                 int step, int start, Wording unit, Wording description) {
+  return {SliderSpec(cliName, minimum, maximum, step, start, unit, description),
           {.kind = BindingKind::Position, .position = field}};
 }
 
 template <class P>
-constexpr ParameterRow<P> Slider(const char* cliName, int id, int& (*field)(P&), int minimum,
-                                 int maximum, int step, int start, Wording unit,
-                                 Wording description) {
-  return {SliderSpec(cliName, id, minimum, maximum, step, start, unit, description),
+constexpr ParameterRow<P> Slider(const char* cliName, int& (*field)(P&), int minimum, int maximum,
+                                 int step, int start, Wording unit, Wording description) {
+  return {SliderSpec(cliName, minimum, maximum, step, start, unit, description),
           {.kind = BindingKind::PositionIn, .positionIn = field}};
 }
 
 // Two radio buttons, left then right on the command line.
 template <class P>
-constexpr ParameterRow<P> RadioPair(const char* cliName, int leftId, int rightId, Side P::*field,
-                                    Wording description) {
+constexpr ParameterRow<P> RadioPair(const char* cliName, Side P::*field, Wording description) {
   return {{.cliName = cliName,
            .kind = ControlKind::RadioPair,
-           .controlId = leftId,
-           .secondControlId = rightId,
            .choices = {"left", "right"},
            .unit = {},
            .description = description},
@@ -130,11 +122,10 @@ constexpr ParameterRow<P> RadioPair(const char* cliName, int leftId, int rightId
 }
 
 template <class P>
-constexpr ParameterRow<P> Chart(const char* cliName, int frameId, std::vector<int32_t> P::*field,
+constexpr ParameterRow<P> Chart(const char* cliName, std::vector<int32_t> P::*field,
                                 ChartShape shape, Wording unit, Wording description) {
   return {{.cliName = cliName,
            .kind = ControlKind::Chart,
-           .controlId = frameId,
            .chart = shape,
            .unit = unit,
            .description = description},

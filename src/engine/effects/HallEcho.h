@@ -15,13 +15,13 @@ struct HallEchoParams {
 };
 
 inline constexpr auto kHallEchoParameters = Parameters(
-    Slider("depth", 1028, &HallEchoParams::depth, 0, 180, 18, 90, kNoUnit,
+    Slider("depth", &HallEchoParams::depth, 0, 180, 18, 90, kNoUnit,
            {"反射音が始まる位置の後ろへの深さ: 0 で前、180 で後ろ",
             "how far behind the listener the reflections begin: 0 front, 180 behind"}),
-    Slider("level", 1026, &HallEchoParams::level, 0, 100, 10, 50, kUnitPercent,
+    Slider("level", &HallEchoParams::level, 0, 100, 10, 50, kUnitPercent,
            {"最初のエコーの大きさ。反射音はその半分ほどから始まります",
             "level of the early echo; the reflections start at about half of it"}),
-    Slider("time", 1027, &HallEchoParams::time, 0, 50, 5, 20, kNoUnit,
+    Slider("time", &HallEchoParams::time, 0, 50, 5, 20, kNoUnit,
            {"反射音の数 (50 ミリ秒ごとに一つ)。最初のエコーの遅れ (ミリ秒) でもあります",
             "number of reflections, one every 50 ms; also the early echo's delay in ms"}),
     InputLevel(&HallEchoParams::inputLevel));

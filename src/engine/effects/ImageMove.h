@@ -17,10 +17,10 @@ struct ImageMoveParams {
 };
 
 inline constexpr auto kImageMoveParameters = Parameters(
-    Chart("left-right", 1019, &ImageMoveParams::leftRight, kLeftRightChart, kNoUnit,
+    Chart("left-right", &ImageMoveParams::leftRight, kLeftRightChart, kNoUnit,
           {"音の長さ全体にわたる音像の左右の位置: -90 で左、0 で中央、90 で右",
            "the image's left-right position over the sound: -90 left, 0 centre, 90 right"}),
-    Chart("front-back", 1020, &ImageMoveParams::frontBack, kFrontBackChart, kNoUnit,
+    Chart("front-back", &ImageMoveParams::frontBack, kFrontBackChart, kNoUnit,
           {"音の長さ全体にわたる音像の前後の位置: 180 で前、0 で後ろ",
            "the image's front-back position over the sound: 180 front, 0 behind"}));
 

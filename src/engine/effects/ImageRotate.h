@@ -15,13 +15,13 @@ struct ImageRotateParams {
 
 inline constexpr auto kImageRotateParameters = Parameters(
     RadioPair(
-        "direction", 1021, 1022, &ImageRotateParams::direction,
+        "direction", &ImageRotateParams::direction,
         {"音像の回る向き: left は正面から左へ、right は正面から右へ",
          "the way the image turns: left from ahead to the left, right from ahead to the right"}),
-    Slider("speed", 1024, &ImageRotateParams::speed, 10, 100, 10, 50, kNoUnit,
+    Slider("speed", &ImageRotateParams::speed, 10, 100, 10, 50, kNoUnit,
            {"回転の速さ: 4 分の 1 周に 10 ÷ 速度 秒かかります",
             "rotation speed: a quarter turn takes 10 / speed seconds"}),
-    Slider("start-angle", 1023, &ImageRotateParams::startAngle, -180, 180, 45, 0, kUnitDegrees,
+    Slider("start-angle", &ImageRotateParams::startAngle, -180, 180, 45, 0, kUnitDegrees,
            {"回り始める位置: 0 で正面、-90 で左、90 で右、180 で真後ろ",
             "where the image starts: 0 ahead, -90 left, 90 right, 180 behind"}));
 

@@ -10,7 +10,7 @@ struct PhaseInvertParams {
 };
 
 inline constexpr auto kPhaseInvertParameters =
-    Parameters(RadioPair("side", 1028, 1029, &PhaseInvertParams::invertedSide,
+    Parameters(RadioPair("side", &PhaseInvertParams::invertedSide,
                          {"位相を反転するチャンネル", "the channel whose phase is inverted"}));
 
 // The frame formula, its side fixed so that the loop holds no choice. A mono source answers its

@@ -9,7 +9,7 @@ struct PitchSplitParams {
 };
 
 inline constexpr auto kPitchSplitParameters =
-    Parameters(RadioPair("low-side", 1018, 1019, &PitchSplitParams::lowSide,
+    Parameters(RadioPair("low-side", &PitchSplitParams::lowSide,
                          {"低音 (20 フレームの移動平均) を鳴らす側。反対側は残りの高音を鳴らします",
                           "the side that hears the low part, a 20-frame moving average; the other "
                           "side hears the rest"}));

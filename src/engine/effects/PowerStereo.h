@@ -13,7 +13,7 @@ struct PowerStereoParams {
 };
 
 inline constexpr auto kPowerStereoParameters =
-    Parameters(Slider("volume", 1024, &PowerStereoParams::volume, 0, 60, 10, 30, kNoUnit,
+    Parameters(Slider("volume", &PowerStereoParams::volume, 0, 60, 10, 30, kNoUnit,
                       {"各チャンネルから引く反対側の音の量: 位置 ÷ 120 (60 で半分)",
                        "share of each channel taken from the other: position / 120, half at 60"}));
 
