@@ -202,9 +202,13 @@ class FileChoiceTest : public QObject {
     const QString sixChannels = m_folder.filePath("six channels.wav");
     WriteTestWave(sixChannels, 6, 8000, 16, 100);
     QTest::newRow("not a WAV file") << text << " はWAVファイルではありません";
+    const QString mixedDown = m_folder.filePath("six channels-stereo.wav");
     QTest::newRow("more than two channels")
         << sixChannels
-        << " は対応していない形式です\nこのファイルの形式: 6 チャンネル・16 ビット PCM";
+        << " は対応していない形式です\nこのファイルの形式: 6 チャンネル・16 ビット PCM\n"
+           "sox か ffmpeg でステレオにまとめると使えます: sox '" +
+               sixChannels + "' -c 2 '" + mixedDown + "' または ffmpeg -i '" + sixChannels +
+               "' -ac 2 '" + mixedDown + "'";
   }
 
   void aDroppedFileThatIsRefusedGetsLoadsMessage() {

@@ -137,10 +137,14 @@ class MainMenuTest : public QObject {
         << m_20Bits
         << QStringList{m_20Bits + " は対応していない形式です\nこのファイルの形式: 20 ビット PCM"}
         << false;
-    QTest::newRow("6 channels: their count, without the command line's mix-down")
+    const QString mixedDown = m_folder.filePath("6 channels-stereo.wav");
+    QTest::newRow("6 channels: their count and the mix-down that makes the file usable")
         << m_sixChannels
         << QStringList{m_sixChannels +
-                       " は対応していない形式です\nこのファイルの形式: 6 チャンネル・8 ビット PCM"}
+                       " は対応していない形式です\nこのファイルの形式: 6 チャンネル・8 ビット PCM\n"
+                       "sox か ffmpeg でステレオにまとめると使えます: sox '" +
+                       m_sixChannels + "' -c 2 '" + mixedDown + "' または ffmpeg -i '" +
+                       m_sixChannels + "' -ac 2 '" + mixedDown + "'"}
         << false;
     QTest::newRow("cut short: loads silently") << m_cutShort << QStringList() << true;
   }

@@ -120,8 +120,13 @@ bool CMainMenuDlg::LoadSourceFile(const std::string& path) {
   MessageBoxReporter reporter;
   const LoadResult loaded = LoadWave(g_sourceWave, path);
   if (!loaded.Loaded()) {
-    // An empty data chunk is refused without a word, as the program always has.
-    if (loaded.status != LoadStatus::NoData) reporter.Report(LoadFailureText(loaded, path));
+    // An empty data chunk is refused without a word, as the program always has. Of the command
+    // line's conversion lines only the mix-down is shown: the program takes no file of more than
+    // two channels, and the line says how to make one it takes.
+    if (loaded.status == LoadStatus::NoData) return false;
+    std::string text = LoadFailureText(loaded, path);
+    if (loaded.problem == FormatProblem::Channels) text += "\n" + ConversionHint(loaded, path);
+    reporter.Report(text);
     return false;
   }
   return PrepareResult(g_sourceWave, g_resultWave, reporter);
