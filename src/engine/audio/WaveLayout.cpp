@@ -221,7 +221,8 @@ LoadResult ReadWaveLayout(RiffReader& reader, WaveLayout& layout) {
             .coding = encoding.coding,
             .fileFrameBytes = format.blockAlign,
             .dataOffset = data.dataOffset,
-            .dataBytes = bytes};
+            .dataBytes = bytes,
+            .sizeIsPlaceholder = placeholder};
   if (bytes == 0) return {.status = LoadStatus::NoData};
   return {.status = LoadStatus::Loaded, .endedBeforeDeclaredSize = endedEarly};
 }

@@ -34,6 +34,9 @@ struct WaveLayout {
   // in whole frames where the size ran past the end or the file is A-law or µ-law.
   uint64_t dataOffset = 0;
   uint64_t dataBytes = 0;
+  // The data chunk's size is the placeholder a writer to a pipe leaves: its end is wherever
+  // the bytes end, never "early".
+  bool sizeIsPlaceholder = false;
 
   uint64_t FrameCount() const { return dataBytes / fileFrameBytes; }
   // What the samples take in memory.

@@ -91,17 +91,6 @@ struct FreeBlock {
   void operator()(uint8_t* p) const { std::free(p); }
 };
 
-// The data sizes a writer to a pipe leaves, as ReadWaveLayout takes them: never a size that
-// ended early.
-bool IsPlaceholderSize(const WaveLayout& layout) {
-  const uint64_t bytes = layout.dataBytes;
-  const uint64_t frame = layout.fileFrameBytes;
-  for (const uint64_t placeholder : {uint64_t{0x7FFFF000}, uint64_t{0xFFFFFFFF}, UINT64_MAX}) {
-    if (bytes <= placeholder && placeholder - bytes < frame) return true;
-  }
-  return false;
-}
-
 }  // namespace
 
 bool TargetSink::Opened() {
@@ -227,7 +216,7 @@ FileStreamOutcome RenderReaderStream(const EffectDescriptor& effect, const Param
   outcome.loaded.endedBeforeDeclaredSize =
       outcome.loaded.endedBeforeDeclaredSize ||
       (!lengthKnown && outcome.stream.status == StreamStatus::Rendered &&
-       outcome.stream.sourceFrames < layout.FrameCount() && !IsPlaceholderSize(layout));
+       outcome.stream.sourceFrames < layout.FrameCount() && !layout.sizeIsPlaceholder);
   return outcome;
 }
 
