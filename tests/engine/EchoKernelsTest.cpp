@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "EachKernelSet.h"
 #include "audio/SampleCodec.h"
 #include "echo/BlockKernels.h"
 #include "echo/GroupKernel.h"
@@ -20,29 +21,14 @@
 
 namespace {
 
-class EchoKernelsTest : public testing::TestWithParam<KernelSet> {
+class EchoKernelsTest : public EachKernelSet {
  protected:
-  void SetUp() override {
-    if (!KernelSetSupported(GetParam())) {
-      GTEST_SKIP() << "this processor does not run " << KernelSetName(GetParam());
-    }
-    ASSERT_TRUE(UseKernelSet(GetParam()));
-  }
-  void TearDown() override { UseKernelSet(m_started); }
-
   // A fresh seed a run, printed with every failure so that it can be replayed.
   static uint32_t Seed() { return std::random_device{}(); }
-
- private:
-  KernelSet m_started = ActiveKernelSet();
 };
 
-INSTANTIATE_TEST_SUITE_P(EveryKernelSet, EchoKernelsTest,
-                         testing::Values(KernelSet::kBaseline, KernelSet::kAvx2,
-                                         KernelSet::kAvx512),
-                         [](const testing::TestParamInfo<KernelSet>& info) {
-                           return std::string(KernelSetName(info.param));
-                         });
+INSTANTIATE_TEST_SUITE_P(EveryKernelSet, EchoKernelsTest, testing::ValuesIn(kEveryKernelSet),
+                         KernelSetTestName);
 
 constexpr SumRule kRules[] = {SumRule::kLow16, SumRule::kHigh8, SumRule::kLow24, SumRule::kLimited};
 
