@@ -12,6 +12,8 @@
 #include <sstream>
 #include <thread>
 
+#include "render/OwnCgroup.h"
+
 namespace {
 
 unsigned AffinityCores() {
@@ -24,40 +26,9 @@ unsigned AffinityCores() {
   return std::max(1u, std::thread::hardware_concurrency());
 }
 
-// The cgroup v2 hierarchy's mount point and the root it shows, from /proc/self/mountinfo.
-bool FindCgroup2Mount(std::string& mountPoint, std::string& root) {
-  std::ifstream mounts("/proc/self/mountinfo");
-  std::string line;
-  while (std::getline(mounts, line)) {
-    const size_t separator = line.find(" - ");
-    if (separator == std::string::npos || line.compare(separator + 3, 8, "cgroup2 ") != 0) {
-      continue;
-    }
-    std::istringstream fields(line.substr(0, separator));
-    std::string id, parent, device;
-    if (fields >> id >> parent >> device >> root >> mountPoint) return true;
-  }
-  return false;
-}
-
-// This process's cgroup v2 path below the mount point, from /proc/self/cgroup ("0::/path").
-bool FindOwnCgroup(const std::string& root, std::string& path) {
-  std::ifstream groups("/proc/self/cgroup");
-  std::string line;
-  while (std::getline(groups, line)) {
-    if (line.rfind("0::", 0) != 0) continue;
-    path = line.substr(3);
-    if (root != "/" && path.rfind(root, 0) == 0) path = path.substr(root.size());
-    if (path.empty() || path[0] != '/') path = "/" + path;
-    return true;
-  }
-  return false;
-}
-
 unsigned OwnQuotaCores() {
-  std::string mountPoint, root, path;
-  if (!FindCgroup2Mount(mountPoint, root) || !FindOwnCgroup(root, path)) return 0;
-  return CgroupQuotaCores(mountPoint, path);
+  const std::optional<CgroupPlace> group = OwnCgroup();
+  return group ? CgroupQuotaCores(group->mountPoint, group->path) : 0;
 }
 
 // The cores, read once per process; 0 until then.
@@ -84,18 +55,14 @@ unsigned QuotaCores(const std::string& cpuMax) {
 
 unsigned CgroupQuotaCores(const std::string& mountPoint, const std::string& path) {
   unsigned tightest = 0;
-  std::string group = path;
-  while (!group.empty() && group != "/") {
-    std::ifstream file(mountPoint + group + "/cpu.max");
+  ForEachCgroupUp(mountPoint, path, [&](const std::string& folder) {
+    std::ifstream file(folder + "/cpu.max");
     std::string text;
     if (file && std::getline(file, text)) {
       const unsigned cores = QuotaCores(text);
       if (cores != 0 && (tightest == 0 || cores < tightest)) tightest = cores;
     }
-    // The parent: "/a/b" -> "/a", "/a" -> "/".
-    const size_t slash = group.rfind('/');
-    group.erase(slash == 0 ? 1 : slash);
-  }
+  });
   return tightest;
 }
 

@@ -9,6 +9,8 @@
 #include <sstream>
 #include <string>
 
+#include "render/OwnCgroup.h"
+
 namespace {
 
 // The value of a "Name:  123 kB" line of a /proc file, in bytes; nothing read is no limit.
@@ -40,20 +42,19 @@ uint64_t NumberIn(const std::string& path) {
   return file >> value ? value : UINT64_MAX;
 }
 
-// What memory.max leaves to the unified hierarchy's group of this process ("max" reads as no
-// number: no limit).
+// What memory.max leaves to this process's cgroup v2 group and each of its ancestors, whose
+// limits bind it as well ("max" reads as no number: no limit).
 uint64_t CgroupLeft() {
-  std::ifstream groups("/proc/self/cgroup");
-  std::string line;
-  while (std::getline(groups, line)) {
-    if (line.rfind("0::", 0) != 0) continue;
-    const std::string folder = "/sys/fs/cgroup" + line.substr(3);
+  const std::optional<CgroupPlace> group = OwnCgroup();
+  uint64_t left = UINT64_MAX;
+  if (!group) return left;
+  ForEachCgroupUp(group->mountPoint, group->path, [&](const std::string& folder) {
     const uint64_t most = NumberIn(folder + "/memory.max");
-    if (most == UINT64_MAX) return UINT64_MAX;
+    if (most == UINT64_MAX) return;
     const uint64_t current = NumberIn(folder + "/memory.current");
-    return LeftOf(most, current == UINT64_MAX ? 0 : current);
-  }
-  return UINT64_MAX;
+    left = std::min(left, LeftOf(most, current == UINT64_MAX ? 0 : current));
+  });
+  return left;
 }
 
 }  // namespace
