@@ -41,8 +41,11 @@ for fuzzer in load_fuzzer render_fuzzer; do
   step "$fuzzer"
   mkdir -p "build-fuzz/corpus-$fuzzer"
   # Allocations are checked against the file and the result inside the targets; the limits
-  # here are the backstop.
-  TMPDIR=$fuzz_tmp "build-fuzz/$fuzzer" -max_total_time="$fuzz_seconds" -max_len=8192 \
+  # here are the backstop. The render target frees many window-sized blocks a run, and the
+  # sanitizer's default 256 MB quarantine of freed blocks alone took its resident size past
+  # 1 GB (1561 MB over the corpus, against 64 MB with no quarantine and 214 MB with 16 MB):
+  # a smaller quarantine leaves the limit to measure the targets' own memory.
+  ASAN_OPTIONS=quarantine_size_mb=16 TMPDIR=$fuzz_tmp "build-fuzz/$fuzzer" -max_total_time="$fuzz_seconds" -max_len=8192 \
     -timeout=10 -malloc_limit_mb=64 -rss_limit_mb=1024 -print_final_stats=1 \
     -artifact_prefix=build-fuzz/artifacts/ "build-fuzz/corpus-$fuzzer" tests/fuzz/corpus
 done
