@@ -164,8 +164,12 @@ status=0
 }
 
 "$built_render" hall-echo --output-dir "$scratch/reference" --time 30 "$work"/recordings/*.wav \
-  2>"$scratch/reference.log"
+  2>"$scratch/reference.log" || {
+  cat "$scratch/reference.log" >&2
+  fail "the local render failed"
+}
 for name in "${names[@]}"; do
+  [ -f "$work/recordings/$name" ] || fail "the batch removed the source '$name'"
   [ -f "$work/echoed/$name" ] || fail "no result for '$name'"
   cmp -s "$work/echoed/$name" "$scratch/reference/$name" ||
     fail "the result for '$name' differs from the local render"
