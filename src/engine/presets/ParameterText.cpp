@@ -95,8 +95,10 @@ std::string ChartText(const ChartShape& shape, const std::vector<int32_t>& point
   std::string text = "0:" + std::to_string(points[0]);
   size_t from = 0;
   while (from + 1 < points.size()) {
-    size_t to = from + 1;
-    while (to + 1 < points.size() && StrokeRestores(shape, points, from, to + 1)) ++to;
+    // The truncations of a short stroke can differ from a long one's: the farthest point
+    // that works is found from the end back.
+    size_t to = points.size() - 1;
+    while (to > from + 1 && !StrokeRestores(shape, points, from, to)) --to;
     text += "," + std::to_string(to) + ":" + std::to_string(points[to]);
     from = to;
   }
