@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "dialogs/EffectPresets.h"
 #include "effects/EffectParameters.h"
 #include "platform/Dialog.h"
 #include "platform/PlaybackEvents.h"
@@ -39,6 +40,9 @@ class CEffectDlg : public CDialog {
   SoundViewWindow& SoundViewNow();
   // The controls' state, in the order of the effect's parameter table.
   ParameterValues ReadControls() const;
+  void SetControls(const ParameterValues& values);
+  // The dialog opens at the settings its effect was last left with, and keeps them as it ends.
+  void RememberLastSettings() { m_presets.RememberLastSettings(); }
   // The controls as an orbelle-render command line, from the source to the file last saved.
   QString CommandLine() const;
 
@@ -49,10 +53,12 @@ class CEffectDlg : public CDialog {
   void OnCancel() override;
   void OnSysCommand(int command) override;
   bool event(QEvent* event) override;
+  void done(int result) override;
 
   // A chart belongs to the dialog that draws it.
   virtual void InitChart(const ParameterSpec& chart);
   virtual std::vector<int32_t> ChartPoints(const ParameterSpec& chart) const;
+  virtual void SetChartPoints(const ParameterSpec& chart, const std::vector<int32_t>& points);
   // Where the render step shows its progress, if anywhere.
   virtual ProgressText* Progress();
 
@@ -77,6 +83,7 @@ class CEffectDlg : public CDialog {
 
   const EffectDescriptor& m_effect;
   PostingPlaybackListener m_playbackListener{this};
+  EffectPresets m_presets{*this};
   SoundViewWindow* m_soundView = nullptr;
   bool m_built = false;
   bool m_building = false;
