@@ -104,7 +104,8 @@ bool ApplyOptions(const std::vector<GivenOption>& options, RenderRequest& reques
   const std::string threadRange = "1.." + std::to_string(kMaxRenderThreads);
   // A preset is where the values start, whatever stands before or after it.
   for (const GivenOption& option : options) {
-    if (option.name == kPresetOption && !ApplyPreset(option.value, request, error)) return false;
+    if (option.name == kPresetOption && !ApplyPreset(effect, option.value, request.values, error))
+      return false;
   }
   for (const GivenOption& option : options) {
     const std::string& name = option.name;

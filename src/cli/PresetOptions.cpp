@@ -27,16 +27,15 @@ std::string PresetNames(const EffectDescriptor& effect) {
 
 }  // namespace
 
-bool ApplyPreset(const std::optional<std::string>& name, RenderRequest& request,
-                 std::string& error) {
-  const EffectDescriptor& effect = *request.effect;
+bool ApplyPreset(const EffectDescriptor& effect, const std::optional<std::string>& name,
+                 ParameterValues& values, std::string& error) {
   if (!name) {
     error = "--preset" + Text(" にはプリセットの名前が必要です: ", " needs a preset name: ") +
             PresetNames(effect);
     return false;
   }
   PresetProblem problem;
-  switch (FindPreset(effect, *name, request.values, problem)) {
+  switch (FindPreset(effect, *name, values, problem)) {
     case PresetLookup::Found:
       return true;
     case PresetLookup::Damaged:

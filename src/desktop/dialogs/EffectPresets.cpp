@@ -6,9 +6,9 @@
 #include <QShortcut>
 #include <QTimer>
 
-#include "dialogs/EffectDlg.h"
 #include "language/Language.h"
 #include "platform/ApplicationTitle.h"
+#include "platform/Dialog.h"
 #include "platform/MessageBox.h"
 #include "presets/FactoryPresets.h"
 #include "presets/PresetFolder.h"
@@ -71,7 +71,7 @@ bool EffectPresets::OnSysCommand(int command) {
       LoadPreset();
       return true;
     case kSysCommandResetControls:
-      m_dialog.SetControls(StartValues(m_dialog.Effect()));
+      m_controls.SetControls(StartValues(m_controls.Effect()));
       return true;
     default:
       return false;
@@ -81,9 +81,9 @@ bool EffectPresets::OnSysCommand(int command) {
 void EffectPresets::RestoreLastSettings() {
   ParameterValues values;
   PresetProblem problem;
-  switch (LoadLastSettings(m_dialog.Effect(), values, problem)) {
+  switch (LoadLastSettings(m_controls.Effect(), values, problem)) {
     case PresetLookup::Found:
-      m_dialog.SetControls(values);
+      m_controls.SetControls(values);
       break;
     case PresetLookup::Damaged: {
       // Over the dialog once it shows, which opens at its start positions.
@@ -101,7 +101,7 @@ void EffectPresets::KeepLastSettings() {
   if (!m_remembers) return;
   std::string error;
   // Losing the last settings loses no work, so a failure is not worth a box on every close.
-  StoreLastSettings(m_dialog.Effect(), m_dialog.ReadControls(), error);
+  StoreLastSettings(m_controls.Effect(), m_controls.ReadControls(), error);
 }
 
 void EffectPresets::SavePreset() {
@@ -114,7 +114,7 @@ void EffectPresets::SavePreset() {
     ShowMessageBox(FromUtf8(problem));
     return;
   }
-  const EffectDescriptor& effect = m_dialog.Effect();
+  const EffectDescriptor& effect = m_controls.Effect();
   if (UserPresetExists(effect, utf8)) {
     QMessageBox box(QMessageBox::Question, ApplicationTitle(),
                     tr("プリセット「%1」はすでにあります。置き換えますか？").arg(name),
@@ -124,7 +124,7 @@ void EffectPresets::SavePreset() {
     if (box.exec() != QMessageBox::Yes) return;
   }
   std::string error;
-  if (!::SavePreset(effect, utf8, m_dialog.ReadControls(), error)) {
+  if (!::SavePreset(effect, utf8, m_controls.ReadControls(), error)) {
     ShowMessageBox(tr("プリセットを保存できません: ") + FromUtf8(error));
     return;
   }
@@ -132,7 +132,7 @@ void EffectPresets::SavePreset() {
 }
 
 void EffectPresets::LoadPreset() {
-  const EffectDescriptor& effect = m_dialog.Effect();
+  const EffectDescriptor& effect = m_controls.Effect();
   const PresetListing user = ListUserPresets(effect);
   const std::vector<PresetChoice> choices = ChoicesOf(effect, user);
   QStringList shown;
@@ -157,6 +157,6 @@ void EffectPresets::LoadPreset() {
                    (problem.reason.empty() ? FromUtf8(name) : ProblemText(problem)));
     return;
   }
-  m_dialog.SetControls(values);
+  m_controls.SetControls(values);
   m_lastName = FromUtf8(name);
 }

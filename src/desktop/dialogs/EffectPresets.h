@@ -6,7 +6,21 @@
 #include <QCoreApplication>
 #include <QString>
 
-class CEffectDlg;
+#include "effects/EffectParameters.h"
+
+class CDialog;
+
+// What the presets need of a dialog's controls.
+class PresetControls {
+ public:
+  virtual const EffectDescriptor& Effect() const = 0;
+  // The controls' state, in the order of the effect's parameter table.
+  virtual ParameterValues ReadControls() const = 0;
+  virtual void SetControls(const ParameterValues& values) = 0;
+
+ protected:
+  ~PresetControls() = default;
+};
 
 inline constexpr int kSysCommandSavePreset = 0x0200;
 inline constexpr int kSysCommandLoadPreset = 0x0210;
@@ -16,7 +30,8 @@ class EffectPresets {
   Q_DECLARE_TR_FUNCTIONS(EffectPresets)
 
  public:
-  explicit EffectPresets(CEffectDlg& dialog) : m_dialog(dialog) {}
+  EffectPresets(CDialog& dialog, PresetControls& controls)
+      : m_dialog(dialog), m_controls(controls) {}
 
   // From now on the dialog starts from the last settings and keeps them.
   void RememberLastSettings() { m_remembers = true; }
@@ -33,7 +48,8 @@ class EffectPresets {
   void SavePreset();
   void LoadPreset();
 
-  CEffectDlg& m_dialog;
+  CDialog& m_dialog;
+  PresetControls& m_controls;
   bool m_remembers = false;
   QString m_lastName;  // the preset last saved or loaded, offered as the next save's name
 };
