@@ -198,6 +198,7 @@ std::string UsageText() {
              "  orbelle-render 効果 --output-dir フォルダー [-j N] [--パラメーター 値]... "
              "入力.wav...\n"
              "  orbelle-render --list [効果]\n"
+             "  orbelle-render --list-presets 効果\n"
              "  orbelle-render --help [効果]\n"
              "  orbelle-render --version\n"
              "\n"
@@ -214,12 +215,15 @@ std::string UsageText() {
              "各パラメーターの意味・単位・範囲を表示します。\n"
              "--threads N は N 本のスレッドで処理します (指定しなければ使えるコアごとに一本)。\n"
              "--output-dir では各入力を フォルダー/<名前>.wav に、N 個ずつ同時に書き込みます。\n"
+             "--preset 名前 はその効果のプリセットから始めます (コマンドラインのパラメーターが"
+             "優先)。\n"
              "\n"
              "効果: ",
              "Usage:\n"
              "  orbelle-render EFFECT INPUT.wav OUTPUT.wav [--PARAM VALUE]... [--threads N]\n"
              "  orbelle-render EFFECT --output-dir DIR [-j N] [--PARAM VALUE]... INPUT.wav...\n"
              "  orbelle-render --list [EFFECT]\n"
+             "  orbelle-render --list-presets EFFECT\n"
              "  orbelle-render --help [EFFECT]\n"
              "  orbelle-render --version\n"
              "\n"
@@ -233,6 +237,7 @@ std::string UsageText() {
              "and range.\n"
              "--threads N renders on N threads; without it, on one per usable core.\n"
              "With --output-dir each INPUT goes to DIR/<name>.wav, N at once (one per core).\n"
+             "--preset NAME starts from the effect's preset of that name; --PARAM options win.\n"
              "\n"
              "Effects: ") +
          EffectNames() + "\n\n" +
