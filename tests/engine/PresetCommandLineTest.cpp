@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <random>
 
+#include "ControlStates.h"
 #include "RenderRun.h"
 #include "TestSupport.h"
 #include "audio/WaveFile.h"
@@ -98,17 +99,7 @@ TEST_F(PresetCommandLineTest, EveryFactoryPresetGivesTheBytesOfItsParameters) {
 TEST_F(PresetCommandLineTest, AUsersDrawnChartsGiveTheBytesOfEveryPoint) {
   const EffectDescriptor& move = *FindEffect("image-move");
   std::mt19937 random(5);
-  ParameterValues values = StartValues(move);
-  for (size_t row = 0; row < move.parameters.size(); ++row) {
-    const ChartShape& shape = move.parameters[row].chart;
-    std::string drawn = "0:" + std::to_string(shape.minimum);
-    for (int stroke = 0; stroke < 20; ++stroke) {
-      drawn +=
-          "," + std::to_string(std::uniform_int_distribution<int>(0, 254)(random)) + ":" +
-          std::to_string(std::uniform_int_distribution<int>(shape.minimum, shape.maximum)(random));
-    }
-    ASSERT_TRUE(ParseParameterText(move.parameters[row], drawn, values[row]));
-  }
+  const ParameterValues values = DrawnValues(move, random);
   std::string error;
   ASSERT_TRUE(SavePreset(move, "drawn", values, error)) << error;
   EXPECT_TRUE(Rendered(move, {"--preset=drawn"}) ==

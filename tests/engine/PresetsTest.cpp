@@ -9,6 +9,7 @@
 #include <map>
 #include <random>
 
+#include "ControlStates.h"
 #include "FolderSnapshot.h"
 #include "TestSupport.h"
 #include "effects/EffectRegistry.h"
@@ -23,44 +24,6 @@ namespace {
 namespace fs = std::filesystem;
 
 const EffectDescriptor& Effect(const char* name) { return *FindEffect(name); }
-
-// A state every control can take: sliders and radio buttons anywhere in their range, charts
-// drawn with a few random strokes.
-ParameterValues RandomValues(const EffectDescriptor& effect, std::mt19937& random) {
-  ParameterValues values = StartValues(effect);
-  for (size_t row = 0; row < effect.parameters.size(); ++row) {
-    const ParameterSpec& parameter = effect.parameters[row];
-    switch (parameter.kind) {
-      case ControlKind::Slider:
-        values[row].position =
-            std::uniform_int_distribution<int>(parameter.minimum, parameter.maximum)(random);
-        break;
-      case ControlKind::RadioPair:
-        values[row].position = std::uniform_int_distribution<int>(0, 1)(random);
-        break;
-      case ControlKind::Chart: {
-        const ChartShape& shape = parameter.chart;
-        std::uniform_int_distribution<int32_t> index(0, static_cast<int32_t>(shape.count) - 1);
-        std::uniform_int_distribution<int32_t> level(shape.minimum, shape.maximum);
-        std::string text = "0:" + std::to_string(level(random));
-        for (int stroke = 0; stroke < 12; ++stroke) {
-          text += "," + std::to_string(index(random)) + ":" + std::to_string(level(random));
-        }
-        EXPECT_TRUE(ParseParameterText(parameter, text, values[row])) << text;
-        break;
-      }
-    }
-  }
-  return values;
-}
-
-bool SameValues(const ParameterValues& a, const ParameterValues& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (a[i].position != b[i].position || a[i].points != b[i].points) return false;
-  }
-  return true;
-}
 
 // The process's configuration folder is a scratch one for each test.
 class PresetStoreTest : public ::testing::Test {
@@ -82,7 +45,7 @@ TEST(PresetTextTest, EveryEffectsValuesComeBackFromTheirFile) {
   std::mt19937 random(2027);
   for (const EffectDescriptor* effect : AllEffects()) {
     for (int round = 0; round < 20; ++round) {
-      const ParameterValues values = RandomValues(*effect, random);
+      const ParameterValues values = DrawnValues(*effect, random);
       const std::string text = PresetFileText(*effect, values);
       ParameterValues read;
       PresetProblem problem;
@@ -208,7 +171,7 @@ TEST(PresetFolderTest, TheConfigurationFolderFollowsTheXdgRules) {
 TEST_F(PresetStoreTest, ASavedPresetIsListedAndFoundWithItsCharts) {
   const EffectDescriptor& move = Effect("image-move");
   std::mt19937 random(7);
-  const ParameterValues values = RandomValues(move, random);
+  const ParameterValues values = DrawnValues(move, random);
   std::string error;
   ASSERT_TRUE(SavePreset(move, "声 の 動き", values, error)) << error;
   EXPECT_TRUE(fs::is_regular_file(PresetPath("image-move", "声 の 動き")));

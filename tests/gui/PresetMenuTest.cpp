@@ -15,13 +15,13 @@
 #include <filesystem>
 #include <random>
 
+#include "ControlStates.h"
 #include "Files.h"
 #include "GuiTestSupport.h"
 #include "dialogs/EffectDialogs.h"
 #include "dialogs/EffectDlg.h"
 #include "effects/EffectRegistry.h"
 #include "presets/FactoryPresets.h"
-#include "presets/ParameterText.h"
 #include "presets/PresetFolder.h"
 #include "presets/PresetStore.h"
 
@@ -53,33 +53,10 @@ void Type(QInputDialog& input, const QString& name) {
   input.accept();
 }
 
-// Controls as a user leaves them: every slider and radio pair somewhere else than its start,
-// each chart drawn with a few strokes.
+// Controls as a user leaves them, every one off its start position.
 ParameterValues SomeSettings(const EffectDescriptor& effect, unsigned seed) {
   std::mt19937 random(seed);
-  ParameterValues values = StartValues(effect);
-  for (size_t row = 0; row < effect.parameters.size(); ++row) {
-    const ParameterSpec& parameter = effect.parameters[row];
-    if (parameter.kind == ControlKind::Slider) {
-      do {
-        values[row].position =
-            std::uniform_int_distribution<int>(parameter.minimum, parameter.maximum)(random);
-      } while (values[row].position == parameter.start);
-    } else if (parameter.kind == ControlKind::RadioPair) {
-      values[row].position = 1;
-    } else {
-      const ChartShape& shape = parameter.chart;
-      std::string drawn = "0:" + std::to_string(shape.maximum);
-      for (int stroke = 0; stroke < 6; ++stroke) {
-        drawn += "," + std::to_string(std::uniform_int_distribution<int>(0, 254)(random)) + ":" +
-                 std::to_string(
-                     std::uniform_int_distribution<int>(shape.minimum, shape.maximum)(random));
-      }
-      if (!ParseParameterText(parameter, drawn, values[row]))
-        qFatal("undrawable %s", drawn.c_str());
-    }
-  }
-  return values;
+  return DrawnValues(effect, random, Drawing::AwayFromStart);
 }
 
 QString Described(const ParameterValues& values) {
@@ -88,14 +65,6 @@ QString Described(const ParameterValues& values) {
     parts << QString::number(value.position) + "/" + QString::number(value.points.size());
   }
   return parts.join(' ');
-}
-
-bool Same(const ParameterValues& a, const ParameterValues& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (a[i].position != b[i].position || a[i].points != b[i].points) return false;
-  }
-  return true;
 }
 
 // Ctrl+Shift+key in the dialog, active again as it is after any box it opened has closed.
@@ -138,7 +107,7 @@ class PresetMenuTest : public QObject {
     const std::unique_ptr<CEffectDlg> dialog = CreateEffectDialog(descriptor);
     RunModal(*dialog, [&] {
       dialog->SetControls(settings);
-      QVERIFY(Same(dialog->ReadControls(), settings));
+      QVERIFY(SameValues(dialog->ReadControls(), settings));
       WhenInputOpens([](QInputDialog& input) { Type(input, "  私の設定 1  "); });
       PressKeys(*dialog, Qt::Key_S);
       const fs::path file =
@@ -146,7 +115,7 @@ class PresetMenuTest : public QObject {
       QVERIFY2(fs::is_regular_file(file), file.c_str());
 
       PressKeys(*dialog, Qt::Key_R);
-      QVERIFY2(Same(dialog->ReadControls(), StartValues(descriptor)),
+      QVERIFY2(SameValues(dialog->ReadControls(), StartValues(descriptor)),
                qPrintable(Described(dialog->ReadControls())));
 
       QStringList offered;
@@ -158,7 +127,7 @@ class PresetMenuTest : public QObject {
       PressKeys(*dialog, Qt::Key_O);
       QCOMPARE(offered.size(), static_cast<qsizetype>(FactoryPresetsOf(descriptor).size() + 1));
       QCOMPARE(offered.last(), QString("私の設定 1"));
-      QVERIFY2(Same(dialog->ReadControls(), settings),
+      QVERIFY2(SameValues(dialog->ReadControls(), settings),
                qPrintable(Described(dialog->ReadControls())));
     });
   }
@@ -186,7 +155,7 @@ class PresetMenuTest : public QObject {
         }
       });
       dialog->ShowSystemMenu(dialog->mapToGlobal(QPoint(5, 5)));
-      QTRY_VERIFY(Same(dialog->ReadControls(), expected));
+      QTRY_VERIFY(SameValues(dialog->ReadControls(), expected));
     });
   }
 
@@ -197,17 +166,17 @@ class PresetMenuTest : public QObject {
       const std::unique_ptr<CEffectDlg> dialog = CreateEffectDialog(chorus);
       dialog->RememberLastSettings();
       RunModal(*dialog, [&] {
-        QVERIFY(Same(dialog->ReadControls(), StartValues(chorus)));
+        QVERIFY(SameValues(dialog->ReadControls(), StartValues(chorus)));
         dialog->SetControls(settings);
         QTest::keyClick(dialog->GetDlgItem(kBuildButton), Qt::Key_Escape);
       });
     }
     const std::unique_ptr<CEffectDlg> again = CreateEffectDialog(chorus);
     again->RememberLastSettings();
-    RunModal(*again, [&] { QVERIFY(Same(again->ReadControls(), settings)); });
+    RunModal(*again, [&] { QVERIFY(SameValues(again->ReadControls(), settings)); });
     // A dialog that does not remember (as the tests' own) opens at the start positions.
     const std::unique_ptr<CEffectDlg> plain = CreateEffectDialog(chorus);
-    RunModal(*plain, [&] { QVERIFY(Same(plain->ReadControls(), StartValues(chorus))); });
+    RunModal(*plain, [&] { QVERIFY(SameValues(plain->ReadControls(), StartValues(chorus))); });
   }
 
   void damagedFilesAreNamedAndLeftAlone() {
@@ -227,7 +196,7 @@ class PresetMenuTest : public QObject {
       QVERIFY2(
           messages.Texts().constFirst().contains(QString::fromStdString(last.string()) + ":1:"),
           qPrintable(messages.Texts().constFirst()));
-      QVERIFY(Same(dialog->ReadControls(), StartValues(wide)));
+      QVERIFY(SameValues(dialog->ReadControls(), StartValues(wide)));
       QString label;
       QStringList offered;
       WhenInputOpens([&](QInputDialog& input) {
