@@ -2,6 +2,7 @@
 // keys and by the window menu, charts included; the start positions by one key; the last
 // settings of a dialog from the main menu restored when it opens again; damaged files named.
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QInputDialog>
 #include <QLabel>
@@ -156,6 +157,29 @@ class PresetMenuTest : public QObject {
       });
       dialog->ShowSystemMenu(dialog->mapToGlobal(QPoint(5, 5)));
       QTRY_VERIFY(SameValues(dialog->ReadControls(), expected));
+    });
+  }
+
+  // The user's own preset is the one chosen, even under a factory preset's title.
+  void aUsersPresetNamedAsAFactoryTitleIsItsOwn() {
+    const EffectDescriptor& wide = *FindEffect("wide-space");
+    const QString title = QString::fromUtf8(FactoryPresetsOf(wide)[1]->title.japanese);
+    ParameterValues own = StartValues(wide);
+    own[0].position = 3;
+    std::string error;
+    QVERIFY(SavePreset(wide, title.toStdString(), own, error));
+    const std::unique_ptr<CEffectDlg> dialog = CreateEffectDialog(wide);
+    RunModal(*dialog, [&] {
+      WhenInputOpens([&](QInputDialog& input) {
+        auto* list = input.findChild<QComboBox*>();
+        QVERIFY(list != nullptr);
+        QCOMPARE(list->itemText(list->count() - 1), title);
+        QTest::keyClick(list, Qt::Key_End);
+        QTest::keyClick(list, Qt::Key_Return);
+      });
+      PressKeys(*dialog, Qt::Key_O);
+      QVERIFY2(SameValues(dialog->ReadControls(), own),
+               qPrintable(Described(dialog->ReadControls())));
     });
   }
 

@@ -1,6 +1,7 @@
 // The effect dialogs' presets over the engine's preset store.
 #include "dialogs/EffectPresets.h"
 
+#include <QComboBox>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QShortcut>
@@ -146,8 +147,11 @@ void EffectPresets::LoadPreset() {
   PreparedInput(input, label).setComboBoxItems(shown);
   input.setComboBoxEditable(false);
   if (input.exec() != QDialog::Accepted) return;
-  const qsizetype chosen = shown.indexOf(input.textValue());
-  if (chosen < 0) return;
+  // By its place in the list: a user's name may read as a factory preset's title.
+  const auto* list = input.findChild<QComboBox*>();
+  const qsizetype chosen =
+      list != nullptr ? list->currentIndex() : shown.indexOf(input.textValue());
+  if (chosen < 0 || chosen >= shown.size()) return;
   const std::string& name = choices[static_cast<size_t>(chosen)].name;
   ParameterValues values;
   PresetProblem problem;
