@@ -38,18 +38,15 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION sound)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
-set(ORBELLE_EFFECT_LIST
-    "wide space, pitch separation, 3D sound-image movement, sound-image rotation,
-power-up stereo, surround, hall echo, street echo, chorus and one-side phase
-inversion")
-
 set(CPACK_DEBIAN_ORBELLE-RENDER_PACKAGE_NAME orbelle-render)
 set(CPACK_DEBIAN_ORBELLE-RENDER_DESCRIPTION
     "stereo and spatial sound effects for WAV recordings, command line
 orbelle-render gives a PCM WAV recording one of ten stereo or spatial effects
-(${ORBELLE_EFFECT_LIST}), one file or a batch of files at a time, without a
-window. It reads files, pipes and standard input in bounded memory and writes
-byte for byte what the Orbelle desktop program writes with the same settings.
+(wide space, pitch separation, 3D sound-image movement, sound-image rotation,
+power-up stereo, surround, hall echo, street echo, chorus and one-side phase
+inversion), one file or a batch of files at a time, without a window. It reads
+files, pipes and standard input in bounded memory and writes byte for byte
+what the Orbelle desktop program writes with the same settings.
 .
 This package needs no graphical libraries and suits render servers.")
 
@@ -57,8 +54,10 @@ set(CPACK_DEBIAN_ORBELLE_PACKAGE_NAME orbelle)
 set(CPACK_DEBIAN_ORBELLE_DESCRIPTION
     "stereo and spatial sound effects for WAV recordings, desktop program
 Orbelle gives an existing PCM WAV recording one of ten stereo or spatial
-effects (${ORBELLE_EFFECT_LIST}), each in its own dialog with a Japanese or
-English interface, to build, play and save the result.
+effects (wide space, pitch separation, 3D sound-image movement, sound-image
+rotation, power-up stereo, surround, hall echo, street echo, chorus and
+one-side phase inversion), each in its own dialog with a Japanese or English
+interface, to build, play and save the result.
 .
 This package holds the desktop program with its help, icons, desktop entry
 and software-centre entry; orbelle-render applies the same effects without a
@@ -67,10 +66,16 @@ window.")
 set(CPACK_DEBIAN_ORBELLE_PACKAGE_DEPENDS
     "orbelle-render (= ${PROJECT_VERSION}), fonts-ipafont-gothic")
 set(CPACK_DEBIAN_ORBELLE_PACKAGE_RECOMMENDS "qt6-wayland, qt6-translations-l10n")
+if(orbelle IN_LIST CPACK_COMPONENTS_ALL)
+  install(FILES ${CMAKE_CURRENT_LIST_DIR}/orbelle.lintian-overrides
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME orbelle COMPONENT orbelle)
+endif()
 
 set(CPACK_DEBIAN_ORBELLE-LV2_PACKAGE_NAME orbelle-lv2)
 set(CPACK_DEBIAN_ORBELLE-LV2_DESCRIPTION
     "stereo and spatial sound effects for WAV recordings, LV2 plug-ins
-The ten Orbelle effects (${ORBELLE_EFFECT_LIST}) as LV2 plug-ins for hosts
-such as Ardour and Audacity, giving the same samples as orbelle-render.")
+The Orbelle effects (wide space, pitch separation, 3D sound-image movement,
+sound-image rotation, power-up stereo, surround, hall echo, street echo, chorus
+and one-side phase inversion) as LV2 plug-ins for hosts such as Ardour and
+Audacity, giving the same samples as orbelle-render.")
 include(CPack)
