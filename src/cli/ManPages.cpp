@@ -80,13 +80,13 @@ std::string EffectCount() {
   return count < std::size(kWords) ? kWords[count] : std::to_string(count);
 }
 
-// Neither hyphenation nor a hyphen breaks a line, so no command, effect or option name is
-// split across two.
+// Hyphenation is off, so no command, effect or option name is split across two lines (the
+// "\\-" that Roff writes for each "-" is no break point).
 void Header(std::ostream& page, const char* title, const std::string& date, const char* name,
             const char* what) {
   page << ".TH " << title << " 1 \"" << date << "\" \"Orbelle " << ORBELLE_VERSION
        << "\" \"User Commands\"\n"
-       << ".nh\n.cflags 0 -\\(hy\\-\n"
+       << ".nh\n"
        << ".SH NAME\n"
        << Roff(name) << " \\- " << Roff(what) << "\n";
 }
