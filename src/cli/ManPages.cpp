@@ -231,8 +231,9 @@ std::string RenderPage(const std::string& date) {
   Section(page, "PROGRESS AND NOTES",
           {"While it renders, orbelle-render shows its progress on standard error when standard "
            "error is a terminal.",
-           "No effect clips: a value outside the 16-bit range is stored wrapped, which sounds like "
-           "a loud click. After a run that wrapped any, standard error says how many (for the "
+           "No effect clips: a value outside the range that the result's samples hold (8, 16 or "
+           "24 bits; a 32-bit result holds 24-bit values) is stored wrapped, which sounds like a "
+           "loud click. After a run that wrapped any, standard error says how many (for the "
            "echoes, every tap whose sum wrapped counts) and which control lowers them, and the "
            "exit status stays 0. A float result keeps values beyond full scale unwrapped; they "
            "are counted the same way and named as having gone over full scale. A float source's "
