@@ -8,12 +8,7 @@ set -euo pipefail
 completion=$1
 render=$2
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-fail() {
-  echo "check-completion: $*" >&2
-  exit 1
-}
+. "$(dirname "$0")/scratch.sh"
 [ -r /usr/share/bash-completion/bash_completion ] || fail "bash-completion is not installed"
 
 mkdir -p "$work/home" "$work/data/bash-completion/completions" "$work/files/sub dir"

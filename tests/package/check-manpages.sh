@@ -5,10 +5,7 @@
 # command, an effect, an option) broken across two lines.
 # Usage: check-manpages.sh PAGE.1...
 set -euo pipefail
-fail() {
-  echo "check-manpages: $*" >&2
-  exit 1
-}
+. "$(dirname "$0")/scratch.sh"
 
 for page in "$@"; do
   name=$(basename "$page")

@@ -11,12 +11,7 @@ build=$1
 source=$2
 built_render=$3
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-fail() {
-  echo "check-package: $*" >&2
-  exit 1
-}
+. "$(dirname "$0")/scratch.sh"
 
 (cd "$build" && cpack -G DEB -B "$work/cpack" >"$work/cpack.log") || {
   cat "$work/cpack.log" >&2
