@@ -56,6 +56,14 @@ std::string OptionValueCases() {
     const std::string names = OptionNames(value);
     if (!names.empty()) cases += "    " + names + ") REPLY=" + kind + " ;;\n";
   }
+  // A short option holds its value in the same word as well: -j4.
+  std::string attached;
+  for (const OptionRow& row : RenderOptions()) {
+    const bool takesValue = row.value == OptionValue::Word || row.value == OptionValue::Folder;
+    if (row.shortName == nullptr || !takesValue) continue;
+    attached += (attached.empty() ? "" : "|") + std::string(row.shortName) + "?*";
+  }
+  if (!attached.empty()) cases += "    " + attached + ") REPLY=none ;;\n";
   return cases;
 }
 

@@ -54,6 +54,8 @@ files="a b.wav|c.WAV|it's.wav|sub dir"
 expect "$effects" orbelle-render ''
 expect "$effects" orbelle-render --help ''
 expect "$effects" orbelle-render -j 2 ''
+expect "$effects" orbelle-render -j2 ''
+expect "$effects" orbelle-render --threads=2 ''
 expect 'image-move|image-rotate' orbelle-render ima
 expect 'phase-invert' orbelle-render --list ph
 expect 'left|right' orbelle-render image-rotate in.wav out.wav --direction ''
