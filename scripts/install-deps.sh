@@ -16,7 +16,7 @@ test_packages=(
   xvfb xauth imagemagick
   pulseaudio pulseaudio-utils
   sox ffmpeg clang libclang-rt-14-dev clang-format
-  appstream desktop-file-utils lintian devscripts bash-completion bsdextrautils
+  appstream desktop-file-utils lintian devscripts bash-completion zsh bsdextrautils
 )
 
 packages=("${desktop_packages[@]}")

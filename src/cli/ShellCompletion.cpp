@@ -1,11 +1,13 @@
-// Writes the bash completion of orbelle-render into the folder given on the command line, from
-// the effects' parameter table and the option table, so it offers exactly what the program
-// takes: the effects, each effect's --PARAM names, the values of its choices, and files of the
-// formats it reads. Run by the build.
+// Writes the bash and zsh completions of orbelle-render into the folder given on the command
+// line, from the effects' parameter table and the option table, so they offer exactly what the
+// program takes: the effects, each effect's --PARAM names, the values of its choices, and files
+// of the formats it reads. Run by the build.
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <string>
 
+#include "cli/EffectTexts.h"
 #include "cli/OptionTable.h"
 #include "effects/EffectRegistry.h"
 
@@ -225,6 +227,167 @@ complete -F _orbelle_render orbelle-render
 )";
 }
 
+// A word in single quotes for zsh.
+std::string SingleQuoted(const std::string& text) {
+  std::string out = "'";
+  for (const char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return out + "'";
+}
+
+// A description as _arguments reads it between brackets.
+std::string Described(const std::string& text) {
+  std::string out;
+  for (const char c : text) {
+    if (c == '[' || c == ']' || c == ':' || c == '\\') out += '\\';
+    out += c;
+  }
+  return out;
+}
+
+// An option's description up to the end of its first clause, as a zsh listing shows it.
+std::string Headline(const std::string& text) {
+  size_t end = text.find("; ");
+  end = std::min(end, text.find(". "));
+  if (end == std::string::npos && text.ends_with('.')) end = text.size() - 1;
+  return text.substr(0, end);
+}
+
+std::string ZshOptionSpecs() {
+  std::string specs;
+  for (const OptionRow& row : RenderOptions()) {
+    for (const char* name : {row.shortName, row.longName}) {
+      if (name == nullptr) continue;
+      const bool isShort = name == row.shortName;
+      std::string spec = name;
+      std::string action;
+      if (row.value == OptionValue::Word) {
+        spec += isShort ? "+" : "=";
+        action = std::string(":") + row.valueName + ":";
+      } else if (row.value == OptionValue::Folder) {
+        spec += isShort ? "+" : "=";
+        action = std::string(":") + row.valueName + ":_files -/";
+      }
+      specs += "  " +
+               SingleQuoted(spec + "[" + Described(Headline(row.description)) + "]" + action) +
+               "\n";
+    }
+  }
+  return specs;
+}
+
+// Options that take no value of their own next word, as a case pattern.
+std::string ZshWordsWithoutValue() {
+  std::string names = "--*=*";
+  for (const OptionRow& row : RenderOptions()) {
+    const bool takesValue = row.value == OptionValue::Word || row.value == OptionValue::Folder;
+    for (const char* name : {row.shortName, row.longName}) {
+      if (name == nullptr) continue;
+      if (!takesValue) names += std::string("|") + name;
+      if (takesValue && name == row.shortName) names += std::string("|") + name + "?*";
+    }
+  }
+  return names;
+}
+
+std::string ZshParameterCases() {
+  std::string cases;
+  for (const EffectDescriptor* effect : AllEffects()) {
+    cases += "    " + std::string(effect->cliName) + ") parameters=(\n";
+    for (const ParameterSpec& parameter : effect->parameters) {
+      std::string action;
+      switch (parameter.kind) {
+        case ControlKind::Slider:
+          action = ":" + std::to_string(parameter.minimum) + ".." +
+                   std::to_string(parameter.maximum) + ":";
+          break;
+        case ControlKind::RadioPair:
+          action =
+              std::string(":choice:(") + parameter.choices[0] + " " + parameter.choices[1] + ")";
+          break;
+        case ControlKind::Chart:
+          action = ":INDEX\\:VALUE,...:";
+          break;
+      }
+      const std::string description = ParameterDescription(parameter, Language::English);
+      cases += "      " +
+               SingleQuoted("--" + std::string(parameter.cliName) + "=[" + Described(description) +
+                            "]" + action) +
+               "\n";
+    }
+    cases += "    ) ;;\n";
+  }
+  return cases;
+}
+
+std::string ZshEffects() {
+  std::string effects;
+  for (const EffectDescriptor* effect : AllEffects()) {
+    effects += "  " +
+               SingleQuoted(effect->cliName + (":" + EffectSummary(*effect, Language::English))) +
+               "\n";
+  }
+  return effects;
+}
+
+std::string ZshCompletion() {
+  std::string pattern;
+  for (const char* extension : kAudioExtensions) {
+    pattern += pattern.empty() ? extension : std::string("|") + extension;
+  }
+  return R"zsh(#compdef orbelle-render
+# zsh completion for orbelle-render, written from its parameter table when the program was built.
+
+local curcontext=$curcontext state line ret=1
+local -a general=(
+)zsh" + ZshOptionSpecs() +
+         R"zsh()
+local -a effects=(
+)zsh" + ZshEffects() +
+         R"zsh()
+# The effect is the first word that is neither an option nor an option's value.
+local effect= word awaiting= i
+for ((i = 2; i < CURRENT; i++)); do
+  word=$words[i]
+  if [[ -n $awaiting ]]; then
+    awaiting=
+    continue
+  fi
+  case $word in
+    --) break ;;
+    )zsh" +
+         ZshWordsWithoutValue() +
+         R"zsh() ;;
+    -?*) awaiting=1 ;;
+    *)
+      effect=$word
+      break
+      ;;
+  esac
+done
+local -a parameters
+case $effect in
+)zsh" + ZshParameterCases() +
+         R"zsh(esac
+_arguments -C -S : $general $parameters '1:effect:->effect' \
+  '*:audio file:_files -g "*.(#i)()zsh" +
+         pattern + R"zsh()(-.)"' && ret=0
+if [[ $state == effect ]]; then
+  _describe -t effects effect effects && ret=0
+fi
+return ret
+)zsh";
+}
+
+bool Write(const std::string& folder, const char* name, const std::string& text) {
+  const std::string path = folder + "/" + name;
+  std::ofstream file(path, std::ios::binary);
+  file << text;
+  file.close();
+  if (file) return true;
+  std::fprintf(stderr, "orbelle-completion: cannot write %s\n", path.c_str());
+  return false;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -232,11 +395,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: orbelle-completion FOLDER\n");
     return 2;
   }
-  const std::string path = std::string(argv[1]) + "/orbelle-render";
-  std::ofstream file(path, std::ios::binary);
-  file << BashCompletion();
-  file.close();
-  if (file) return 0;
-  std::fprintf(stderr, "orbelle-completion: cannot write %s\n", path.c_str());
-  return 1;
+  const bool written = Write(argv[1], "orbelle-render", BashCompletion()) &&
+                       Write(argv[1], "_orbelle-render", ZshCompletion());
+  return written ? 0 : 1;
 }

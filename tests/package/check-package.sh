@@ -70,7 +70,7 @@ usr=$work/root/usr
 for file in bin/orbelle bin/orbelle-render share/applications/orbelle.desktop \
   share/icons/hicolor/scalable/apps/orbelle.svg share/orbelle/orbelle.html \
   share/man/man1/orbelle-render.1.gz share/man/man1/orbelle.1.gz \
-  share/bash-completion/completions/orbelle-render; do
+  share/bash-completion/completions/orbelle-render share/zsh/vendor-completions/_orbelle-render; do
   [ -s "$usr/$file" ] || fail "the packages lack /usr/$file"
 done
 ls "$usr"/share/metainfo/*.metainfo.xml >/dev/null 2>&1 || fail "the package lacks its metainfo"
