@@ -2,7 +2,6 @@
 // command line, from the effects' parameter table and the option table, so the pages cannot
 // drift from the programs. Run by the build, with the date the pages carry.
 #include <cstdio>
-#include <fstream>
 #include <initializer_list>
 #include <iterator>
 #include <span>
@@ -10,6 +9,7 @@
 #include <string>
 
 #include "cli/EffectTexts.h"
+#include "cli/GeneratedFile.h"
 #include "cli/OptionTable.h"
 #include "effects/EffectRegistry.h"
 
@@ -316,15 +316,6 @@ std::string DesktopPage(const std::string& date) {
   return page.str();
 }
 
-bool Write(const std::string& folder, const char* name, const std::string& text) {
-  std::ofstream file(folder + "/" + name, std::ios::binary);
-  file << text;
-  file.close();
-  if (file) return true;
-  std::fprintf(stderr, "orbelle-manpages: cannot write %s/%s\n", folder.c_str(), name);
-  return false;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -333,7 +324,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::string date = argv[2];
-  const bool written = Write(argv[1], "orbelle-render.1", RenderPage(date)) &&
-                       Write(argv[1], "orbelle.1", DesktopPage(date));
+  const bool written =
+      WriteGeneratedFile("orbelle-manpages", argv[1], "orbelle-render.1", RenderPage(date)) &&
+      WriteGeneratedFile("orbelle-manpages", argv[1], "orbelle.1", DesktopPage(date));
   return written ? 0 : 1;
 }

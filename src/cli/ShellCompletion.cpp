@@ -4,10 +4,10 @@
 // of the formats it reads. Run by the build.
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
 #include <string>
 
 #include "cli/EffectTexts.h"
+#include "cli/GeneratedFile.h"
 #include "cli/OptionTable.h"
 #include "effects/EffectRegistry.h"
 
@@ -378,16 +378,6 @@ return ret
 )zsh";
 }
 
-bool Write(const std::string& folder, const char* name, const std::string& text) {
-  const std::string path = folder + "/" + name;
-  std::ofstream file(path, std::ios::binary);
-  file << text;
-  file.close();
-  if (file) return true;
-  std::fprintf(stderr, "orbelle-completion: cannot write %s\n", path.c_str());
-  return false;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -395,7 +385,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: orbelle-completion FOLDER\n");
     return 2;
   }
-  const bool written = Write(argv[1], "orbelle-render", BashCompletion()) &&
-                       Write(argv[1], "_orbelle-render", ZshCompletion());
+  const bool written =
+      WriteGeneratedFile("orbelle-completion", argv[1], "orbelle-render", BashCompletion()) &&
+      WriteGeneratedFile("orbelle-completion", argv[1], "_orbelle-render", ZshCompletion());
   return written ? 0 : 1;
 }
