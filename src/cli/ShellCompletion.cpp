@@ -53,7 +53,7 @@ std::string OptionValueCases() {
   const std::pair<OptionValue, const char*> kinds[] = {{OptionValue::None, "none"},
                                                        {OptionValue::Word, "word"},
                                                        {OptionValue::Folder, "folder"},
-                                                       {OptionValue::OptionalEffect, "none"}};
+                                                       {OptionValue::OptionalEffect, "effect"}};
   for (const auto& [value, kind] : kinds) {
     const std::string names = OptionNames(value);
     if (!names.empty()) cases += "    " + names + ") REPLY=" + kind + " ;;\n";
@@ -112,7 +112,8 @@ _orbelle_render_options=')" +
 _orbelle_render_extensions=')" +
          Joined(" ", kAudioExtensions) + R"('
 
-# What a general option takes: none, word or folder; "parameter" for an effect's own.
+# What a general option takes: none, word, folder or effect (only as --help=EFFECT); "parameter"
+# for an effect's own.
 _orbelle_render_option_value() {
   case $1 in
 )" + OptionValueCases() +
@@ -185,7 +186,8 @@ _orbelle_render() {
       ended=1
     elif [[ $word != *=* ]]; then
       _orbelle_render_option_value "$word"
-      [[ $REPLY != none ]] && awaiting=$word
+      # An effect after --help is a word of its own, not the option's value.
+      [[ $REPLY != none && $REPLY != effect ]] && awaiting=$word
     fi
   done
 
@@ -198,18 +200,24 @@ _orbelle_render() {
   fi
   if [[ -n $option ]]; then
     _orbelle_render_option_value "$option"
+    local candidates=
     case $REPLY in
-      folder) _orbelle_render_files "$value" folders ;;
+      folder)
+        _orbelle_render_files "$value" folders
+        return 0
+        ;;
+      effect) candidates=$_orbelle_render_effects ;;
       parameter)
         _orbelle_render_choices "$effect" "$option"
-        local -a choices=($(compgen -W "$REPLY" -- "$value"))
-        # Where "=" does not split the word, the whole --name=value is replaced.
-        if [[ $current == --*=* && $COMP_WORDBREAKS != *=* ]]; then
-          choices=("${choices[@]/#/$option=}")
-        fi
-        COMPREPLY=("${choices[@]}")
+        candidates=$REPLY
         ;;
     esac
+    local -a choices=($(compgen -W "$candidates" -- "$value"))
+    # Where "=" does not split the word, the whole --name=value is replaced.
+    if [[ $current == --*=* && $COMP_WORDBREAKS != *=* ]]; then
+      choices=("${choices[@]/#/$option=}")
+    fi
+    COMPREPLY=("${choices[@]}")
     return 0
   fi
 
@@ -260,7 +268,10 @@ std::string ZshOptionSpecs() {
       const bool isShort = name == row.shortName;
       std::string spec = name;
       std::string action;
-      if (row.value == OptionValue::Word) {
+      if (row.value == OptionValue::OptionalEffect && !isShort) {
+        spec += "=-";
+        action = "::effect:->effect";
+      } else if (row.value == OptionValue::Word) {
         spec += isShort ? "+" : "=";
         action = std::string(":") + row.valueName + ":";
       } else if (row.value == OptionValue::Folder) {

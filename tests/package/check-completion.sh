@@ -58,6 +58,9 @@ expect "$effects" orbelle-render -j2 ''
 expect "$effects" orbelle-render --threads=2 ''
 expect 'image-move|image-rotate' orbelle-render ima
 expect 'phase-invert' orbelle-render --list ph
+expect "$effects" orbelle-render --help = ''
+expect 'surround' orbelle-render --help = su
+expect "$files" orbelle-render --help surround ''
 expect 'left|right' orbelle-render image-rotate in.wav out.wav --direction ''
 expect 'left|right' orbelle-render image-rotate --direction =
 expect 'right' orbelle-render image-rotate --direction = r

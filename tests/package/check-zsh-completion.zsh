@@ -45,6 +45,7 @@ cases=(
   'orbelle-render -j4 ' $effects
   'orbelle-render -j 4 ' $effects
   'orbelle-render ima' 'image-move|image-rotate'
+  'orbelle-render --help=su' 'surround'
   'orbelle-render pitch-split --low-side ' 'left|right'
   'orbelle-render image-rotate --direction=' 'left|right'
   'orbelle-render street-echo x.wav y.wav --del' '--delay1|--delay2|--delay3|--delay4|--delay5'
