@@ -48,7 +48,7 @@ expect() {
 listing=$(LANG=en_US.UTF-8 "$render" --list)
 effects=$(grep -v '^ ' <<<"$listing" | sort | paste -sd '|')
 [ -n "$effects" ] || fail "orbelle-render --list names no effect"
-general='--help|--list|--output-dir|--threads|--version'
+general='--help|--list|--list-presets|--output-dir|--preset|--threads|--version'
 files="a b.wav|c.WAV|it's.wav|sub dir"
 
 expect "$effects" orbelle-render ''
