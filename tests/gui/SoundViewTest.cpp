@@ -207,7 +207,7 @@ class SoundViewTest : public QObject {
   // A Build's wrap record reaches the view: its total, and a mark for each block that wrapped.
   void aBuildShowsWhereItWrapped() {
     WrapRecord record;
-    record.Cover(5 * WrapRecord::kBlockFrames);
+    record.Cover(0, 5 * WrapRecord::kBlockFrames);
     record.Add(WrapRecord::kBlockFrames + 7, 3);
     record.Add(3 * WrapRecord::kBlockFrames, 1);
     const WrapMarks marks = WrapMarksOf(record);
@@ -226,7 +226,7 @@ class SoundViewTest : public QObject {
     RunModal(dialog, [&] {
       dialog.DlgItem<QSlider>(1049)->setValue(200);
       Click(dialog, kBuildButton);
-      const uint64_t wrapped = g_resultWave.Wraps().Total();
+      const uint64_t wrapped = g_resultWraps.Total();
       QVERIFY(wrapped > 0);
       QVERIFY2(dialog.SoundViewNow().WrapText().contains(QString::number(wrapped)),
                qPrintable(dialog.SoundViewNow().WrapText()));
