@@ -83,11 +83,6 @@ class CWaveBuffer {
   // slot, beyond full scale), for the caller to count.
   uint32_t PutSample(uint32_t frame, int32_t value, int mask);
 
-  // Where LoadWave puts the samples: a copy in memory, or the file's own pages mapped read-only,
-  // which spares the copy but leaves the wave read-only (until it is resized or loaded again)
-  // and bound to the file: a file cut short meanwhile raises SIGBUS where its samples are read.
-  enum class LoadInto { Memory, FileMap };
-
   // The file the samples came from; empty unless the last LoadWave of a file succeeded.
   const std::string& LoadedPath() const { return m_loadedPath; }
   // Of the samples that the last LoadWave took, the floats beyond full scale that read limited.

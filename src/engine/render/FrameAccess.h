@@ -89,9 +89,9 @@ class WaveSource {
 static_assert(std::endian::native == std::endian::little,
               "packed samples are read and stored as little-endian words");
 
-// A two-channel result of Bits (8 or 16) bits a sample, its wraps counted in wraps. Frames read
-// or written must lie inside the window of it that is held; they are numbered from the wave's
-// start.
+// A two-channel result of Bits (8 or 16) bits a sample, with the wrap record its writers count
+// into. Frames read or written must lie inside the window of it that is held; they are numbered
+// from the wave's start.
 template <int Bits>
 class PackedStereoResult {
  public:
@@ -143,8 +143,8 @@ class PackedStereoResult {
 
 // A two-channel result of 24 or 32 bits or float, Codec storing its samples. As for the
 // packed results, the wraps (for a float, the values beyond full scale) are PutFrames' and the
-// echo's to count into wraps. Frames read or written must lie inside the window of it that is
-// held; they are numbered from the wave's start.
+// echo's to count into its wrap record. Frames read or written must lie inside the window of it
+// that is held; they are numbered from the wave's start.
 template <class Codec>
 class WideStereoResult {
  public:
@@ -202,7 +202,8 @@ class WideStereoResult {
   WrapRecord* m_wraps;
 };
 
-// Any other result, written through PutSample, whose own count of the wraps goes to wraps.
+// Any other result, written through PutSample, whose count of what it stored wrapped goes to the
+// wrap record.
 class WaveResult {
  public:
   WaveResult(CWaveBuffer& wave, WrapRecord& wraps) : m_wave(wave), m_wraps(wraps) {}
@@ -214,7 +215,7 @@ class WaveResult {
   static constexpr int kScaleBits = 16;
 
   ORBELLE_INLINE void Put(uint32_t frame, int32_t left, int32_t right) {
-    m_wraps.Add(frame, m_wave.PutSample(frame, left, 1) + m_wave.PutSample(frame, right, 2));
+    Count(frame, m_wave.PutSample(frame, left, 1) + m_wave.PutSample(frame, right, 2));
   }
 
   ORBELLE_INLINE int32_t Get(uint32_t frame, int channel) const {
@@ -222,7 +223,7 @@ class WaveResult {
   }
 
   int32_t Stored(uint32_t frame, int channel, int32_t value) {
-    m_wraps.Add(frame, m_wave.PutSample(frame, value, channel));
+    Count(frame, m_wave.PutSample(frame, value, channel));
     return m_wave.GetSample(frame, channel);
   }
 
@@ -230,6 +231,12 @@ class WaveResult {
   void AddWraps(uint32_t, uint32_t) const {}
 
  private:
+  ORBELLE_INLINE void Count(uint32_t frame, uint32_t wrapped) {
+    if (wrapped != 0) [[unlikely]] {
+      m_wraps.Add(frame, wrapped);
+    }
+  }
+
   CWaveBuffer& m_wave;
   WrapRecord& m_wraps;
 };
