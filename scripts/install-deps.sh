@@ -17,6 +17,7 @@ test_packages=(
   pulseaudio pulseaudio-utils
   sox ffmpeg clang libclang-rt-14-dev clang-format
   appstream desktop-file-utils lintian
+  openssh-server openssh-client parallel rsync
 )
 
 packages=("${desktop_packages[@]}")

@@ -103,6 +103,7 @@ std::string RenderPage() {
        << ".B orbelle-render\n.I effect\n.B \\-\\-output\\-dir\n.I dir\n"
        << ".RB [ \\-j\n.IR n ]\n.RI [ \\-\\-parameter \" \" value ]...\n.IR input.wav ...\n.br\n"
        << ".B orbelle-render\n.RB [ \\-\\-help | \\-\\-list ]\n.RI [ effect ]\n.br\n"
+       << ".B orbelle-render \\-\\-list\\-presets\n.I effect\n.br\n"
        << ".B orbelle-render \\-\\-version\n"
        << ".SH DESCRIPTION\n"
        << Roff("orbelle-render runs one of the " + EffectCount() +
@@ -132,7 +133,17 @@ std::string RenderPage() {
        << ".TP\n.BI \\-\\-output\\-dir \" dir\"\n"
        << Roff("Writes each input to dir/NAME.wav with the same parameters.") << "\n"
        << ".TP\n.BI \\-j \" n\"\n"
-       << Roff("With --output-dir: n files at once (by default one per usable core).") << "\n";
+       << Roff("With --output-dir: n files at once (by default one per usable core).") << "\n"
+       << ".TP\n.BI \\-\\-preset \" name\"\n"
+       << Roff(
+              "Starts from the effect's preset of that name: the user's own, else a factory "
+              "one. Parameters given on the command line win over it, wherever they stand.")
+       << "\n.TP\n.BI \\-\\-list\\-presets \" effect\"\n"
+       << Roff(
+              "The effect's presets, the factory ones with their titles, then the user's with "
+              "their files; a file that cannot be read is named on standard error and left "
+              "out.")
+       << "\n";
   page << ".SH EFFECTS\n";
   for (const EffectDescriptor* effect : AllEffects()) {
     page << ".SS " << Roff(effect->cliName) << " (" << Roff(EffectButtonName(*effect, kEnglish))
@@ -153,6 +164,14 @@ std::string RenderPage() {
               "points over its 255 points; consecutive points are joined by straight lines, "
               "as if drawn with the mouse.")
        << "\n"
+       << ".SH FILES\n"
+       << ".TP\n.I $XDG_CONFIG_HOME/orbelle/presets/EFFECT/NAME.preset\n"
+       << Roff(
+              "A preset, saved by the desktop program or written by hand (~/.config when "
+              "XDG_CONFIG_HOME is not set): one line per parameter, NAME = VALUE, with the "
+              "command line's names and values; lines starting with # are comments, and a "
+              "parameter left out takes its start position.")
+       << "\n"
        << ".SH EXIT STATUS\n"
        << ".TP\n.B 0\nThe result was written.\n"
        << ".TP\n.B 1\n"
@@ -170,6 +189,7 @@ std::string RenderPage() {
        << "\n"
        << Roff("orbelle-render image-move voice.wav moving.wav --left-right 0:-90,254:90") << "\n"
        << Roff("orbelle-render --help surround") << "\n"
+       << Roff("orbelle-render hall-echo voice.wav hall.wav --preset large-hall --time 40") << "\n"
        << Roff("sox input.flac -b 16 output.wav    # a file orbelle-render refuses") << "\n"
        << ".fi\n"
        << ".SH SEE ALSO\n"
@@ -185,10 +205,14 @@ std::string DesktopPage() {
        << Roff(
               "orbelle opens its main menu: choose an effect, then a WAV file (8- to 32-bit PCM, "
               "32- or 64-bit float, A-law or mu-law, mono or stereo; RF64 and BW64 too); the "
-              "effect's dialog opens with its controls at "
-              "their start positions. Build renders the result, Play plays it, Stop stops, "
+              "effect's dialog opens with its controls where they were last left (at their "
+              "start positions the first time). Build renders the result, Play plays it, Stop "
+              "stops, "
               "Save output saves it as a WAV file, Menu returns to the main menu. F1 opens the "
-              "help. A file given on the command line is the one the open dialog offers.")
+              "help. A file given on the command line is the one the open dialog offers. The "
+              "window menu (Alt+Space) saves the controls as a preset (Ctrl+Shift+S), loads one "
+              "(Ctrl+Shift+O) and returns them to their start positions (Ctrl+Shift+R); "
+              "orbelle-render --preset uses the same files.")
        << "\n.SH EFFECTS\n";
   for (const EffectDescriptor* effect : AllEffects()) {
     page << ".TP\n.B " << Roff(EffectButtonName(*effect, kEnglish)) << "\n"
