@@ -23,6 +23,7 @@
 #include "RecordingReporter.h"
 #include "audio/ResultPreparation.h"
 #include "audio/WaveFile.h"
+#include "audio/WrapRecord.h"
 #include "dialogs/EchoEffectDlg.h"
 #include "dialogs/EffectDialogs.h"
 #include "dialogs/GlobalWaves.h"
@@ -52,8 +53,8 @@ const QString kOutOfMemory = "メモリが足りないため、結果を用意�
 
 // Wide space, except that a render may run out of memory or wait until a timer of the
 // user-interface thread has fired (a few seconds at most).
-bool TroubledRender(const CWaveBuffer& source, CWaveBuffer& result, const ParameterValues& values,
-                    RenderContext& context) {
+bool TroubledRender(const CWaveBuffer& source, CWaveBuffer& result, WrapRecord& wraps,
+                    const ParameterValues& values, RenderContext& context) {
   const Trouble trouble = std::exchange(g_trouble, Trouble::kNone);
   if (trouble == Trouble::kFails) {
     context.reporter.Report(kOutOfMemory.toStdString());
@@ -64,7 +65,7 @@ bool TroubledRender(const CWaveBuffer& source, CWaveBuffer& result, const Parame
     while (!g_timerFired && !deadline.hasExpired()) QThread::msleep(1);
     g_renderSawTheTimer = g_timerFired;
   }
-  return kWideSpaceEffect.render(source, result, values, context);
+  return kWideSpaceEffect.render(source, result, wraps, values, context);
 }
 
 const EffectDescriptor kTroubledWideSpace = [] {
@@ -87,10 +88,11 @@ std::vector<uint8_t> ToBytes(const QByteArray& bytes) {
 QByteArray EngineResult(const EffectDescriptor& effect, const ParameterValues& values,
                         const QString& savedTo = {}) {
   CWaveBuffer result;
+  WrapRecord wraps;
   RecordingReporter reporter;
   RenderContext context{reporter};
   if (!PrepareResult(g_sourceWave, result, reporter) ||
-      !effect.render(g_sourceWave, result, values, context)) {
+      !effect.render(g_sourceWave, result, wraps, values, context)) {
     return {};
   }
   if (!savedTo.isEmpty() && !SaveWave(result, savedTo.toStdString(), reporter)) return {};

@@ -79,7 +79,7 @@ SoundViewWindow& CEffectDlg::SoundViewNow() {
     m_soundView = new SoundViewWindow(this);
     m_soundView->ShowSource(g_sourceWave);
     if (g_resultWave.ByteLength() > 0 && m_built)
-      m_soundView->ShowResult(g_resultWave, WrapMarksOf(g_resultWave.Wraps()));
+      m_soundView->ShowResult(g_resultWave, WrapMarksOf(g_resultWraps));
   }
   return *m_soundView;
 }
@@ -215,7 +215,7 @@ void CEffectDlg::OnBuild() {
   // with the first result it can show, so that a new user sees it without looking for it.
   m_built = true;
   SoundViewWindow& view = SoundViewNow();
-  view.ShowResult(g_resultWave, WrapMarksOf(g_resultWave.Wraps()),
+  view.ShowResult(g_resultWave, WrapMarksOf(g_resultWraps),
                   picture ? std::move(*picture) : ResultPicture::Of(g_resultWave));
   if (!view.isVisible()) view.Present(this);
   if (rendered) m_resultUnsaved = true;
@@ -228,7 +228,8 @@ void CEffectDlg::OnBuild() {
 bool CEffectDlg::RenderStep() {
   MessageBoxReporter reporter;
   RenderContext context{reporter, Progress()};
-  return RunRenderStep(m_effect, g_sourceWave, g_resultWave, ReadControls(), context);
+  return RunRenderStep(m_effect, g_sourceWave, g_resultWave, g_resultWraps, ReadControls(),
+                       context);
 }
 
 // The device reads the playing result until it is switched, so the new one is rendered into
@@ -239,12 +240,13 @@ bool CEffectDlg::RenderStep() {
 bool CEffectDlg::RenderBesidePlayback(CWaveBuffer& built, std::optional<ResultPicture>& picture) {
   const ParameterValues values = ReadControls();
   MessageBoxReporter reporter;
+  WrapRecord builtWraps;
   PlayedSound heard;
   m_building = true;
   const bool rendered = RenderInBackground(
       [&](RenderContext& context) {
         if (!PrepareResult(g_sourceWave, built, context.reporter) ||
-            !RunRenderStep(m_effect, g_sourceWave, built, values, context)) {
+            !RunRenderStep(m_effect, g_sourceWave, built, builtWraps, values, context)) {
           return false;
         }
         if (!heard.Prepare(built)) {
@@ -256,7 +258,10 @@ bool CEffectDlg::RenderBesidePlayback(CWaveBuffer& built, std::optional<ResultPi
       },
       Progress(), reporter);
   m_building = false;
-  if (rendered) g_resultPlayer.ExchangeContent(g_resultWave, built, std::move(heard));
+  if (rendered) {
+    g_resultPlayer.ExchangeContent(g_resultWave, built, std::move(heard));
+    g_resultWraps = std::move(builtWraps);
+  }
   return rendered;
 }
 
