@@ -398,6 +398,8 @@ void SoundViewWindow::PlaceOnScreen(QWidget* beside) {
   if (placed.topLeft() != frame.topLeft()) move(placed.topLeft());
 }
 
+void SoundViewWindow::ForgetPlacement() { Remembered() = Placement(); }
+
 void SoundViewWindow::Reopen(QWidget* beside) {
   Remembered().closedByUser = false;
   if (!isVisible()) Present(beside);

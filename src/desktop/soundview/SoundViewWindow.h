@@ -85,6 +85,8 @@ class SoundViewWindow : public QWidget {
   // holds beside.
   void Present(QWidget* beside);
   void Reopen(QWidget* beside);
+  // As at the start of a run: the next Present opens beside its owner.
+  static void ForgetPlacement();
 
   // The time scale both rows show, and its scroll bar.
   TimeScale& Scale() const { return *m_scale; }
