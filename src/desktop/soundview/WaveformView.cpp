@@ -284,29 +284,29 @@ void WaveformView::DrawChannels(QPainter& painter, const QRect& plot, int rowHei
   }
 }
 
+// Plain lines: an antialiased path of a thousand steps takes longer than a zoom step may.
 void WaveformView::DrawFrames(QPainter& painter, const QRect& plot, int rowHeight) const {
   const uint64_t first = m_scale->First();
   const uint64_t last = std::min<uint64_t>(first + m_scale->Shown(), m_wave.frames);
+  if (first >= last) return;
   const double halfHeight = (rowHeight - 1) / 2.0;
   painter.save();
   painter.setClipRect(plot);
-  painter.setRenderHint(QPainter::Antialiasing, true);
-  painter.setPen(QPen(palette().color(QPalette::Highlight), 1.5));
+  painter.setRenderHint(QPainter::Antialiasing, false);
+  painter.setPen(QPen(palette().color(QPalette::Highlight), 0));
   const int channels = std::max(1, m_wave.channels);
+  QPolygonF steps;
+  steps.reserve(static_cast<qsizetype>(2 * (last - first)));
   for (int channel = 0; channel < channels; ++channel) {
     const double middle = plot.top() + channel * (rowHeight + kRowGap) + halfHeight;
-    QPainterPath steps;
+    steps.clear();
     for (uint64_t frame = first; frame < last; ++frame) {
-      const auto at = static_cast<uint32_t>(frame);
-      const double y = middle - m_wave.Sample(at, channel) / 32768.0 * halfHeight;
-      if (frame == first) {
-        steps.moveTo(Position(frame), y);
-      } else {
-        steps.lineTo(Position(frame), y);
-      }
-      steps.lineTo(Position(frame + 1), y);
+      const double y =
+          middle - m_wave.Sample(static_cast<uint32_t>(frame), channel) / 32768.0 * halfHeight;
+      steps.append(QPointF(Position(frame), y));
+      steps.append(QPointF(Position(frame + 1), y));
     }
-    painter.drawPath(steps);
+    painter.drawPolyline(steps);
   }
   painter.restore();
 }
