@@ -637,6 +637,44 @@ class SoundViewTest : public QObject {
       QCOMPARE(view->ResultView()->Cursor(), std::optional<uint32_t>(300));
     });
   }
+
+  // A click in the view while the result plays goes on from the frame clicked; stopped, it
+  // only rests the cursor there.
+  void aClickInTheViewPlaysFromThere() {
+    QTemporaryDir folder;
+    const QString path = folder.filePath("seek.wav");
+    WriteTestWave(path, 2, 11025, 16, 11025);
+    RecordedMessages messages;
+    MessageBoxReporter reporter;
+    QVERIFY(LoadWave(g_sourceWave, path.toStdString()).Loaded());
+    QVERIFY(PrepareResult(g_sourceWave, g_resultWave, reporter));
+    FakeDeviceState& device = InstallFakeWaveOut();
+    CEffectDlg dialog(kWideSpaceEffect);
+    RunModal(dialog, [&] {
+      Click(dialog, kBuildButton);
+      SoundViewWindow* view = &dialog.SoundViewNow();
+      QVERIFY(QTest::qWaitForWindowExposed(view));
+      WaveformView* row = view->ResultView();
+      const QRect plot = row->PlotRect();
+      const QPoint at(plot.left() + plot.width() * 2 / 3, plot.center().y());
+      const auto frame = static_cast<uint32_t>(row->FrameAt(at.x()));
+      QVERIFY(frame > 0);
+      QTest::mouseClick(row, Qt::LeftButton, {}, at);
+      QCOMPARE(device.opens, 0);
+      QCOMPARE(row->Cursor(), std::optional(frame));
+      Click(dialog, kPlayButton);
+      QCOMPARE(device.opens, 1);
+      QCOMPARE(device.from, uint64_t{0});
+      QTest::mouseClick(row, Qt::LeftButton, {}, at);
+      QCOMPARE(device.opens, 2);
+      QCOMPARE(device.from, uint64_t{frame} * g_resultWave.Format().blockAlign);
+      QVERIFY(device.playing);
+      QVERIFY(dialog.GetDlgItem(kStopButton)->isEnabled());
+      QVERIFY(view->Following());
+      Click(dialog, kStopButton);
+    });
+    QVERIFY(messages.Texts().isEmpty());
+  }
 };
 
 QTEST_MAIN(SoundViewTest)
