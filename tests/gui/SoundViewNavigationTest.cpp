@@ -13,6 +13,7 @@
 #include "audio/WrapRecord.h"
 #include "soundview/SoundViewWindow.h"
 #include "soundview/TimeScale.h"
+#include "soundview/WaveFacts.h"
 #include "soundview/WaveformView.h"
 
 namespace {
@@ -276,6 +277,32 @@ class SoundViewNavigationTest : public QObject {
     window.view.FollowNow();
     QCOMPARE(scale.First(), uint64_t{20'000});
     window.view.StopFollowing();
+  }
+
+  // Zoomed in anywhere in an hour, the axis keeps ticks a few frames apart and says where
+  // they are in minutes and seconds with the decimals their spacing needs.
+  void theTimeAxisLabelsEveryZoom_data() {
+    QTest::addColumn<double>("seconds");
+    QTest::addColumn<double>("step");
+    QTest::addColumn<QString>("label");
+    QTest::newRow("whole seconds") << 125.0 << 5.0 << QString("2:05");
+    QTest::newRow("past an hour") << 3725.0 << 30.0 << QString("1:02:05");
+    QTest::newRow("tenths") << 0.5 << 0.1 << QString("0.5");
+    QTest::newRow("tenths past a minute") << 75.5 << 0.5 << QString("1:15.5");
+    QTest::newRow("hundredths past an hour") << 3725.25 << 0.05 << QString("1:02:05.25");
+    QTest::newRow("milliseconds") << 12.345 << 0.001 << QString("12.345");
+    QTest::newRow("tens of microseconds") << 1.36054 << 0.00002 << QString("1.36054");
+    QTest::newRow("microseconds past a minute") << 61.000005 << 0.000005 << QString("1:01.000005");
+  }
+
+  void theTimeAxisLabelsEveryZoom() {
+    QFETCH(double, seconds);
+    QFETCH(double, step);
+    QFETCH(QString, label);
+    QCOMPARE(TimeLabel(seconds, step), label);
+    // The fewest frames of a fast rate over a wide row still get a tick or two.
+    const double secondsPerPixel = TimeScale::kFewestFrames / 192000.0 / 1600;
+    QVERIFY(TickStep(secondsPerPixel, 80) * 192000 < TimeScale::kFewestFrames);
   }
 
   // The view says which wave is heard, in either language.
