@@ -18,37 +18,12 @@ constexpr const char* kScreens = R"({ "screens": [
   { "name": "square", "x": 0, "y": 0, "width": 1280, "height": 1024, "logicalDpi": 96 },
   { "name": "wide", "x": 1280, "y": 0, "width": 1920, "height": 1080, "logicalDpi": 96 } ] })";
 
-enum class Spot { Left, Right, Top, Bottom, TopLeft, TopRight, BottomLeft, BottomRight, Middle };
-
-// The dialog's frame at spot of available.
-QPoint DialogAt(Spot spot, const QRect& available, const QSize& frame) {
-  const int left = available.left();
-  const int right = available.right() - frame.width() + 1;
-  const int top = available.top();
-  const int bottom = available.bottom() - frame.height() + 1;
-  const int middleX = available.center().x() - frame.width() / 2;
-  const int middleY = available.center().y() - frame.height() / 2;
-  switch (spot) {
-    case Spot::Left:
-      return {left, middleY};
-    case Spot::Right:
-      return {right, middleY};
-    case Spot::Top:
-      return {middleX, top};
-    case Spot::Bottom:
-      return {middleX, bottom};
-    case Spot::TopLeft:
-      return {left, top};
-    case Spot::TopRight:
-      return {right, top};
-    case Spot::BottomLeft:
-      return {left, bottom};
-    case Spot::BottomRight:
-      return {right, bottom};
-    case Spot::Middle:
-      return {middleX, middleY};
-  }
-  return {};
+// The dialog's frame at a spot of available: across and down, 0 at the left (top) edge, 1 at
+// the right (bottom) one.
+QPoint DialogAt(double across, double down, const QRect& available, const QSize& frame) {
+  return available.topLeft() +
+         QPoint(static_cast<int>(across * (available.width() - frame.width())),
+                static_cast<int>(down * (available.height() - frame.height())));
 }
 
 QString Describe(const QRect& rect) {
@@ -68,31 +43,37 @@ class SoundViewPlacementTest : public QObject {
 
   void theViewOpensOnTheDialogsScreen_data() {
     QTest::addColumn<int>("screen");
-    QTest::addColumn<int>("spot");
+    QTest::addColumn<double>("across");
+    QTest::addColumn<double>("down");
     // The view's size when it opens: as built, or as large as a user once made it.
     QTest::addColumn<QSize>("viewSize");
     QTest::addColumn<bool>("remembered");
-    const std::vector<std::pair<const char*, Spot>> spots = {
-        {"left edge", Spot::Left},         {"right edge", Spot::Right},
-        {"top edge", Spot::Top},           {"bottom edge", Spot::Bottom},
-        {"top left", Spot::TopLeft},       {"top right", Spot::TopRight},
-        {"bottom left", Spot::BottomLeft}, {"bottom right", Spot::BottomRight},
-        {"middle", Spot::Middle}};
+    struct Spot {
+      const char* name;
+      double across;
+      double down;
+    };
+    const std::vector<Spot> spots = {
+        {"left edge", 0, 0.5},   {"right edge", 1, 0.5}, {"top edge", 0.5, 0},
+        {"bottom edge", 0.5, 1}, {"top left", 0, 0},     {"top right", 1, 0},
+        {"bottom left", 0, 1},   {"bottom right", 1, 1}, {"middle", 0.5, 0.5}};
     for (int screen = 0; screen < 2; ++screen) {
-      const char* name = screen == 0 ? "1280x1024" : "1920x1080";
-      for (const auto& [where, spot] : spots) {
-        QTest::addRow("%s, %s", name, where) << screen << int(spot) << QSize(780, 420) << false;
-        QTest::addRow("%s, %s, a large view", name, where)
-            << screen << int(spot) << QSize(1500, 1000) << false;
-        QTest::addRow("%s, %s, where it was left on the other screen", name, where)
-            << screen << int(spot) << QSize(780, 420) << true;
+      const char* size = screen == 0 ? "1280x1024" : "1920x1080";
+      for (const Spot& spot : spots) {
+        QTest::addRow("%s, %s", size, spot.name)
+            << screen << spot.across << spot.down << QSize(780, 420) << false;
+        QTest::addRow("%s, %s, a large view", size, spot.name)
+            << screen << spot.across << spot.down << QSize(1500, 1000) << false;
+        QTest::addRow("%s, %s, where it was left on the other screen", size, spot.name)
+            << screen << spot.across << spot.down << QSize(780, 420) << true;
       }
     }
   }
 
   void theViewOpensOnTheDialogsScreen() {
     QFETCH(int, screen);
-    QFETCH(int, spot);
+    QFETCH(double, across);
+    QFETCH(double, down);
     QFETCH(QSize, viewSize);
     QFETCH(bool, remembered);
     QScreen* target = QGuiApplication::screens().at(screen);
@@ -113,7 +94,7 @@ class SoundViewPlacementTest : public QObject {
     dialog.resize(470, 560);
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-    dialog.move(DialogAt(Spot(spot), available, dialog.frameGeometry().size()));
+    dialog.move(DialogAt(across, down, available, dialog.frameGeometry().size()));
     QTRY_VERIFY(available.contains(dialog.frameGeometry()));
     SoundViewWindow view(&dialog);
     view.resize(viewSize);

@@ -223,12 +223,9 @@ class SoundViewTest : public QObject {
              (std::vector<uint32_t>{WrapRecord::kBlockFrames, 3 * WrapRecord::kBlockFrames}));
 
     QTemporaryDir folder;
-    const QString path = folder.filePath("loud.wav");
-    WriteTestWave(path, 2, 8000, 16, 8000);
     RecordedMessages messages;
-    MessageBoxReporter reporter;
-    QVERIFY(LoadWave(g_sourceWave, path.toStdString()).Loaded());
-    QVERIFY(PrepareResult(g_sourceWave, g_resultWave, reporter));
+    QVERIFY(LoadTestSource(folder.filePath("loud.wav"), 2, 8000, 16, 8000));
+    QVERIFY(PrepareFreshResult());
     CEffectDlg dialog(kSurroundEffect);
     RunModal(dialog, [&] {
       dialog.DlgItem<QSlider>(1049)->setValue(200);
@@ -572,12 +569,9 @@ class SoundViewTest : public QObject {
   // window menu's entry or its shortcut opens it again, where the user left it.
   void aClosedViewStaysClosedUntilAskedFor() {
     QTemporaryDir folder;
-    const QString path = folder.filePath("closed.wav");
-    WriteTestWave(path, 1, 8000, 8, 800);
     RecordedMessages messages;
-    MessageBoxReporter reporter;
-    QVERIFY(LoadWave(g_sourceWave, path.toStdString()).Loaded());
-    QVERIFY(PrepareResult(g_sourceWave, g_resultWave, reporter));
+    QVERIFY(LoadTestSource(folder.filePath("closed.wav"), 1, 8000, 8, 800));
+    QVERIFY(PrepareFreshResult());
     QRect placed;
     {
       CEffectDlg dialog(kWideSpaceEffect);
@@ -606,12 +600,9 @@ class SoundViewTest : public QObject {
   // The cursor shows what the device reports, at several moments; after Stop it rests.
   void theCursorFollowsTheDevice() {
     QTemporaryDir folder;
-    const QString path = folder.filePath("cursor.wav");
-    WriteTestWave(path, 2, 11025, 16, 11025);
     RecordedMessages messages;
-    MessageBoxReporter reporter;
-    QVERIFY(LoadWave(g_sourceWave, path.toStdString()).Loaded());
-    QVERIFY(PrepareResult(g_sourceWave, g_resultWave, reporter));
+    QVERIFY(LoadTestSource(folder.filePath("cursor.wav"), 2, 11025, 16, 11025));
+    QVERIFY(PrepareFreshResult());
     InstallFakeWaveOut();
     CEffectDlg dialog(kWideSpaceEffect);
     RunModal(dialog, [&] {
@@ -642,12 +633,9 @@ class SoundViewTest : public QObject {
   // only rests the cursor there.
   void aClickInTheViewPlaysFromThere() {
     QTemporaryDir folder;
-    const QString path = folder.filePath("seek.wav");
-    WriteTestWave(path, 2, 11025, 16, 11025);
     RecordedMessages messages;
-    MessageBoxReporter reporter;
-    QVERIFY(LoadWave(g_sourceWave, path.toStdString()).Loaded());
-    QVERIFY(PrepareResult(g_sourceWave, g_resultWave, reporter));
+    QVERIFY(LoadTestSource(folder.filePath("seek.wav"), 2, 11025, 16, 11025));
+    QVERIFY(PrepareFreshResult());
     FakeDeviceState& device = InstallFakeWaveOut();
     CEffectDlg dialog(kWideSpaceEffect);
     RunModal(dialog, [&] {
