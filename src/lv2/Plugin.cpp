@@ -1,0 +1,179 @@
+// The LV2 entry points: each plug-in of the catalogue, its ports read at the start of every
+// run, the stream rendering, and the charts saved and restored as state.
+#include <lv2/atom/atom.h>
+#include <lv2/core/lv2.h>
+#include <lv2/state/state.h>
+#include <lv2/urid/urid.h>
+
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "lv2/ChartState.h"
+#include "lv2/ControlPorts.h"
+#include "lv2/PluginCatalog.h"
+#include "lv2/PluginStream.h"
+
+namespace {
+
+struct Instance {
+  const PluginEntry* plugin;
+  PortLayout layout;
+  double sampleRate;
+  std::vector<void*> ports;
+  PluginStream stream;
+  // The state's key of each chart row (0 for other rows), and the type of its value.
+  std::vector<LV2_URID> chartKeys;
+  LV2_URID stringType = 0;
+};
+
+const LV2_URID_Map* FindMap(const LV2_Feature* const* features) {
+  for (const LV2_Feature* const* f = features; f != nullptr && *f != nullptr; ++f) {
+    if (std::strcmp((*f)->URI, LV2_URID__map) == 0)
+      return static_cast<const LV2_URID_Map*>((*f)->data);
+  }
+  return nullptr;
+}
+
+std::string ChartKeyUri(const PluginEntry& plugin, const ParameterSpec& row) {
+  return PluginUri(plugin) + "#" + row.cliName;
+}
+
+LV2_Handle Instantiate(const LV2_Descriptor* descriptor, double sampleRate, const char*,
+                       const LV2_Feature* const* features) {
+  const PluginEntry* plugin = FindPlugin(descriptor->URI);
+  if (plugin == nullptr || !(sampleRate >= 1.0 && sampleRate <= UINT32_MAX)) return nullptr;
+  try {
+    auto instance = std::make_unique<Instance>();
+    instance->plugin = plugin;
+    instance->layout = PortLayout::Of(*plugin);
+    instance->sampleRate = sampleRate;
+    instance->ports.assign(instance->layout.count, nullptr);
+    const auto rate = static_cast<uint32_t>(sampleRate);
+    if (!instance->stream.Prepare(*plugin, rate)) return nullptr;
+    // Without a map the charts stay at their start and cannot be saved.
+    const LV2_URID_Map* map = FindMap(features);
+    if (TakesLength(*plugin->effect) && map != nullptr) {
+      instance->stringType = map->map(map->handle, LV2_ATOM__String);
+      for (const ParameterSpec& row : plugin->effect->parameters) {
+        instance->chartKeys.push_back(row.kind == ControlKind::Chart
+                                          ? map->map(map->handle, ChartKeyUri(*plugin, row).c_str())
+                                          : 0);
+      }
+    }
+    return instance.release();
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+}
+
+void ConnectPort(LV2_Handle handle, uint32_t port, void* data) {
+  auto* instance = static_cast<Instance*>(handle);
+  if (port < instance->ports.size()) instance->ports[port] = data;
+}
+
+void Activate(LV2_Handle handle) { static_cast<Instance*>(handle)->stream.Restart(); }
+
+float PortValue(const Instance& instance, uint32_t port) {
+  return *static_cast<const float*>(instance.ports[port]);
+}
+
+void Run(LV2_Handle handle, uint32_t frames) {
+  auto* instance = static_cast<Instance*>(handle);
+  const PortLayout& layout = instance->layout;
+  const EffectDescriptor& effect = *instance->plugin->effect;
+  PluginStream& stream = instance->stream;
+  for (size_t row = 0; row < effect.parameters.size(); ++row) {
+    const ParameterSpec& spec = effect.parameters[row];
+    if (spec.kind == ControlKind::Chart) continue;
+    const uint32_t port = layout.ControlOf(effect, row);
+    if (instance->ports[port] != nullptr)
+      stream.SetPosition(row, PositionFromPort(PortValue(*instance, port), spec));
+  }
+  if (layout.length < layout.count && instance->ports[layout.length] != nullptr) {
+    float seconds = PortValue(*instance, layout.length);
+    if (std::isnan(seconds)) seconds = kLengthDefault;
+    seconds = std::fmin(std::fmax(seconds, kLengthMinimum), kLengthMaximum);
+    stream.SetLengthFrames(static_cast<uint32_t>(std::lround(seconds * instance->sampleRate)));
+  }
+  if (instance->ports[layout.latency] != nullptr)
+    *static_cast<float*>(instance->ports[layout.latency]) = static_cast<float>(stream.Latency());
+  const float* input[2] = {static_cast<const float*>(instance->ports[0]),
+                           static_cast<const float*>(instance->ports[layout.inputs - 1])};
+  float* output[2] = {static_cast<float*>(instance->ports[layout.firstOutput]),
+                      static_cast<float*>(instance->ports[layout.firstOutput + 1])};
+  stream.Process(input, output, frames);
+}
+
+void Cleanup(LV2_Handle handle) { delete static_cast<Instance*>(handle); }
+
+LV2_State_Status SaveState(LV2_Handle handle, LV2_State_Store_Function store,
+                           LV2_State_Handle state, uint32_t, const LV2_Feature* const*) {
+  auto* instance = static_cast<Instance*>(handle);
+  try {
+    for (size_t row = 0; row < instance->chartKeys.size(); ++row) {
+      if (instance->chartKeys[row] == 0) continue;
+      const std::string text = ChartText(instance->stream.Values()[row].points);
+      const LV2_State_Status status =
+          store(state, instance->chartKeys[row], text.c_str(), text.size() + 1,
+                instance->stringType, LV2_STATE_IS_POD | LV2_STATE_IS_PORTABLE);
+      if (status != LV2_STATE_SUCCESS) return status;
+    }
+  } catch (const std::bad_alloc&) {
+    return LV2_STATE_ERR_UNKNOWN;
+  }
+  return LV2_STATE_SUCCESS;
+}
+
+LV2_State_Status RestoreState(LV2_Handle handle, LV2_State_Retrieve_Function retrieve,
+                              LV2_State_Handle state, uint32_t, const LV2_Feature* const*) {
+  auto* instance = static_cast<Instance*>(handle);
+  const EffectDescriptor& effect = *instance->plugin->effect;
+  try {
+    for (size_t row = 0; row < instance->chartKeys.size(); ++row) {
+      if (instance->chartKeys[row] == 0) continue;
+      size_t size = 0;
+      uint32_t type = 0;
+      uint32_t flags = 0;
+      const auto* text =
+          static_cast<const char*>(retrieve(state, instance->chartKeys[row], &size, &type, &flags));
+      // A chart the state does not hold, or holds in a form not ours, stays as it is.
+      if (text == nullptr || type != instance->stringType) continue;
+      const auto points =
+          ChartFromText(std::string_view(text, strnlen(text, size)), effect.parameters[row].chart);
+      if (points) instance->stream.SetChart(row, *points);
+    }
+  } catch (const std::bad_alloc&) {
+    return LV2_STATE_ERR_UNKNOWN;
+  }
+  return LV2_STATE_SUCCESS;
+}
+
+const void* ExtensionData(const char* uri) {
+  static const LV2_State_Interface kState = {SaveState, RestoreState};
+  if (std::strcmp(uri, LV2_STATE__interface) == 0) return &kState;
+  return nullptr;
+}
+
+struct Descriptors {
+  std::vector<std::string> uris;
+  std::vector<LV2_Descriptor> list;
+
+  Descriptors() {
+    for (const PluginEntry& plugin : AllPlugins()) uris.push_back(PluginUri(plugin));
+    for (const std::string& uri : uris) {
+      list.push_back(
+          {uri.c_str(), Instantiate, ConnectPort, Activate, Run, nullptr, Cleanup, ExtensionData});
+    }
+  }
+};
+
+}  // namespace
+
+LV2_SYMBOL_EXPORT const LV2_Descriptor* lv2_descriptor(uint32_t index) {
+  static const Descriptors descriptors;
+  return index < descriptors.list.size() ? &descriptors.list[index] : nullptr;
+}
