@@ -9,6 +9,7 @@
 #include "audio/ResultPreparation.h"
 #include "effects/RenderStep.h"
 #include "lv2/ReachBound.h"
+#include "render/RenderThreads.h"
 
 namespace {
 
@@ -19,6 +20,9 @@ constexpr uint32_t kStreamFrames = (1u << 31) - (1u << 24);
 }  // namespace
 
 bool PluginStream::Prepare(const PluginEntry& plugin, uint32_t sampleRate) {
+  // On the host's audio thread alone: helper threads would take locks there, and counting the
+  // usable cores reads files.
+  SetRenderThreads(1);
   m_effect = plugin.effect;
   m_channels = plugin.inputChannels;
   const RenderReach reach = LargestReach(*m_effect, sampleRate);
@@ -33,7 +37,8 @@ bool PluginStream::Prepare(const PluginEntry& plugin, uint32_t sampleRate) {
   m_source.SetFormat(m_channels, sampleRate, 32, SampleKind::kFloat);
   for (size_t k = 0; k < m_results.size(); ++k) {
     FormatResultFor(m_source, m_results[k]);
-    if (!m_results[k].HoldWindow(0, 1u << k, kStreamFrames)) return false;
+    // A window that starts inside a block of the wrap record spans one block more.
+    if (!m_results[k].HoldWindow(1, 1u << k, kStreamFrames)) return false;
   }
   if (!m_source.HoldWindow(0, m_capacity, kStreamFrames)) return false;
   Restart();
