@@ -177,6 +177,22 @@ class PluginExactness : public ::testing::TestWithParam<PluginCase> {
     return static_cast<uint32_t>(std::hash<std::string>()(UriOf(Case()))) + Case().rate;
   }
   static constexpr uint32_t kSourceFrames = 30011;
+
+  // A source, random settings and their offline render.
+  struct Rendered {
+    std::vector<float> source;
+    ParameterValues values;
+    std::vector<float> render;
+    uint32_t resultFrames;
+  };
+  Rendered RandomRender(uint32_t seed, std::mt19937& random) const {
+    Rendered rendered;
+    rendered.source = Source(kSourceFrames, Case().channels, seed);
+    rendered.values = RandomValues(*Case().effect, random);
+    rendered.render = OfflineRender(Case(), rendered.source, rendered.values);
+    rendered.resultFrames = static_cast<uint32_t>(rendered.render.size() / 2);
+    return rendered;
+  }
 };
 
 TEST_P(PluginExactness, SettingsChangedBetweenBlocksTakeEffectFromThatFrame) {
@@ -222,10 +238,7 @@ TEST_P(PluginExactness, SettingsChangedBetweenBlocksTakeEffectFromThatFrame) {
 TEST_P(PluginExactness, RestartsAfterDeactivateAndActivate) {
   const PluginCase& c = Case();
   std::mt19937 random(Seed() + 1);
-  const std::vector<float> source = Source(kSourceFrames, c.channels, Seed() + 1);
-  const ParameterValues values = RandomValues(*c.effect, random);
-  const std::vector<float> render = OfflineRender(c, source, values);
-  const auto resultFrames = static_cast<uint32_t>(render.size() / 2);
+  const auto [source, values, render, resultFrames] = RandomRender(Seed() + 1, random);
   HostedPlugin plugin(Host(), UriOf(c), c.rate);
   ASSERT_TRUE(plugin.Instantiated());
   Apply(plugin, c, values, kSourceFrames);
@@ -299,10 +312,7 @@ TEST_P(PluginExactness, TwoInstancesAtOnceEachEqualTheirRender) {
 TEST_P(PluginExactness, SavedStateRestoredIntoAnotherInstanceRendersTheSame) {
   const PluginCase& c = Case();
   std::mt19937 random(Seed() + 6);
-  const std::vector<float> source = Source(kSourceFrames, c.channels, Seed() + 6);
-  const ParameterValues values = RandomValues(*c.effect, random);
-  const std::vector<float> render = OfflineRender(c, source, values);
-  const auto resultFrames = static_cast<uint32_t>(render.size() / 2);
+  const auto [source, values, render, resultFrames] = RandomRender(Seed() + 6, random);
   HostedPlugin original(Host(), UriOf(c), c.rate);
   ASSERT_TRUE(original.Instantiated());
   Apply(original, c, values, kSourceFrames);
