@@ -16,10 +16,16 @@
 #include "lv2/ControlPorts.h"
 #include "lv2/PluginCatalog.h"
 #include "lv2/PluginStream.h"
+#include "lv2/RunArena.h"
 
 namespace {
 
+// What the render steps take for themselves during a run, at most.
+constexpr size_t kRunArenaBytes = size_t{4} << 20;
+
 struct Instance {
+  // First, so that it outlasts every member that may hold a block of it.
+  RunArena arena{kRunArenaBytes};
   const PluginEntry* plugin;
   PortLayout layout;
   double sampleRate;
@@ -83,6 +89,7 @@ float PortValue(const Instance& instance, uint32_t port) {
 
 void Run(LV2_Handle handle, uint32_t frames) {
   auto* instance = static_cast<Instance*>(handle);
+  const RunArenaScope scope(instance->arena);
   const PortLayout& layout = instance->layout;
   const EffectDescriptor& effect = *instance->plugin->effect;
   PluginStream& stream = instance->stream;

@@ -17,12 +17,13 @@ namespace {
 // kept below 2^31 where the render steps take their fast paths.
 constexpr uint32_t kStreamFrames = (1u << 31) - (1u << 24);
 
+// Helper threads would take locks on the host's audio thread.
+static_assert(PluginStream::kLargestPiece < 2 * kRenderRangeFrames,
+              "a piece renders on the calling thread alone");
+
 }  // namespace
 
 bool PluginStream::Prepare(const PluginEntry& plugin, uint32_t sampleRate) {
-  // On the host's audio thread alone: helper threads would take locks there, and counting the
-  // usable cores reads files.
-  SetRenderThreads(1);
   m_effect = plugin.effect;
   m_channels = plugin.inputChannels;
   const RenderReach reach = LargestReach(*m_effect, sampleRate);
@@ -35,12 +36,22 @@ bool PluginStream::Prepare(const PluginEntry& plugin, uint32_t sampleRate) {
   UpdateHeldValues();
   m_lengthFrames = static_cast<uint32_t>(kLengthDefault * sampleRate);
   m_source.SetFormat(m_channels, sampleRate, 32, SampleKind::kFloat);
+  // A window that starts at the last frame of a block of the wrap record spans the most blocks
+  // a window of its length can: held so once, the record never grows again.
+  constexpr uint32_t kWorstFirst = WrapRecord::kBlockFrames - 1;
   for (size_t k = 0; k < m_results.size(); ++k) {
     FormatResultFor(m_source, m_results[k]);
-    // A window that starts inside a block of the wrap record spans one block more.
-    if (!m_results[k].HoldWindow(1, 1u << k, kStreamFrames)) return false;
+    if (!m_results[k].HoldWindow(kWorstFirst, 1u << k, kStreamFrames)) return false;
   }
-  if (!m_source.HoldWindow(0, m_capacity, kStreamFrames)) return false;
+  if (!m_source.HoldWindow(kWorstFirst, m_capacity, kStreamFrames)) return false;
+  // A render of silence in pieces of every size, so that whatever the render steps make once
+  // for the life of the program is made now and not on the host's audio thread.
+  Restart();
+  const std::vector<float> silence(2 * size_t{kLargestPiece});
+  const float* input[2] = {silence.data(), silence.data() + kLargestPiece};
+  std::vector<float> output(2 * size_t{kLargestPiece});
+  float* outputs[2] = {output.data(), output.data() + kLargestPiece};
+  for (const uint32_t frames : {kLargestPiece, kLargestPiece - 1}) Process(input, outputs, frames);
   Restart();
   return true;
 }

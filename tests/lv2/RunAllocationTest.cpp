@@ -1,10 +1,15 @@
-// No plug-in takes or gives back memory inside run(): every allocation and release of the
-// process is counted while a run is under way, through malloc and free of this program's own
-// that hand on to the C library's.
+// No plug-in takes or gives back memory, takes a lock or opens a file inside run(): each of these
+// in the process is counted while a run is under way, through malloc, free, pthread_mutex_lock
+// and the opens of this program's own that hand on to the C library's.
+#include <dlfcn.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <pthread.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cstdarg>
+#include <cstdio>
 #include <cstdlib>
 #include <random>
 #include <string>
@@ -25,10 +30,27 @@ namespace {
 
 std::atomic<bool> g_inRun{false};
 std::atomic<uint64_t> g_runAllocations{0};
+std::atomic<uint64_t> g_runLocks{0};
+std::atomic<uint64_t> g_runOpens{0};
 
 void CountIfInRun() {
   if (g_inRun.load(std::memory_order_relaxed)) g_runAllocations.fetch_add(1);
 }
+
+template <class Function>
+Function Next(const char* name) {
+  return reinterpret_cast<Function>(dlsym(RTLD_NEXT, name));
+}
+
+using MutexLock = int (*)(pthread_mutex_t*);
+using Open = int (*)(const char*, int, ...);
+using OpenAt = int (*)(int, const char*, int, ...);
+using OpenStream = FILE* (*)(const char*, const char*);
+// Looked up before any run, since dlsym may itself take memory.
+const MutexLock g_mutexLock = Next<MutexLock>("pthread_mutex_lock");
+const Open g_open = Next<Open>("open");
+const OpenAt g_openAt = Next<OpenAt>("openat");
+const OpenStream g_fopen64 = Next<OpenStream>("fopen64");
 
 }  // namespace
 
@@ -58,6 +80,30 @@ void free(void* block) {
   if (block != nullptr) CountIfInRun();
   __libc_free(block);
 }
+int pthread_mutex_lock(pthread_mutex_t* mutex) {
+  if (g_inRun.load(std::memory_order_relaxed)) g_runLocks.fetch_add(1);
+  return g_mutexLock(mutex);
+}
+int open(const char* path, int flags, ...) {
+  if (g_inRun.load(std::memory_order_relaxed)) g_runOpens.fetch_add(1);
+  va_list rest;
+  va_start(rest, flags);
+  const auto mode = static_cast<mode_t>(va_arg(rest, unsigned));
+  va_end(rest);
+  return g_open(path, flags, mode);
+}
+int openat(int folder, const char* path, int flags, ...) {
+  if (g_inRun.load(std::memory_order_relaxed)) g_runOpens.fetch_add(1);
+  va_list rest;
+  va_start(rest, flags);
+  const auto mode = static_cast<mode_t>(va_arg(rest, unsigned));
+  va_end(rest);
+  return g_openAt(folder, path, flags, mode);
+}
+FILE* fopen64(const char* path, const char* mode) {
+  if (g_inRun.load(std::memory_order_relaxed)) g_runOpens.fetch_add(1);
+  return g_fopen64(path, mode);
+}
 }
 
 namespace {
@@ -68,7 +114,7 @@ std::string SymbolOf(const char* cliName) {
   return symbol;
 }
 
-TEST(PluginRun, TakesAndGivesBackNoMemory) {
+TEST(PluginRun, TakesNoMemoryNoLockAndOpensNoFile) {
   TestHost host;
   std::mt19937 random(7);
   std::vector<float> in[2] = {std::vector<float>(8192), std::vector<float>(8192)};
@@ -87,6 +133,8 @@ TEST(PluginRun, TakesAndGivesBackNoMemory) {
       const float* inputs[2] = {in[0].data(), in[channels - 1].data()};
       float* outputs[2] = {out[0].data(), out[1].data()};
       g_runAllocations = 0;
+      g_runLocks = 0;
+      g_runOpens = 0;
       for (int block = 0; block < 200; ++block) {
         // A control changes now and then, between blocks.
         if (block % 7 == 3) {
@@ -106,6 +154,8 @@ TEST(PluginRun, TakesAndGivesBackNoMemory) {
         g_inRun = false;
       }
       EXPECT_EQ(g_runAllocations.load(), 0u) << uri;
+      EXPECT_EQ(g_runLocks.load(), 0u) << uri;
+      EXPECT_EQ(g_runOpens.load(), 0u) << uri;
     }
   }
 }
