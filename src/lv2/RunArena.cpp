@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <atomic>
 #include <bit>
+#include <cstdint>
 #include <cstdlib>
 
 namespace {
@@ -13,7 +14,14 @@ constexpr size_t kSmallest = 16;
 
 // Instances made at once, past which a new one renders with the C library's memory.
 constexpr size_t kArenaSlots = 256;
-std::atomic<RunArena*> g_arenas[kArenaSlots];
+// An arena's pool where a search reads it: from the slot, never from an arena that another
+// thread may be destroying meanwhile.
+struct ArenaSlot {
+  std::atomic<RunArena*> arena{nullptr};
+  std::atomic<uintptr_t> begin{0};
+  std::atomic<uintptr_t> end{0};
+};
+ArenaSlot g_arenas[kArenaSlots];
 std::atomic<size_t> g_slotsUsed{0};
 
 // Initial-exec: a library loaded late may find no room for it, but then it never reaches for
@@ -30,7 +38,9 @@ RunArena::RunArena(size_t bytes) {
   m_size = size;
   for (size_t slot = 0; slot < kArenaSlots; ++slot) {
     RunArena* empty = nullptr;
-    if (g_arenas[slot].compare_exchange_strong(empty, this)) {
+    if (g_arenas[slot].arena.compare_exchange_strong(empty, this)) {
+      g_arenas[slot].begin = reinterpret_cast<uintptr_t>(pool);
+      g_arenas[slot].end = reinterpret_cast<uintptr_t>(pool) + size;
       size_t used = g_slotsUsed.load();
       while (used < slot + 1 && !g_slotsUsed.compare_exchange_weak(used, slot + 1)) {
       }
@@ -43,9 +53,12 @@ RunArena::RunArena(size_t bytes) {
 }
 
 RunArena::~RunArena() {
-  for (std::atomic<RunArena*>& slot : g_arenas) {
-    RunArena* self = this;
-    if (slot.compare_exchange_strong(self, nullptr)) break;
+  for (ArenaSlot& slot : g_arenas) {
+    if (slot.arena.load() != this) continue;
+    slot.end = 0;
+    slot.begin = 0;
+    slot.arena = nullptr;
+    break;
   }
   // A block still out (taken into something that outlives the instance) keeps the pool.
   if (m_outstanding == 0) std::free(m_pool);
@@ -94,9 +107,10 @@ RunArena* CurrentRunArena() { return t_current; }
 RunArena* ArenaOwning(const void* block) {
   if (t_current != nullptr && t_current->Owns(block)) return t_current;
   const size_t used = g_slotsUsed.load(std::memory_order_acquire);
+  const auto at = reinterpret_cast<uintptr_t>(block);
   for (size_t slot = 0; slot < used; ++slot) {
-    RunArena* arena = g_arenas[slot].load(std::memory_order_acquire);
-    if (arena != nullptr && arena->Owns(block)) return arena;
+    const ArenaSlot& held = g_arenas[slot];
+    if (at >= held.begin.load() && at < held.end.load()) return held.arena.load();
   }
   return nullptr;
 }
