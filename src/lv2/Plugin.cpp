@@ -1,14 +1,18 @@
 // The LV2 entry points: each plug-in of the catalogue, its ports read at the start of every
 // run, the stream rendering, and the charts saved and restored as state.
 #include <lv2/atom/atom.h>
+#include <lv2/atom/util.h>
 #include <lv2/core/lv2.h>
 #include <lv2/state/state.h>
+#include <lv2/time/time.h>
 #include <lv2/urid/urid.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
 #include <new>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,6 +38,17 @@ struct Instance {
   // The state's key of each chart row (0 for other rows), and the type of its value.
   std::vector<LV2_URID> chartKeys;
   LV2_URID stringType = 0;
+  // What a transport position event is made of; 0 without a map, where none is read.
+  struct {
+    LV2_URID object = 0;
+    LV2_URID blank = 0;
+    LV2_URID position = 0;
+    LV2_URID frame = 0;
+    LV2_URID speed = 0;
+    LV2_URID longType = 0;
+    LV2_URID floatType = 0;
+    LV2_URID doubleType = 0;
+  } time;
 };
 
 const LV2_URID_Map* FindMap(const LV2_Feature* const* features) {
@@ -60,8 +75,15 @@ LV2_Handle Instantiate(const LV2_Descriptor* descriptor, double sampleRate, cons
     instance->ports.assign(instance->layout.count, nullptr);
     const auto rate = static_cast<uint32_t>(sampleRate);
     if (!instance->stream.Prepare(*plugin, rate)) return nullptr;
-    // Without a map the charts stay at their start and cannot be saved.
+    // Without a map the charts stay at their start and cannot be saved, and the frames count
+    // from the activation, not from the host's timeline.
     const LV2_URID_Map* map = FindMap(features);
+    if (map != nullptr) {
+      const auto urid = [&](const char* uri) { return map->map(map->handle, uri); };
+      instance->time = {urid(LV2_ATOM__Object), urid(LV2_ATOM__Blank), urid(LV2_TIME__Position),
+                        urid(LV2_TIME__frame),  urid(LV2_TIME__speed), urid(LV2_ATOM__Long),
+                        urid(LV2_ATOM__Float),  urid(LV2_ATOM__Double)};
+    }
     if (TakesLength(*plugin->effect) && map != nullptr) {
       instance->stringType = map->map(map->handle, LV2_ATOM__String);
       for (const ParameterSpec& row : plugin->effect->parameters) {
@@ -85,6 +107,32 @@ void Activate(LV2_Handle handle) { static_cast<Instance*>(handle)->stream.Restar
 
 float PortValue(const Instance& instance, uint32_t port) {
   return *static_cast<const float*>(instance.ports[port]);
+}
+
+// A number of an event's, whichever of the atom types the host gave it in.
+std::optional<double> NumberIn(const Instance& instance, const LV2_Atom* atom) {
+  if (atom == nullptr) return std::nullopt;
+  if (atom->type == instance.time.longType)
+    return static_cast<double>(((const LV2_Atom_Long*)atom)->body);
+  if (atom->type == instance.time.floatType) return ((const LV2_Atom_Float*)atom)->body;
+  if (atom->type == instance.time.doubleType) return ((const LV2_Atom_Double*)atom)->body;
+  return std::nullopt;
+}
+
+// The frame of the timeline a position event puts the transport at, where it rolls.
+std::optional<uint64_t> RollingFrame(const Instance& instance, const LV2_Atom_Event& event) {
+  if (instance.time.position == 0) return std::nullopt;
+  if (event.body.type != instance.time.object && event.body.type != instance.time.blank)
+    return std::nullopt;
+  const auto* object = reinterpret_cast<const LV2_Atom_Object*>(&event.body);
+  if (object->body.otype != instance.time.position) return std::nullopt;
+  const LV2_Atom* frame = nullptr;
+  const LV2_Atom* speed = nullptr;
+  lv2_atom_object_get(object, instance.time.frame, &frame, instance.time.speed, &speed, 0);
+  const std::optional<double> at = NumberIn(instance, frame);
+  const std::optional<double> rate = NumberIn(instance, speed);
+  if (!at || *at < 0 || !rate || *rate == 0) return std::nullopt;
+  return static_cast<uint64_t>(*at);
 }
 
 void Run(LV2_Handle handle, uint32_t frames) {
@@ -112,7 +160,26 @@ void Run(LV2_Handle handle, uint32_t frames) {
                            static_cast<const float*>(instance->ports[layout.inputs - 1])};
   float* output[2] = {static_cast<float*>(instance->ports[layout.firstOutput]),
                       static_cast<float*>(instance->ports[layout.firstOutput + 1])};
-  stream.Process(input, output, frames);
+  // The block in pieces between the position events, each following the position it was given.
+  uint32_t done = 0;
+  const auto processTo = [&](uint32_t end) {
+    if (end <= done) return;
+    const float* in[2] = {input[0] + done, input[1] + done};
+    float* out[2] = {output[0] + done, output[1] + done};
+    stream.Process(in, out, end - done);
+    done = end;
+  };
+  if (const auto* events =
+          static_cast<const LV2_Atom_Sequence*>(instance->ports[layout.position])) {
+    LV2_ATOM_SEQUENCE_FOREACH(events, event) {
+      const std::optional<uint64_t> frame = RollingFrame(*instance, *event);
+      if (!frame) continue;
+      processTo(static_cast<uint32_t>(std::clamp<int64_t>(event->time.frames, done, frames)));
+      // The position is the one heard at the output; the input is the latency ahead of it.
+      stream.FollowPosition(*frame + stream.Latency());
+    }
+  }
+  processTo(frames);
 }
 
 void Cleanup(LV2_Handle handle) { delete static_cast<Instance*>(handle); }

@@ -80,7 +80,8 @@ PortLayout PortLayout::Of(const PluginEntry& plugin) {
   layout.latency = layout.firstOutput + 2;
   layout.firstControl = layout.latency + 1;
   layout.length = layout.firstControl + controls;
-  layout.count = layout.length + (TakesLength(effect) ? 1 : 0);
+  layout.position = layout.length + (TakesLength(effect) ? 1 : 0);
+  layout.count = layout.position + 1;
   return layout;
 }
 

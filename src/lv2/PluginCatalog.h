@@ -35,13 +35,15 @@ std::string PortSymbol(const char* cliName);
 bool TakesLength(const EffectDescriptor& effect);
 
 // The port indices: the audio inputs, the two outputs, the latency, then one control for each
-// row that is not a chart, in the table's order, then the length where the effect takes one.
+// row that is not a chart, in the table's order, then the length where the effect takes one,
+// and last the events through which the host tells its transport's position.
 struct PortLayout {
   uint32_t inputs;  // 0 .. inputs - 1
   uint32_t firstOutput;
   uint32_t latency;
   uint32_t firstControl;
-  uint32_t length;  // where TakesLength, else the count
+  uint32_t length;  // where TakesLength, else the position's
+  uint32_t position;
   uint32_t count;
 
   static PortLayout Of(const PluginEntry& plugin);

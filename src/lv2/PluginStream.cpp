@@ -83,6 +83,27 @@ void PluginStream::Restart() {
   std::memset(m_source.Data(), 0, m_source.ByteLength());
 }
 
+void PluginStream::FollowPosition(uint64_t frame) {
+  if (frame == m_arrived) return;
+  // Past the frames a stream numbers, the timeline's frames are counted again from 0.
+  const auto to = static_cast<uint32_t>(frame <= kStreamFrames - m_capacity ? frame : 0);
+  // What arrived before is what the host played before the position (its pre-roll, say): it
+  // stays, numbered anew, and the frames the first result frames read that it does not cover
+  // are silence.
+  const uint32_t held = m_arrived - m_base;
+  const uint32_t kept = std::min(held, to);
+  const uint32_t reach = std::max(kept, std::min(to, m_latency + m_before));
+  const size_t frameBytes = m_source.Format().blockAlign;
+  uint8_t* data = m_source.Data();
+  std::memmove(data + size_t{reach - kept} * frameBytes, data + size_t{held - kept} * frameBytes,
+               size_t{kept} * frameBytes);
+  std::memset(data, 0, size_t{reach - kept} * frameBytes);
+  m_base = to - reach;
+  m_arrived = to;
+  m_state.reset();
+  m_source.HoldWindow(m_base, m_capacity, kStreamFrames);
+}
+
 void PluginStream::Process(const float* const* input, float* const* output, uint32_t frames) {
   const float* in[2] = {input[0], m_channels == 2 ? input[1] : nullptr};
   float* out[2] = {output[0], output[1]};

@@ -37,6 +37,10 @@ class PluginStream {
 
   // Back to frame 0 with nothing heard before.
   void Restart();
+  // The next frame to arrive is this frame of the host's timeline: where the frames so far did
+  // not lead there (the transport started, or moved), the stream goes on from it, what it heard
+  // last taken as the frames just before it.
+  void FollowPosition(uint64_t frame);
   // Takes frames of input, one array a channel, and gives as many of output, left and right.
   void Process(const float* const* input, float* const* output, uint32_t frames);
 

@@ -21,6 +21,7 @@ constexpr const char* kPrefixes =
     "@prefix rdf: <http://www.w3.org/1999/02/22-rdf-syntax-ns#> .\n"
     "@prefix rdfs: <http://www.w3.org/2000/01/rdf-schema#> .\n"
     "@prefix state: <http://lv2plug.in/ns/ext/state#> .\n"
+    "@prefix time: <http://lv2plug.in/ns/ext/time#> .\n"
     "@prefix units: <http://lv2plug.in/ns/extensions/units#> .\n"
     "@prefix urid: <http://lv2plug.in/ns/ext/urid#> .\n\n";
 
@@ -113,6 +114,11 @@ void WritePlugin(std::ostream& out, const PluginEntry& plugin) {
         << "    lv2:default " << kLengthDefault << " ;\n    lv2:minimum " << kLengthMinimum
         << " ;\n    lv2:maximum " << kLengthMaximum << " ;\n    units:unit units:s ;\n  ] ;\n";
   }
+  out << "  lv2:port [\n    a lv2:InputPort , atom:AtomPort ;\n    lv2:index " << layout.position
+      << " ;\n    lv2:symbol \"position\" ;\n    lv2:name \"Transport position\", "
+         "\"トランスポートの位置\"@ja ;\n"
+         "    atom:bufferType atom:Sequence ;\n    atom:supports time:Position ;\n"
+         "    lv2:designation lv2:control ;\n  ] ;\n";
   out << "  lv2:minorVersion 0 ;\n  lv2:microVersion 0 .\n\n";
 }
 

@@ -7,8 +7,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <random>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "RecordingReporter.h"
@@ -121,27 +123,35 @@ uint32_t RandomBlock(std::mt19937& random) {
                                                  std::min(8192u, (2u << bits) - 1))(random);
 }
 
-// Feeds the source, then silence, to frames in all, in random blocks; before each block,
-// beforeBlock(frame) may change the plug-in's settings. Returns the output, interleaved.
+// Feeds the source from its frame first on, then silence, to frames in all, in random blocks;
+// before each block, beforeBlock(frame) may change the plug-in's settings, and where it returns
+// a frame, the block starts with a transport rolling from that frame. Returns the output,
+// interleaved.
 template <class BeforeBlock>
 std::vector<float> Drive(HostedPlugin& plugin, const std::vector<float>& source, int channels,
-                         uint32_t frames, std::mt19937& random, BeforeBlock&& beforeBlock) {
+                         uint32_t first, uint32_t frames, std::mt19937& random,
+                         BeforeBlock&& beforeBlock) {
   std::vector<float> output(size_t{frames} * 2);
   std::vector<float> in[2];
   std::vector<float> out[2];
   const auto sourceFrames = static_cast<uint32_t>(source.size() / channels);
   for (uint32_t done = 0; done < frames;) {
     const uint32_t block = std::min(RandomBlock(random), frames - done);
-    beforeBlock(done);
+    std::optional<int64_t> rolling;
+    if constexpr (std::is_void_v<decltype(beforeBlock(done))>) {
+      beforeBlock(done);
+    } else {
+      rolling = beforeBlock(done);
+    }
     for (int ch = 0; ch < channels; ++ch) {
       in[ch].assign(block, 0.0f);
-      for (uint32_t i = 0; i < block && done + i < sourceFrames; ++i)
-        in[ch][i] = source[size_t{done + i} * channels + ch];
+      for (uint32_t i = 0; i < block && first + done + i < sourceFrames; ++i)
+        in[ch][i] = source[size_t{first + done + i} * channels + ch];
     }
     for (auto& channel : out) channel.assign(block, -7.0f);
     const float* inputs[2] = {in[0].data(), in[channels - 1].data()};
     float* outputs[2] = {out[0].data(), out[1].data()};
-    plugin.Run(inputs, outputs, block);
+    plugin.Run(inputs, outputs, block, rolling);
     for (uint32_t i = 0; i < block; ++i) {
       output[2 * size_t{done + i}] = out[0][i];
       output[2 * size_t{done + i} + 1] = out[1][i];
@@ -216,7 +226,7 @@ TEST_P(PluginExactness, SettingsChangedBetweenBlocksTakeEffectFromThatFrame) {
   uint32_t latency = 0;
   const uint32_t changeFrom = kSourceFrames / 2;
   const std::vector<float> output =
-      Drive(plugin, source, c.channels, resultFrames + 20000, random, [&](uint32_t frame) {
+      Drive(plugin, source, c.channels, 0, resultFrames + 20000, random, [&](uint32_t frame) {
         if (changedAt == 0 && frame >= changeFrom) {
           changedAt = frame;
           latency = plugin.Latency();
@@ -244,11 +254,11 @@ TEST_P(PluginExactness, RestartsAfterDeactivateAndActivate) {
   Apply(plugin, c, values, kSourceFrames);
   plugin.Activate();
   const std::vector<float> other = Source(kSourceFrames / 3, c.channels, Seed() + 2);
-  Drive(plugin, other, c.channels, kSourceFrames / 3, random, [](uint32_t) {});
+  Drive(plugin, other, c.channels, 0, kSourceFrames / 3, random, [](uint32_t) {});
   plugin.Deactivate();
   plugin.Activate();
   const std::vector<float> output =
-      Drive(plugin, source, c.channels, resultFrames + 20000, random, [](uint32_t) {});
+      Drive(plugin, source, c.channels, 0, resultFrames + 20000, random, [](uint32_t) {});
   EXPECT_EQ(FirstDifference(output, plugin.Latency(), resultFrames,
                             [&](uint32_t i, int ch) { return render[2 * i + ch]; }),
             -1);
@@ -280,7 +290,7 @@ TEST_P(PluginExactness, TwoInstancesAtOnceEachEqualTheirRender) {
   std::vector<float> secondOut[2] = {std::vector<float>(8192), std::vector<float>(8192)};
   uint32_t secondDone = 0;
   const std::vector<float> firstOutput =
-      Drive(first, sources[0], c.channels, frames, random, [&](uint32_t) {
+      Drive(first, sources[0], c.channels, 0, frames, random, [&](uint32_t) {
         const uint32_t block = std::min(RandomBlock(secondRandom), frames - secondDone);
         if (block == 0) return;
         for (int ch = 0; ch < c.channels; ++ch) {
@@ -330,10 +340,34 @@ TEST_P(PluginExactness, SavedStateRestoredIntoAnotherInstanceRendersTheSame) {
   if (!saved.empty()) restored.Set("length", static_cast<float>(kSourceFrames) / c.rate);
   restored.Activate();
   const std::vector<float> output =
-      Drive(restored, source, c.channels, resultFrames + 20000, random, [](uint32_t) {});
+      Drive(restored, source, c.channels, 0, resultFrames + 20000, random, [](uint32_t) {});
   EXPECT_EQ(FirstDifference(output, restored.Latency(), resultFrames,
                             [&](uint32_t i, int ch) { return render[2 * i + ch]; }),
             -1);
+}
+
+TEST_P(PluginExactness, FollowsTheHostsTransportFromItsPreRoll) {
+  const PluginCase& c = Case();
+  std::mt19937 random(Seed() + 7);
+  const auto [source, values, render, resultFrames] = RandomRender(Seed() + 7, random);
+  HostedPlugin plugin(Host(), UriOf(c), c.rate);
+  ASSERT_TRUE(plugin.Instantiated());
+  Apply(plugin, c, values, kSourceFrames);
+  plugin.Activate();
+  // The transport stands still a while; then the host plays the latency's frames of the track
+  // ahead of its start, and rolls from its first frame, where the output is the track's first.
+  const std::vector<float> none;
+  Drive(plugin, none, c.channels, 0, std::uniform_int_distribution<uint32_t>(1, 20000)(random),
+        random, [](uint32_t) {});
+  const uint32_t latency = plugin.Latency();
+  Drive(plugin, source, c.channels, 0, latency, random, [](uint32_t) {});
+  const std::vector<float> output =
+      Drive(plugin, source, c.channels, latency, resultFrames, random,
+            [](uint32_t frame) { return frame == 0 ? std::optional<int64_t>(0) : std::nullopt; });
+  EXPECT_EQ(FirstDifference(output, 0, resultFrames,
+                            [&](uint32_t i, int ch) { return render[2 * i + ch]; }),
+            -1)
+      << "latency " << latency;
 }
 
 std::string CaseName(const ::testing::TestParamInfo<PluginCase>& info) {

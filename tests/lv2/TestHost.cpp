@@ -2,8 +2,10 @@
 #include "TestHost.h"
 
 #include <lv2/atom/atom.h>
+#include <lv2/atom/forge.h>
 #include <lv2/core/lv2.h>
 #include <lv2/state/state.h>
+#include <lv2/time/time.h>
 
 #include <cstring>
 #include <stdexcept>
@@ -63,6 +65,7 @@ HostedPlugin::HostedPlugin(TestHost& host, const std::string& uri, double sample
   LilvNode* audio = lilv_new_uri(world, LV2_CORE__AudioPort);
   LilvNode* input = lilv_new_uri(world, LV2_CORE__InputPort);
   LilvNode* control = lilv_new_uri(world, LV2_CORE__ControlPort);
+  LilvNode* atom = lilv_new_uri(world, LV2_ATOM__AtomPort);
   std::vector<float> minimum(ports);
   std::vector<float> maximum(ports);
   std::vector<float> defaults(ports);
@@ -73,6 +76,8 @@ HostedPlugin::HostedPlugin(TestHost& host, const std::string& uri, double sample
     const bool isInput = lilv_port_is_a(m_plugin, port, input);
     if (lilv_port_is_a(m_plugin, port, audio)) {
       (isInput ? m_audioIn : m_audioOut).push_back(p);
+    } else if (lilv_port_is_a(m_plugin, port, atom) && isInput) {
+      m_eventsIn = p;
     } else if (lilv_port_is_a(m_plugin, port, control) && m_instance != nullptr) {
       m_controls[p] = defaults[p];
       lilv_instance_connect_port(m_instance, p, isInput ? &m_controls[p] : &m_latency);
@@ -82,6 +87,8 @@ HostedPlugin::HostedPlugin(TestHost& host, const std::string& uri, double sample
   lilv_node_free(audio);
   lilv_node_free(input);
   lilv_node_free(control);
+  lilv_node_free(atom);
+  m_events.assign(64, 0);
 }
 
 HostedPlugin::~HostedPlugin() {
@@ -109,7 +116,28 @@ void HostedPlugin::Deactivate() {
   m_active = false;
 }
 
-void HostedPlugin::Run(const float* const* input, float* const* output, uint32_t frames) {
+void HostedPlugin::Run(const float* const* input, float* const* output, uint32_t frames,
+                       std::optional<int64_t> rollingFrom) {
+  if (m_eventsIn) {
+    LV2_Atom_Forge forge;
+    lv2_atom_forge_init(&forge, m_host.Map());
+    lv2_atom_forge_set_buffer(&forge, reinterpret_cast<uint8_t*>(m_events.data()),
+                              m_events.size() * sizeof(uint64_t));
+    LV2_Atom_Forge_Frame sequence;
+    lv2_atom_forge_sequence_head(&forge, &sequence, 0);
+    if (rollingFrom) {
+      lv2_atom_forge_frame_time(&forge, 0);
+      LV2_Atom_Forge_Frame object;
+      lv2_atom_forge_object(&forge, &object, 0, m_host.Urid(LV2_TIME__Position));
+      lv2_atom_forge_key(&forge, m_host.Urid(LV2_TIME__frame));
+      lv2_atom_forge_long(&forge, *rollingFrom);
+      lv2_atom_forge_key(&forge, m_host.Urid(LV2_TIME__speed));
+      lv2_atom_forge_float(&forge, 1.0f);
+      lv2_atom_forge_pop(&forge, &object);
+    }
+    lv2_atom_forge_pop(&forge, &sequence);
+    lilv_instance_connect_port(m_instance, *m_eventsIn, m_events.data());
+  }
   for (size_t c = 0; c < m_audioIn.size(); ++c) {
     lilv_instance_connect_port(m_instance, m_audioIn[c], const_cast<float*>(input[c]));
   }

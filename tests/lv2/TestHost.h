@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -51,8 +52,10 @@ class HostedPlugin {
   bool Set(const std::string& symbol, float value);
   void Activate();
   void Deactivate();
-  // Runs one block: inputs one array a channel, outputs left and right.
-  void Run(const float* const* input, float* const* output, uint32_t frames);
+  // Runs one block: inputs one array a channel, outputs left and right; where rollingFrom is
+  // given, with a transport position event at its first frame: rolling, at that frame.
+  void Run(const float* const* input, float* const* output, uint32_t frames,
+           std::optional<int64_t> rollingFrom = std::nullopt);
   uint32_t Latency() const { return static_cast<uint32_t>(m_latency); }
 
   SavedState Save();
@@ -65,6 +68,8 @@ class HostedPlugin {
   std::vector<float> m_controls;
   std::vector<uint32_t> m_audioIn;
   std::vector<uint32_t> m_audioOut;
+  std::optional<uint32_t> m_eventsIn;
+  std::vector<uint64_t> m_events;
   uint32_t m_inputs = 0;
   float m_latency = 0;
   bool m_active = false;

@@ -18,7 +18,7 @@ done
 work=$(mktemp -d /tmp/orbelle-ardour.XXXXXX)
 cleanup() {
   scripts/test-audio-server.sh stop "$work/pulse" >/dev/null 2>&1 || true
-  rm -rf "$work"
+  [ -n "${KEEP:-}" ] || rm -rf "$work"
 }
 trap cleanup EXIT
 scripts/test-audio-server.sh start "$work/pulse" >/dev/null
