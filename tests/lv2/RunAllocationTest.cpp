@@ -1,4 +1,5 @@
-// No plug-in takes or gives back memory, takes a lock or opens a file inside run(): each of these
+// No plug-in takes or gives back memory, takes a lock or opens a file inside run(), with controls
+// changed and the host's transport moved between the blocks: each of these
 // in the process is counted while a run is under way, through malloc, free, pthread_mutex_lock
 // and the opens of this program's own that hand on to the C library's.
 #include <dlfcn.h>
@@ -11,6 +12,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -149,8 +151,11 @@ TEST(PluginRun, TakesNoMemoryNoLockAndOpensNoFile) {
           }
         }
         const uint32_t frames = std::uniform_int_distribution<uint32_t>(1, 8192)(random);
+        // Now and then the host's transport starts or jumps.
+        std::optional<int64_t> rolling;
+        if (block % 13 == 5) rolling = std::uniform_int_distribution<int64_t>(0, 1 << 24)(random);
         g_inRun = true;
-        plugin.Run(inputs, outputs, frames);
+        plugin.Run(inputs, outputs, frames, rolling);
         g_inRun = false;
       }
       EXPECT_EQ(g_runAllocations.load(), 0u) << uri;

@@ -2,7 +2,6 @@
 #include "TestHost.h"
 
 #include <lv2/atom/atom.h>
-#include <lv2/atom/forge.h>
 #include <lv2/core/lv2.h>
 #include <lv2/state/state.h>
 #include <lv2/time/time.h>
@@ -89,6 +88,10 @@ HostedPlugin::HostedPlugin(TestHost& host, const std::string& uri, double sample
   lilv_node_free(control);
   lilv_node_free(atom);
   m_events.assign(64, 0);
+  lv2_atom_forge_init(&m_forge, host.Map());
+  m_position = host.Urid(LV2_TIME__Position);
+  m_frame = host.Urid(LV2_TIME__frame);
+  m_speed = host.Urid(LV2_TIME__speed);
 }
 
 HostedPlugin::~HostedPlugin() {
@@ -119,8 +122,7 @@ void HostedPlugin::Deactivate() {
 void HostedPlugin::Run(const float* const* input, float* const* output, uint32_t frames,
                        std::optional<int64_t> rollingFrom) {
   if (m_eventsIn) {
-    LV2_Atom_Forge forge;
-    lv2_atom_forge_init(&forge, m_host.Map());
+    LV2_Atom_Forge& forge = m_forge;
     lv2_atom_forge_set_buffer(&forge, reinterpret_cast<uint8_t*>(m_events.data()),
                               m_events.size() * sizeof(uint64_t));
     LV2_Atom_Forge_Frame sequence;
@@ -128,10 +130,10 @@ void HostedPlugin::Run(const float* const* input, float* const* output, uint32_t
     if (rollingFrom) {
       lv2_atom_forge_frame_time(&forge, 0);
       LV2_Atom_Forge_Frame object;
-      lv2_atom_forge_object(&forge, &object, 0, m_host.Urid(LV2_TIME__Position));
-      lv2_atom_forge_key(&forge, m_host.Urid(LV2_TIME__frame));
+      lv2_atom_forge_object(&forge, &object, 0, m_position);
+      lv2_atom_forge_key(&forge, m_frame);
       lv2_atom_forge_long(&forge, *rollingFrom);
-      lv2_atom_forge_key(&forge, m_host.Urid(LV2_TIME__speed));
+      lv2_atom_forge_key(&forge, m_speed);
       lv2_atom_forge_float(&forge, 1.0f);
       lv2_atom_forge_pop(&forge, &object);
     }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <lilv/lilv.h>
+#include <lv2/atom/forge.h>
 #include <lv2/urid/urid.h>
 
 #include <cstdint>
@@ -70,6 +71,11 @@ class HostedPlugin {
   std::vector<uint32_t> m_audioOut;
   std::optional<uint32_t> m_eventsIn;
   std::vector<uint64_t> m_events;
+  // Mapped once, so that a run maps nothing (and takes no memory for it).
+  LV2_Atom_Forge m_forge;
+  LV2_URID m_position;
+  LV2_URID m_frame;
+  LV2_URID m_speed;
   uint32_t m_inputs = 0;
   float m_latency = 0;
   bool m_active = false;
