@@ -176,6 +176,12 @@ int64_t FirstDifference(const std::vector<float>& output, uint32_t latency, uint
   return -1;
 }
 
+int64_t FirstDifference(const std::vector<float>& output, uint32_t latency, uint32_t frames,
+                        const std::vector<float>& render) {
+  return FirstDifference(output, latency, frames,
+                         [&](uint32_t i, int ch) { return render[2 * size_t{i} + ch]; });
+}
+
 class PluginExactness : public ::testing::TestWithParam<PluginCase> {
  protected:
   static TestHost& Host() {
@@ -259,9 +265,7 @@ TEST_P(PluginExactness, RestartsAfterDeactivateAndActivate) {
   plugin.Activate();
   const std::vector<float> output =
       Drive(plugin, source, c.channels, 0, resultFrames + 20000, random, [](uint32_t) {});
-  EXPECT_EQ(FirstDifference(output, plugin.Latency(), resultFrames,
-                            [&](uint32_t i, int ch) { return render[2 * i + ch]; }),
-            -1);
+  EXPECT_EQ(FirstDifference(output, plugin.Latency(), resultFrames, render), -1);
 }
 
 TEST_P(PluginExactness, TwoInstancesAtOnceEachEqualTheirRender) {
@@ -307,16 +311,12 @@ TEST_P(PluginExactness, TwoInstancesAtOnceEachEqualTheirRender) {
         }
         secondDone += block;
       });
-  EXPECT_EQ(FirstDifference(firstOutput, first.Latency(), resultFrames,
-                            [&](uint32_t i, int ch) { return renders[0][2 * i + ch]; }),
-            -1);
+  EXPECT_EQ(FirstDifference(firstOutput, first.Latency(), resultFrames, renders[0]), -1);
   const auto secondFrames = static_cast<uint32_t>(secondOutput.size() / 2);
   ASSERT_GE(secondFrames, resultFrames / 2 + second.Latency());
   const uint32_t secondCompared =
       std::min<uint32_t>(renders[1].size() / 2, secondFrames - second.Latency());
-  EXPECT_EQ(FirstDifference(secondOutput, second.Latency(), secondCompared,
-                            [&](uint32_t i, int ch) { return renders[1][2 * i + ch]; }),
-            -1);
+  EXPECT_EQ(FirstDifference(secondOutput, second.Latency(), secondCompared, renders[1]), -1);
 }
 
 TEST_P(PluginExactness, SavedStateRestoredIntoAnotherInstanceRendersTheSame) {
@@ -341,9 +341,7 @@ TEST_P(PluginExactness, SavedStateRestoredIntoAnotherInstanceRendersTheSame) {
   restored.Activate();
   const std::vector<float> output =
       Drive(restored, source, c.channels, 0, resultFrames + 20000, random, [](uint32_t) {});
-  EXPECT_EQ(FirstDifference(output, restored.Latency(), resultFrames,
-                            [&](uint32_t i, int ch) { return render[2 * i + ch]; }),
-            -1);
+  EXPECT_EQ(FirstDifference(output, restored.Latency(), resultFrames, render), -1);
 }
 
 TEST_P(PluginExactness, FollowsTheHostsTransportFromItsPreRoll) {
@@ -364,10 +362,7 @@ TEST_P(PluginExactness, FollowsTheHostsTransportFromItsPreRoll) {
   const std::vector<float> output =
       Drive(plugin, source, c.channels, latency, resultFrames, random,
             [](uint32_t frame) { return frame == 0 ? std::optional<int64_t>(0) : std::nullopt; });
-  EXPECT_EQ(FirstDifference(output, 0, resultFrames,
-                            [&](uint32_t i, int ch) { return render[2 * i + ch]; }),
-            -1)
-      << "latency " << latency;
+  EXPECT_EQ(FirstDifference(output, 0, resultFrames, render), -1) << "latency " << latency;
 }
 
 std::string CaseName(const ::testing::TestParamInfo<PluginCase>& info) {
