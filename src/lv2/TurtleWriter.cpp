@@ -118,7 +118,8 @@ void WritePlugin(std::ostream& out, const PluginEntry& plugin) {
       << " ;\n    lv2:symbol \"position\" ;\n    lv2:name \"Transport position\", "
          "\"トランスポートの位置\"@ja ;\n"
          "    atom:bufferType atom:Sequence ;\n    atom:supports time:Position ;\n"
-         "    lv2:designation lv2:control ;\n  ] ;\n";
+         "    lv2:designation lv2:control ;\n"
+         "    lv2:portProperty lv2:connectionOptional ;\n  ] ;\n";
   out << "  lv2:minorVersion 0 ;\n  lv2:microVersion 0 .\n\n";
 }
 
