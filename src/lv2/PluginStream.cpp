@@ -119,9 +119,17 @@ void PluginStream::Process(const float* const* input, float* const* output, uint
 void PluginStream::ProcessPiece(const float* const* input, float* const* output, uint32_t frames) {
   if (m_arrived > kStreamFrames - m_capacity) Restart();
   MakeRoom(frames);
-  auto* held = reinterpret_cast<float*>(m_source.Data()) + size_t{m_arrived - m_base} * m_channels;
-  for (uint32_t i = 0; i < frames; ++i) {
-    for (int c = 0; c < m_channels; ++c) held[size_t{i} * m_channels + c] = input[c][i];
+  float* __restrict held =
+      reinterpret_cast<float*>(m_source.Data()) + size_t{m_arrived - m_base} * m_channels;
+  const float* __restrict left = input[0];
+  if (m_channels == 1) {
+    std::copy(left, left + frames, held);
+  } else {
+    const float* __restrict right = input[1];
+    for (uint32_t i = 0; i < frames; ++i) {
+      held[2 * size_t{i}] = left[i];
+      held[2 * size_t{i} + 1] = right[i];
+    }
   }
   m_arrived += frames;
   // The result frames whose reach ahead has now all arrived; before frame 0, silence.
@@ -168,11 +176,13 @@ void PluginStream::RenderSegment(uint32_t first, uint32_t last, const ParameterV
     CWaveBuffer& result = m_results[k];
     result.HoldWindow(frame, count, resultFrames);
     RunRenderStep(*m_effect, m_source, result, values, context);
-    const auto* rendered = reinterpret_cast<const float*>(result.Data());
+    const float* __restrict rendered = reinterpret_cast<const float*>(result.Data());
     const uint32_t at = offset + (frame - first);
+    float* __restrict left = output[0] + at;
+    float* __restrict right = output[1] + at;
     for (uint32_t i = 0; i < count; ++i) {
-      output[0][at + i] = rendered[2 * size_t{i}];
-      output[1][at + i] = rendered[2 * size_t{i} + 1];
+      left[i] = rendered[2 * size_t{i}];
+      right[i] = rendered[2 * size_t{i} + 1];
     }
     frame += count;
   }
