@@ -33,8 +33,14 @@
 #include "effects/WideSpace.h"
 #include "templates/EffectDialogTable.h"
 
-const QStringList kEffectWindowMenu = {"閉じる(&C)\tAlt+F4", "-", "サウンドビュー(&V)\tCtrl+D",
-                                       "コマンドラインをコピー(&L)\tCtrl+Shift+C"};
+const QStringList kEffectWindowMenu = {"閉じる(&C)\tAlt+F4",
+                                       "-",
+                                       "サウンドビュー(&V)\tCtrl+D",
+                                       "コマンドラインをコピー(&L)\tCtrl+Shift+C",
+                                       "-",
+                                       "プリセットを保存(&S)...\tCtrl+Shift+S",
+                                       "プリセットを読み込む(&P)...\tCtrl+Shift+O",
+                                       "初期位置に戻す(&R)\tCtrl+Shift+R"};
 
 // How the wide space of kTroubledWideSpace behaves at its next render.
 enum class Trouble { kNone, kFails, kWaitsForATimer };

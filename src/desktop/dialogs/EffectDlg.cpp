@@ -46,6 +46,7 @@ bool CEffectDlg::OnInitDialog() {
         break;
     }
   }
+  m_presets.SetUp();
   // Enter or Space right after opening builds; on the first tab stop, Menu, they would leave.
   GetDlgItem(kBuildButton)->setFocus();
   return false;
@@ -92,6 +93,7 @@ void CEffectDlg::OnSysCommand(int command) {
     QGuiApplication::clipboard()->setText(CommandLine());
     return;
   }
+  if (m_presets.OnSysCommand(command)) return;
   CDialog::OnSysCommand(command);
 }
 
@@ -124,7 +126,27 @@ ParameterValues CEffectDlg::ReadControls() const {
   return values;
 }
 
+void CEffectDlg::SetControls(const ParameterValues& values) {
+  for (size_t row = 0; row < m_effect.parameters.size() && row < values.size(); ++row) {
+    const ParameterSpec& parameter = m_effect.parameters[row];
+    switch (parameter.kind) {
+      case ControlKind::Slider:
+        RowItem<QSlider>(parameter.cliName)->setValue(values[row].position);
+        break;
+      case ControlKind::RadioPair:
+        RowItem<QRadioButton>(parameter.cliName, values[row].position == 0 ? 0 : 1)
+            ->setChecked(true);
+        break;
+      case ControlKind::Chart:
+        SetChartPoints(parameter, values[row].points);
+        break;
+    }
+  }
+}
+
 void CEffectDlg::InitChart(const ParameterSpec&) {}
+
+void CEffectDlg::SetChartPoints(const ParameterSpec&, const std::vector<int32_t>&) {}
 
 std::vector<int32_t> CEffectDlg::ChartPoints(const ParameterSpec&) const { return {}; }
 
@@ -273,6 +295,12 @@ void CEffectDlg::OnFileOutput() {
     m_savedPath = *path;
     SoundViewNow().SetResultName(QFileInfo(QString::fromStdString(*path)).fileName());
   }
+}
+
+// However the dialog ends, its controls are what the next one of its effect starts from.
+void CEffectDlg::done(int result) {
+  m_presets.KeepLastSettings();
+  CDialog::done(result);
 }
 
 bool CEffectDlg::event(QEvent* event) {
