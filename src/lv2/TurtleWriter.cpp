@@ -83,7 +83,7 @@ void WritePlugin(std::ostream& out, const PluginEntry& plugin) {
       << ", " << Quoted(std::string(effect.name.japanese) + (mono ? " (モノラル入力)" : ""))
       << "@ja ;\n";
   out << "  rdfs:comment " << Names(effect.summary) << " ;\n";
-  out << "  doap:license <urn:orbelle:license:proprietary> ;\n";
+  out << "  doap:license <http://opensource.org/licenses/MIT> ;\n";
   out << "  lv2:project <urn:orbelle:lv2> ;\n";
   out << "  lv2:optionalFeature lv2:hardRTCapable ;\n";
   if (TakesLength(effect)) {
