@@ -59,10 +59,6 @@ const LV2_URID_Map* FindMap(const LV2_Feature* const* features) {
   return nullptr;
 }
 
-std::string ChartKeyUri(const PluginEntry& plugin, const ParameterSpec& row) {
-  return PluginUri(plugin) + "#" + row.cliName;
-}
-
 LV2_Handle Instantiate(const LV2_Descriptor* descriptor, double sampleRate, const char*,
                        const LV2_Feature* const* features) {
   const PluginEntry* plugin = FindPlugin(descriptor->URI);
@@ -87,9 +83,10 @@ LV2_Handle Instantiate(const LV2_Descriptor* descriptor, double sampleRate, cons
     if (TakesLength(*plugin->effect) && map != nullptr) {
       instance->stringType = map->map(map->handle, LV2_ATOM__String);
       for (const ParameterSpec& row : plugin->effect->parameters) {
-        instance->chartKeys.push_back(row.kind == ControlKind::Chart
-                                          ? map->map(map->handle, ChartKeyUri(*plugin, row).c_str())
-                                          : 0);
+        instance->chartKeys.push_back(
+            row.kind == ControlKind::Chart
+                ? map->map(map->handle, ChartStateKey(*plugin, row).c_str())
+                : 0);
       }
     }
     return instance.release();

@@ -51,6 +51,10 @@ std::string PluginUri(const PluginEntry& plugin) {
          (plugin.inputChannels == 1 ? "-mono" : "");
 }
 
+std::string ChartStateKey(const PluginEntry& plugin, const ParameterSpec& row) {
+  return PluginUri(plugin) + "#" + row.cliName;
+}
+
 const char* PluginClass(const EffectDescriptor& effect) {
   for (const EffectClass& entry : kClasses) {
     if (std::string_view(entry.cliName) == effect.cliName) return entry.lv2Class;

@@ -24,6 +24,9 @@ const PluginEntry* FindPlugin(const char* uri);
 
 std::string PluginUri(const PluginEntry& plugin);
 
+// The state's key under which the plug-in keeps a chart row's points.
+std::string ChartStateKey(const PluginEntry& plugin, const ParameterSpec& row);
+
 // The LV2 class (lv2:ReverbPlugin, ...) the effect's plug-ins are of.
 const char* PluginClass(const EffectDescriptor& effect);
 

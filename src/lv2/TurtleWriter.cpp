@@ -1,6 +1,6 @@
-// Writes the bundle's manifest.ttl and orbelle.ttl into the folder given on the command line,
-// from the effect registry and its parameter rows, so that the ports a host sees cannot drift
-// from the plug-ins. Run by the build.
+// Writes the bundle's manifest.ttl, orbelle.ttl and presets.ttl into the folder given on the
+// command line, from the effect registry, its parameter rows and the factory presets, so that
+// the ports and presets a host sees cannot drift from the plug-ins. Run by the build.
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -8,8 +8,10 @@
 #include <string_view>
 
 #include "effects/ParameterUnits.h"
+#include "lv2/ChartState.h"
 #include "lv2/ControlPorts.h"
 #include "lv2/PluginCatalog.h"
+#include "presets/FactoryPresets.h"
 
 namespace {
 
@@ -18,6 +20,7 @@ constexpr const char* kPrefixes =
     "@prefix doap: <http://usefulinc.com/ns/doap#> .\n"
     "@prefix foaf: <http://xmlns.com/foaf/0.1/> .\n"
     "@prefix lv2: <http://lv2plug.in/ns/lv2core#> .\n"
+    "@prefix pset: <http://lv2plug.in/ns/ext/presets#> .\n"
     "@prefix rdf: <http://www.w3.org/1999/02/22-rdf-syntax-ns#> .\n"
     "@prefix rdfs: <http://www.w3.org/2000/01/rdf-schema#> .\n"
     "@prefix state: <http://lv2plug.in/ns/ext/state#> .\n"
@@ -121,6 +124,16 @@ void WritePlugin(std::ostream& out, const PluginEntry& plugin) {
          "    lv2:designation lv2:control ;\n"
          "    lv2:portProperty lv2:connectionOptional ;\n  ] ;\n";
   out << "  lv2:minorVersion 0 ;\n  lv2:microVersion 0 .\n\n";
+  // The properties under which the state keeps the charts.
+  for (const ParameterSpec& row : effect.parameters) {
+    if (row.kind != ControlKind::Chart) continue;
+    out << "<" << ChartStateKey(plugin, row) << ">\n  a rdf:Property ;\n  rdfs:label "
+        << Quoted(row.cliName) << " ;\n  rdfs:comment " << Names(row.description) << " .\n\n";
+  }
+}
+
+std::string PresetUri(const PluginEntry& plugin, const FactoryPreset& preset) {
+  return PluginUri(plugin) + "#preset-" + preset.name;
 }
 
 std::string Manifest() {
@@ -129,8 +142,45 @@ std::string Manifest() {
   for (const PluginEntry& plugin : AllPlugins()) {
     out << "<" << PluginUri(plugin)
         << ">\n  a lv2:Plugin ;\n  lv2:binary <orbelle.so> ;\n  rdfs:seeAlso <orbelle.ttl> .\n\n";
+    for (const FactoryPreset* preset : FactoryPresetsOf(*plugin.effect)) {
+      out << "<" << PresetUri(plugin, *preset) << ">\n  a pset:Preset ;\n  lv2:appliesTo <"
+          << PluginUri(plugin) << "> ;\n  rdfs:seeAlso <presets.ttl> .\n\n";
+    }
   }
   return out.str();
+}
+
+// Each factory preset of each plug-in: its controls' values as ports (as the floats that control
+// ports hold), its charts as state.
+bool WritePresets(std::ostream& out) {
+  out << kPrefixes;
+  for (const PluginEntry& plugin : AllPlugins()) {
+    const EffectDescriptor& effect = *plugin.effect;
+    for (const FactoryPreset* preset : FactoryPresetsOf(effect)) {
+      ParameterValues values;
+      PresetProblem problem;
+      if (!FactoryPresetValues(effect, *preset, values, problem)) {
+        std::fprintf(stderr, "orbelle-lv2-turtle: %s\n", PresetProblemText(problem).c_str());
+        return false;
+      }
+      out << "<" << PresetUri(plugin, *preset) << ">\n  a pset:Preset ;\n  lv2:appliesTo <"
+          << PluginUri(plugin) << "> ;\n  rdfs:label " << Names(preset->title) << " ;\n";
+      std::string charts;
+      for (size_t row = 0; row < values.size(); ++row) {
+        const ParameterSpec& spec = effect.parameters[row];
+        if (spec.kind == ControlKind::Chart) {
+          charts += "    <" + ChartStateKey(plugin, spec) + "> " +
+                    Quoted(ChartText(values[row].points)) + " ;\n";
+        } else {
+          out << "  lv2:port [ lv2:symbol " << Quoted(PortSymbol(spec.cliName)) << " ; pset:value "
+              << values[row].position << ".0 ] ;\n";
+        }
+      }
+      if (!charts.empty()) out << "  state:state [\n" << charts << "  ] ;\n";
+      out << "  .\n\n";
+    }
+  }
+  return true;
 }
 
 std::string Plugins() {
@@ -164,7 +214,10 @@ int main(int argc, char** argv) {
     }
   }
   const std::string folder = argv[1];
+  std::ostringstream presets;
+  if (!WritePresets(presets)) return 1;
   return WriteFile(folder + "/manifest.ttl", Manifest()) &&
+                 WriteFile(folder + "/presets.ttl", presets.str()) &&
                  WriteFile(folder + "/orbelle.ttl", Plugins())
              ? 0
              : 1;

@@ -18,6 +18,7 @@
 #include "audio/WaveBuffer.h"
 #include "effects/EffectRegistry.h"
 #include "effects/RenderStep.h"
+#include "presets/FactoryPresets.h"
 
 namespace {
 
@@ -363,6 +364,27 @@ TEST_P(PluginExactness, FollowsTheHostsTransportFromItsPreRoll) {
       Drive(plugin, source, c.channels, latency, resultFrames, random,
             [](uint32_t frame) { return frame == 0 ? std::optional<int64_t>(0) : std::nullopt; });
   EXPECT_EQ(FirstDifference(output, 0, resultFrames, render), -1) << "latency " << latency;
+}
+
+TEST_P(PluginExactness, FactoryPresetsRenderAsTheirSettings) {
+  const PluginCase& c = Case();
+  const std::vector<float> source = Source(kSourceFrames, c.channels, Seed() + 8);
+  std::mt19937 random(Seed() + 8);
+  for (const FactoryPreset* preset : FactoryPresetsOf(*c.effect)) {
+    ParameterValues values;
+    PresetProblem problem;
+    ASSERT_TRUE(FactoryPresetValues(*c.effect, *preset, values, problem));
+    const std::vector<float> render = OfflineRender(c, source, values);
+    HostedPlugin plugin(Host(), UriOf(c), c.rate);
+    ASSERT_TRUE(plugin.Instantiated());
+    ASSERT_TRUE(plugin.LoadPreset(UriOf(c) + "#preset-" + preset->name)) << preset->name;
+    plugin.Set("length", static_cast<float>(kSourceFrames) / c.rate);
+    plugin.Activate();
+    const auto resultFrames = static_cast<uint32_t>(render.size() / 2);
+    const std::vector<float> output =
+        Drive(plugin, source, c.channels, 0, resultFrames + 20000, random, [](uint32_t) {});
+    EXPECT_EQ(FirstDifference(output, plugin.Latency(), resultFrames, render), -1) << preset->name;
+  }
 }
 
 std::string CaseName(const ::testing::TestParamInfo<PluginCase>& info) {

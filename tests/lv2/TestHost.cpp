@@ -196,3 +196,36 @@ void HostedPlugin::Restore(const SavedState& state) {
   StateInterface(m_instance)
       .restore(lilv_instance_get_handle(m_instance), Retrieve, &access, 0, m_host.Features());
 }
+
+namespace {
+
+struct PresetTarget {
+  HostedPlugin* plugin;
+  LV2_URID floatType;
+  bool allFloat = true;
+};
+
+void SetPortValue(const char* symbol, void* target, const void* value, uint32_t size,
+                  uint32_t type) {
+  auto* into = static_cast<PresetTarget*>(target);
+  if (type != into->floatType || size != sizeof(float)) {
+    into->allFloat = false;
+    return;
+  }
+  into->plugin->Set(symbol, *static_cast<const float*>(value));
+}
+
+}  // namespace
+
+bool HostedPlugin::LoadPreset(const std::string& uri) {
+  LilvWorld* world = m_host.World();
+  LilvNode* preset = lilv_new_uri(world, uri.c_str());
+  lilv_world_load_resource(world, preset);
+  LilvState* state = lilv_state_new_from_world(world, m_host.Map(), preset);
+  lilv_node_free(preset);
+  if (state == nullptr) return false;
+  PresetTarget target{this, m_host.Urid(LV2_ATOM__Float)};
+  lilv_state_restore(state, m_instance, SetPortValue, &target, 0, m_host.Features());
+  lilv_state_free(state);
+  return target.allFloat;
+}

@@ -61,6 +61,9 @@ class HostedPlugin {
 
   SavedState Save();
   void Restore(const SavedState& state);
+  // Applies the preset as a host does, through lilv: its port values and its state. False
+  // where lilv finds no such preset, or a value that is not a control port's float.
+  bool LoadPreset(const std::string& uri);
 
  private:
   TestHost& m_host;
