@@ -7,7 +7,8 @@
 # (Ardour compensates the latency the plug-in reports; the source carries three seconds of
 # silence after it for the echoes' tails).
 # Needs Debian's ardour package (not installed by scripts/install-deps.sh: it is large).
-# Usage: tests/lv2/ardour-host.sh [BUILD_FOLDER]   (default build)
+# Usage: tests/lv2/ardour-host.sh [BUILD_FOLDER]   (default build; KEEP=1 keeps the sessions and
+# exports in the /tmp folder it names)
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 build=$(realpath "${1:-build}")
@@ -16,6 +17,7 @@ for tool in ardour7-lua ardour7-export sox python3; do
   command -v "$tool" >/dev/null || { echo "ardour-host.sh: $tool is missing" >&2; exit 2; }
 done
 work=$(mktemp -d /tmp/orbelle-ardour.XXXXXX)
+[ -z "${KEEP:-}" ] || echo "ardour-host.sh: working in $work"
 cleanup() {
   scripts/test-audio-server.sh stop "$work/pulse" >/dev/null 2>&1 || true
   [ -n "${KEEP:-}" ] || rm -rf "$work"
@@ -39,6 +41,8 @@ cases=(
   "wide-space|1|60|--left-wide 60"
   "pitch-split|1|1|--low-side right"
   "image-rotate|2|100|--speed 100"
+  "power-stereo|1|60|--volume 60"
+  "surround|2|100|--left-delay 100"
   "chorus|1|200|--depth 200"
   "image-move|1|1|"
   "phase-invert|1|1|--side right"
