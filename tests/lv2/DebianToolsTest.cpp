@@ -41,11 +41,7 @@ std::string SymbolOf(const char* cliName) {
 
 TEST(DebianTools, ValidateFindsNoError) {
   std::string output;
-  EXPECT_EQ(RunCommand("lv2_validate " + ShellQuote(kBundle + "/manifest.ttl") + " " +
-                           ShellQuote(kBundle + "/orbelle.ttl") + " 2>&1",
-                       output),
-            0)
-      << output;
+  EXPECT_EQ(RunCommand("lv2_validate " + ShellQuote(kBundle) + "/*.ttl 2>&1", output), 0) << output;
   EXPECT_NE(output.find("Found 0 errors"), std::string::npos) << output;
 }
 
