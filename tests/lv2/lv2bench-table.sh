@@ -8,7 +8,7 @@ bundle=$(realpath "${1:-build/lv2/orbelle.lv2}")
 export LV2_PATH="/usr/lib/lv2:$(dirname "$bundle")"
 frames=480000
 printf '%-34s %10s %10s %10s\n' plug-in b=64 b=512 b=4096
-for uri in $(sed -n 's/^<\(urn:orbelle:lv2:[^>]*\)>$/\1/p' "$bundle/manifest.ttl"); do
+for uri in $(sed -n 's/^<\(urn:orbelle:lv2:[^>#]*\)>$/\1/p' "$bundle/manifest.ttl"); do
   row=$(printf '%-34s' "$uri")
   for block in 64 512 4096; do
     seconds=$(lv2bench -b "$block" -n "$frames" "$uri" | awk -v u="$uri" '$2 == u { print $1 }')
