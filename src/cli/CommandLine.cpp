@@ -286,7 +286,7 @@ std::string UsageText() {
              "  orbelle-render --version\n"
              "\n"
              "Runs one Orbelle effect on a WAV file (8-, 16-, 24- or 32-bit PCM, 32- or 64-bit\n"
-             "float, A-law or µ-law; RIFF, RF64 or BW64) and writes the result as a stereo WAV\n"
+             "float, A-law or mu-law; RIFF, RF64 or BW64) and writes the result as a stereo WAV\n"
              "file, byte for byte as the desktop program's Build and File output.\n"
              "A parameter not given takes its control's start position; values are control\n"
              "positions (--PARAM=VALUE works too). Options may stand before or after the file\n"

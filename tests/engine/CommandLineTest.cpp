@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -168,7 +169,7 @@ TEST_F(CommandLineTest, FailuresSpeakTheLocalesLanguage) {
   for (const auto& c : cases) {
     for (const auto& [locale, text] :
          {std::pair{"ja_JP.UTF-8", c.japanese}, std::pair{"en_US.UTF-8", c.english},
-          std::pair{"C", c.japanese}}) {
+          std::pair{"C", c.english}, std::pair{"C.UTF-8", c.english}}) {
       EXPECT_EQ(RunIn(locale, c.arguments), c.status) << locale << " " << c.arguments;
       EXPECT_EQ(output.rfind("orbelle-render: ", 0), 0u) << locale << " " << output;
       EXPECT_NE(output.find(text), std::string::npos) << locale << " " << c.arguments << "\n"
@@ -199,6 +200,33 @@ TEST_F(CommandLineTest, FailuresSpeakTheLocalesLanguage) {
     EXPECT_NE(output.find("folder.wav cannot be written: No such file or directory\n"),
               std::string::npos)
         << locale << " " << output;
+  }
+}
+
+// Under C, or with no locale set (ssh, cron, containers), everything the program says is
+// English and ASCII, which a terminal of the C locale shows.
+TEST_F(CommandLineTest, TheCLocaleGetsEnglishInAscii) {
+  const std::string notWave = folder.Path("notes.txt");
+  WriteFileBytes(notWave, {'h', 'i', '\n'});
+  std::vector<std::string> commands = {
+      "--help", "--list", "--version", "",
+      "wide-space " + notWave + " " + out,
+      "power-stereo " + mono + " " + out,
+      "wide-space " + stereo + " " + out + " --left-wide 61",
+      "image-move " + stereo + " " + out + " --left-right 0:-91"};
+  for (const EffectDescriptor* effect : AllEffects()) {
+    commands.push_back(std::string("--help ") + effect->cliName);
+  }
+  for (const char* locale : {"C", "POSIX", ""}) {
+    for (const std::string& command : commands) {
+      RunIn(locale, command);
+      EXPECT_TRUE(std::all_of(output.begin(), output.end(),
+                              [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+          << "LC_ALL=" << locale << " " << command << "\n"
+          << output;
+    }
+    RunIn(locale, "--help");
+    EXPECT_NE(output.find("Usage:"), std::string::npos) << locale;
   }
 }
 
