@@ -208,12 +208,14 @@ TEST_F(CommandLineTest, FailuresSpeakTheLocalesLanguage) {
 TEST_F(CommandLineTest, TheCLocaleGetsEnglishInAscii) {
   const std::string notWave = folder.Path("notes.txt");
   WriteFileBytes(notWave, {'h', 'i', '\n'});
-  std::vector<std::string> commands = {
-      "--help", "--list", "--version", "",
-      "wide-space " + notWave + " " + out,
-      "power-stereo " + mono + " " + out,
-      "wide-space " + stereo + " " + out + " --left-wide 61",
-      "image-move " + stereo + " " + out + " --left-right 0:-91"};
+  std::vector<std::string> commands = {"--help",
+                                       "--list",
+                                       "--version",
+                                       "",
+                                       "wide-space " + notWave + " " + out,
+                                       "power-stereo " + mono + " " + out,
+                                       "wide-space " + stereo + " " + out + " --left-wide 61",
+                                       "image-move " + stereo + " " + out + " --left-right 0:-91"};
   for (const EffectDescriptor* effect : AllEffects()) {
     commands.push_back(std::string("--help ") + effect->cliName);
   }

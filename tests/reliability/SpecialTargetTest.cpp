@@ -290,8 +290,8 @@ TEST_F(SpecialTargetTest, WriteErrorsOfDevicesAndOfStandardOutputAreReported) {
     const std::string errors = scratch.Path("errors.txt");
     std::string output;
     // Grouped, so that the runner's own redirection of stderr comes second.
-    EXPECT_EQ(RunCommand("{ LANGUAGE= LC_ALL=ja_JP.UTF-8 " + command + arguments + " >/dev/full 2>" +
-                             ShellQuote(errors) + "; }",
+    EXPECT_EQ(RunCommand("{ LANGUAGE= LC_ALL=ja_JP.UTF-8 " + command + arguments +
+                             " >/dev/full 2>" + ShellQuote(errors) + "; }",
                          output),
               1);
     EXPECT_EQ(ReadFileBytes(errors), Text(c.message + "\n"));
