@@ -57,7 +57,7 @@ bool ParseBatch(const std::vector<std::string>& arguments, BatchRequest& request
     error = InProgramLanguage(
         "使い方: orbelle-render 効果 --output-dir フォルダー [-j N] [--パラメーター 値]... "
         "入力.wav...",
-        "usage: orbelle-render EFFECT --output-dir DIR [-j N] [--PARAM VALUE]... INPUT.wav...");
+        "Usage: orbelle-render EFFECT --output-dir DIR [-j N] [--PARAM VALUE]... INPUT.wav...");
     return false;
   }
   std::vector<std::string> single{arguments[0], "-", "-"};
@@ -97,7 +97,7 @@ bool ParseBatch(const std::vector<std::string>& arguments, BatchRequest& request
       // Every parameter takes a value, given after '=' or as the next argument.
       if (argument.find('=') == std::string::npos && hasNext) single.push_back(arguments[++i]);
     } else {
-      error = InProgramLanguage("使えない引数 '", "unexpected argument '") + argument + "'";
+      error = InProgramLanguage("使えない引数 '", "Unexpected argument '") + argument + "'";
       return false;
     }
   }
@@ -106,7 +106,7 @@ bool ParseBatch(const std::vector<std::string>& arguments, BatchRequest& request
     return false;
   }
   if (request.inputs.empty()) {
-    error = InProgramLanguage("入力.wav がありません", "no INPUT.wav given");
+    error = InProgramLanguage("入力.wav がありません", "No INPUT.wav given");
     return false;
   }
   return ParseCommandLine(single, request.render, error);
@@ -119,7 +119,7 @@ bool OutputPaths(const BatchRequest& request, std::vector<std::string>& outputs,
   for (const std::string& input : request.inputs) {
     const fs::path output = fs::path(request.outputDir) / fs::path(input).stem().concat(".wav");
     if (!seen.insert(output.string()).second) {
-      error = InProgramLanguage("二つの入力が同じ ", "two sources would both be written to ") +
+      error = InProgramLanguage("二つの入力が同じ ", "Two sources would both be written to ") +
               output.string() + InProgramLanguage(" に書き込まれてしまいます", "");
       return false;
     }
@@ -239,11 +239,11 @@ bool Start(const BatchRequest& request, size_t index, const std::string& output,
 std::string OutcomeText(int waitStatus) {
   if (WIFEXITED(waitStatus)) return {};
   if (WIFSIGNALED(waitStatus)) {
-    return InProgramLanguage("シグナル ", "stopped by signal ") +
+    return InProgramLanguage("シグナル ", "Stopped by signal ") +
            std::to_string(WTERMSIG(waitStatus)) + " (" + strsignal(WTERMSIG(waitStatus)) + ")" +
            InProgramLanguage(" で止まりました", "");
   }
-  return InProgramLanguage("止まりました", "stopped");
+  return InProgramLanguage("止まりました", "Stopped");
 }
 
 // Reads the children's messages and positions until one has closed its messages' end; that
@@ -309,13 +309,13 @@ std::string UnusableFolderReason(const std::string& folder, std::vector<fs::path
   fs::create_directories(folder, error);
   if (!error) {
     if (fs::is_directory(folder)) return {};
-    return InProgramLanguage("フォルダーではありません", "not a folder");
+    return InProgramLanguage("フォルダーではありません", "Not a folder");
   }
   // mkdir does not follow a link, so a link to nothing would only be said to exist.
   std::error_code notALink;
   const fs::path leadsTo = fs::read_symlink(folder, notALink);
   if (!notALink && !fs::exists(folder, notALink)) {
-    return InProgramLanguage("存在しない ", "it is a link to ") + leadsTo.string() +
+    return InProgramLanguage("存在しない ", "It is a link to ") + leadsTo.string() +
            InProgramLanguage(" へのリンクです", ", which does not exist");
   }
   return error.message();
@@ -407,7 +407,7 @@ int RunBatch(const BatchRequest& request, bool onTerminal) {
       !why.empty()) {
     std::fprintf(stderr,
                  InProgramLanguage("orbelle-render: %s を出力フォルダーとして使えません: %s\n",
-                                   "orbelle-render: cannot use %s as the output folder: %s\n"),
+                                   "orbelle-render: Cannot use %s as the output folder: %s\n"),
                  request.outputDir.c_str(), why.c_str());
     return kExitRefused;
   }
@@ -444,7 +444,7 @@ int RunBatch(const BatchRequest& request, bool onTerminal) {
       } else if (!Start(request, index, outputs[index], threadsPerJob, running)) {
         report(index, false,
                std::string(InProgramLanguage("orbelle-render: 処理を始められません: ",
-                                             "orbelle-render: cannot start a render: ")) +
+                                             "orbelle-render: Cannot start a render: ")) +
                    std::strerror(errno) + "\n");
       }
     }

@@ -262,7 +262,7 @@ bool ApplyOptions(const std::vector<GivenOption>& options, RenderRequest& reques
 bool FindNamedEffect(const std::string& name, RenderRequest& request, std::string& error) {
   request.effect = FindEffect(name);
   if (request.effect != nullptr) return true;
-  error = Text("効果 '", "unknown effect '") + name +
+  error = Text("効果 '", "Unknown effect '") + name +
           Text("' はありません。効果: ", "'; effects: ") + EffectNames();
   return false;
 }
@@ -278,7 +278,7 @@ bool ParseCommandLine(const std::vector<std::string>& arguments, RenderRequest& 
                       std::string& error) {
   const SplitArguments split = Split(arguments);
   if (!split.unexpected.empty()) {
-    error = Text("使えない引数 '", "unexpected argument '") + split.unexpected + "'";
+    error = Text("使えない引数 '", "Unexpected argument '") + split.unexpected + "'";
     return false;
   }
   if (split.version) {
@@ -297,11 +297,11 @@ bool ParseCommandLine(const std::vector<std::string>& arguments, RenderRequest& 
   }
   if (split.names.size() != 3) {
     if (split.names.size() > 3) {
-      error = Text("使えない引数 '", "unexpected argument '") + split.names[3] + "'";
+      error = Text("使えない引数 '", "Unexpected argument '") + split.names[3] + "'";
     } else {
       error = Text(
           "使い方: orbelle-render 効果 入力.wav 出力.wav [--パラメーター 値]... (--help を参照)",
-          "usage: orbelle-render EFFECT INPUT.wav OUTPUT.wav [--PARAM VALUE]... (see --help)");
+          "Usage: orbelle-render EFFECT INPUT.wav OUTPUT.wav [--PARAM VALUE]... (see --help)");
     }
     return false;
   }

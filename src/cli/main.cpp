@@ -24,7 +24,7 @@ int PrintRequested(const std::string& text) {
   const int error = errno;
   std::fprintf(
       stderr, "orbelle-render: %s: %s\n",
-      InProgramLanguage("標準出力に書き込むことができません", "cannot write to standard output"),
+      InProgramLanguage("標準出力に書き込むことができません", "Cannot write to standard output"),
       SystemReason(error).c_str());
   return kExitRefused;
 }

@@ -65,9 +65,9 @@ TEST_F(CommandLineTest, UsageErrorsNameTheParameterAndWriteNothing) {
     std::string arguments;
     std::string mention;
   } cases[] = {
-      {"", "usage"},
-      {"echo " + stereo + " " + out, "unknown effect"},
-      {"wide-space " + stereo, "usage"},
+      {"", "Usage"},
+      {"echo " + stereo + " " + out, "Unknown effect"},
+      {"wide-space " + stereo, "Usage"},
       {"wide-space " + stereo + " " + out + " --left-wide 61", "--left-wide must be 0..60"},
       {"wide-space " + stereo + " " + out + " --left-wide=-1", "--left-wide must be 0..60"},
       {"wide-space " + stereo + " " + out + " --left-wide 3.5", "--left-wide"},
@@ -150,9 +150,9 @@ TEST_F(CommandLineTest, FailuresSpeakTheLocalesLanguage) {
        "There is no effect on a mono sound"},
       {"chorus " + stereo + " " + folder.Path("no/such/folder.wav"), 1,
        "folder.wav に書き込むことができません: ", "folder.wav cannot be written: "},
-      {"wide-space " + stereo, 2, "使い方: orbelle-render 効果", "usage: orbelle-render EFFECT"},
+      {"wide-space " + stereo, 2, "使い方: orbelle-render 効果", "Usage: orbelle-render EFFECT"},
       {"echo " + stereo + " " + out, 2, "効果 'echo' はありません。効果: wide-space",
-       "unknown effect 'echo'; effects: wide-space"},
+       "Unknown effect 'echo'; effects: wide-space"},
       {"wide-space " + stereo + " " + out + " --left-wide 61", 2,
        "--left-wide は 0..60、'61' は使えません", "--left-wide must be 0..60, not '61'"},
       {"wide-space " + stereo + " " + out + " --left-wide", 2,
@@ -162,9 +162,9 @@ TEST_F(CommandLineTest, FailuresSpeakTheLocalesLanguage) {
       {"wide-space " + stereo + " " + out + " --speed 20", 2,
        "wide-space にはパラメーター --speed がありません", "wide-space has no parameter --speed"},
       {"wide-space " + stereo + " " + out + " extra", 2, "使えない引数 'extra'",
-       "unexpected argument 'extra'"},
+       "Unexpected argument 'extra'"},
       {"wide-space --output-dir " + folder.Path("batch"), 2, "入力.wav がありません",
-       "no INPUT.wav given"},
+       "No INPUT.wav given"},
   };
   for (const auto& c : cases) {
     for (const auto& [locale, text] :
@@ -232,6 +232,37 @@ TEST_F(CommandLineTest, TheCLocaleGetsEnglishInAscii) {
   }
 }
 
+// Columns as a terminal shows them: two for the wide characters of Japanese text.
+size_t TerminalColumns(const std::string& line) {
+  size_t columns = 0;
+  for (size_t i = 0; i < line.size();) {
+    const auto lead = static_cast<unsigned char>(line[i]);
+    const int length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+    char32_t code = length == 1 ? lead : lead & (0x3F >> (length - 1));
+    for (int k = 1; k < length && i + k < line.size(); ++k) {
+      code = (code << 6) | (static_cast<unsigned char>(line[i + k]) & 0x3F);
+    }
+    const bool wide = (code >= 0x1100 && code <= 0x115F) || (code >= 0x2E80 && code <= 0xA4CF) ||
+                      (code >= 0xAC00 && code <= 0xD7A3) || (code >= 0xF900 && code <= 0xFAFF) ||
+                      (code >= 0xFE30 && code <= 0xFE4F) || (code >= 0xFF00 && code <= 0xFF60) ||
+                      (code >= 0xFFE0 && code <= 0xFFE6);
+    columns += wide ? 2 : 1;
+    i += length;
+  }
+  return columns;
+}
+
+TEST_F(CommandLineTest, TheHelpFitsEightyColumns) {
+  for (const char* locale : {"C", "ja_JP.UTF-8"}) {
+    ASSERT_EQ(RunIn(locale, "-h"), 0);
+    size_t begin = 0;
+    for (size_t end; (end = output.find('\n', begin)) != std::string::npos; begin = end + 1) {
+      const std::string line = output.substr(begin, end - begin);
+      EXPECT_LE(TerminalColumns(line), 80u) << locale << ": " << line;
+    }
+  }
+}
+
 // Options stand anywhere; "--" ends them; -h is --help; --help EFFECT and --list EFFECT
 // describe one effect; --version names the program and its version.
 TEST_F(CommandLineTest, OptionsFollowTheUsualConventions) {
@@ -259,8 +290,11 @@ TEST_F(CommandLineTest, OptionsFollowTheUsualConventions) {
   const std::string surround = output;
   EXPECT_NE(surround.find("--left-delay"), std::string::npos);
   EXPECT_EQ(surround.find("wide-space"), std::string::npos);
-  ASSERT_EQ(RunIn("en_US.UTF-8", "--list surround"), 0);
-  EXPECT_EQ(output, surround);
+  for (const char* asked : {"--list surround", "--help=surround", "--list=surround"}) {
+    ASSERT_EQ(RunIn("en_US.UTF-8", asked), 0) << asked;
+    EXPECT_EQ(output, surround) << asked;
+  }
+  EXPECT_EQ(Run("--help=echo"), 2);
   EXPECT_EQ(Run("--help echo"), 2);
   ASSERT_EQ(Run("--version"), 0);
   EXPECT_EQ(output.rfind("orbelle-render ", 0), 0u) << output;

@@ -78,6 +78,8 @@ TEST(LiveProgressTest, RedrawsAtMostTenTimesASecond) {
     char buffer[4096];
     for (ssize_t got; (got = read(ends[0], buffer, sizeof buffer)) > 0;) drawn.append(buffer, got);
   });
+  const Language before = ProgramLanguage();
+  SetProgramLanguage(Language::English);
   const auto start = std::chrono::steady_clock::now();
   {
     LiveProgress progress(shown, true);
@@ -89,6 +91,7 @@ TEST(LiveProgressTest, RedrawsAtMostTenTimesASecond) {
   }
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  SetProgramLanguage(before);
   std::fclose(shown);
   reader.join();
   const auto lines = std::count(drawn.begin(), drawn.end(), '\r');

@@ -72,7 +72,7 @@ class StartupTest : public QObject {
     QTest::addColumn<QStringList>("environment");
     QTest::addColumn<QString>("reason");
     const QString none = "neither DISPLAY nor WAYLAND_DISPLAY";
-    const QString failed = "cannot open the display";
+    const QString failed = "Cannot open the display";
     QTest::newRow("nothing set") << QStringList{} << none;
     QTest::newRow("self-check, nothing set") << QStringList{"ORBELLE_SELF_CHECK=help"} << none;
     QTest::newRow("empty DISPLAY") << QStringList{"DISPLAY="} << none;

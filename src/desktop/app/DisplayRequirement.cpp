@@ -30,7 +30,7 @@ void SayDisplayIsNeeded(const char* why) {
   std::fprintf(stderr, "orbelle: %s\norbelle: %s\n", why,
                InProgramLanguage("画面のないところでは、orbelle-render が同じ効果を"
                                  "コマンドラインで加えます (orbelle-render --help)",
-                                 "where there is none, orbelle-render gives the same effects on "
+                                 "Where there is none, orbelle-render gives the same effects on "
                                  "the command line (orbelle-render --help)"));
 }
 
@@ -45,7 +45,7 @@ void HandleStartMessage(QtMsgType type, const QMessageLogContext& context, const
   SayDisplayIsNeeded(
       InProgramLanguage("画面を開くことができません (Qt のプラットフォームプラグインを"
                         "始められません)。このプログラムにはグラフィカルな画面が必要です",
-                        "cannot open the display (the Qt platform plugin could not start); "
+                        "Cannot open the display (the Qt platform plugin could not start); "
                         "the program needs a graphical session"));
   _exit(1);
 }
@@ -60,7 +60,7 @@ bool DisplayIsThere(int argc, char* argv[]) {
   SayDisplayIsNeeded(InProgramLanguage(
       "画面がありません (DISPLAY も WAYLAND_DISPLAY もありません)。このプログラムには"
       "グラフィカルな画面 (X11 または Wayland) が必要です",
-      "no display (neither DISPLAY nor WAYLAND_DISPLAY is set); the program needs a graphical "
+      "No display (neither DISPLAY nor WAYLAND_DISPLAY is set); the program needs a graphical "
       "session (X11 or Wayland)"));
   return false;
 }

@@ -51,7 +51,7 @@ int Print(const char* text) {
   if (std::fflush(stdout) == 0 && std::ferror(stdout) == 0) return 0;
   std::fprintf(
       stderr, "orbelle: %s: %s\n",
-      InProgramLanguage("標準出力に書き込むことができません", "cannot write to standard output"),
+      InProgramLanguage("標準出力に書き込むことができません", "Cannot write to standard output"),
       std::strerror(errno));
   return 1;
 }
