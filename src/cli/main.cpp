@@ -53,6 +53,9 @@ int main(int argc, char** argv) {
     case RenderRequest::Mode::List:
       return PrintRequested(EffectListText());
     case RenderRequest::Mode::Render:
+      if (request.dryRun) {
+        return PrintRequested(request.inputPath + " -> " + request.outputPath + "\n");
+      }
       break;
   }
   const int status = RunRender(request, stderr, isatty(STDERR_FILENO) != 0);

@@ -221,6 +221,10 @@ TEST_F(BatchCommandTest, ADryRunSaysWhatWouldBeWrittenAndWritesNothing) {
   EXPECT_EQ(output, sources[0] + " -> " + out + "/source0.wav\n" + sources[1] + " -> " + out +
                         "/source1.wav\n");
   EXPECT_FALSE(std::filesystem::exists(out));
+  // The single form too.
+  ASSERT_EQ(Run("chorus " + ShellQuote(sources[0]) + " " + ShellQuote(out) + " --dry-run"), 0);
+  EXPECT_EQ(output, sources[0] + " -> " + out + "\n");
+  EXPECT_FALSE(std::filesystem::exists(out));
   // Into the sources' own folder: the first would replace itself.
   const std::string own = folder.Root().string();
   const auto before = ReadFileBytes(sources[0]);
