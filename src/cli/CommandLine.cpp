@@ -8,6 +8,7 @@
 
 #include "chart/TimeChart.h"
 #include "cli/EffectTexts.h"
+#include "cli/TerminalColumns.h"
 #include "effects/EffectRegistry.h"
 #include "language/Language.h"
 #include "render/RenderThreads.h"
@@ -129,7 +130,7 @@ std::string EffectNames() {
 std::string WrappedList(const std::string& prefix, const std::string& items) {
   constexpr size_t kColumns = 80;
   std::string text = prefix;
-  size_t column = prefix.size();
+  size_t column = TerminalColumns(prefix);
   size_t begin = 0;
   while (begin < items.size()) {
     size_t end = items.find(' ', begin);

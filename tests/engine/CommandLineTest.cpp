@@ -15,6 +15,7 @@
 #include "cli/EffectTexts.h"
 #include "cli/RenderCommand.h"
 #include "cli/SystemReasons.h"
+#include "cli/TerminalColumns.h"
 #include "effects/EffectRegistry.h"
 #include "stream/StreamFile.h"
 
@@ -232,24 +233,25 @@ TEST_F(CommandLineTest, TheCLocaleGetsEnglishInAscii) {
   }
 }
 
-// Columns as a terminal shows them: two for the wide characters of Japanese text.
-size_t TerminalColumns(const std::string& line) {
-  size_t columns = 0;
-  for (size_t i = 0; i < line.size();) {
-    const auto lead = static_cast<unsigned char>(line[i]);
-    const int length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
-    char32_t code = length == 1 ? lead : lead & (0x3F >> (length - 1));
-    for (int k = 1; k < length && i + k < line.size(); ++k) {
-      code = (code << 6) | (static_cast<unsigned char>(line[i + k]) & 0x3F);
-    }
-    const bool wide = (code >= 0x1100 && code <= 0x115F) || (code >= 0x2E80 && code <= 0xA4CF) ||
-                      (code >= 0xAC00 && code <= 0xD7A3) || (code >= 0xF900 && code <= 0xFAFF) ||
-                      (code >= 0xFE30 && code <= 0xFE4F) || (code >= 0xFF00 && code <= 0xFF60) ||
-                      (code >= 0xFFE0 && code <= 0xFFE6);
-    columns += wide ? 2 : 1;
-    i += length;
+TEST(TerminalColumnsTest, WideCharactersTakeTwo) {
+  const struct {
+    std::string text;
+    size_t columns;
+    size_t firstFive;  // bytes of the start that fits five columns
+  } cases[] = {
+      {"", 0, 0},
+      {"orbelle", 7, 5},
+      {"効果: wide", 10, 7},    // 効果 take four columns, the colon the fifth
+      {"ｴｺｰ", 3, 9},            // half-width katakana take one each
+      {"µ-law", 5, 6},          // two bytes, one column
+      {"残り 0:00:04", 12, 7},  // 残り take four, the space the fifth
+      {"a経過", 5, 7},
+      {"ab経過", 6, 5},  // 過 would pass five: cut before it
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(TerminalColumns(c.text), c.columns) << c.text;
+    EXPECT_EQ(FirstColumns(c.text, 5), c.text.substr(0, c.firstFive)) << c.text;
   }
-  return columns;
 }
 
 TEST_F(CommandLineTest, TheHelpFitsEightyColumns) {
