@@ -294,7 +294,8 @@ bool ParseCommandLine(const std::vector<std::string>& arguments, RenderRequest& 
     if (!split.describedEffect && split.names.empty()) return true;
     // --help EFFECT and --list EFFECT describe that one effect.
     request.mode = RenderRequest::Mode::Help;
-    return FindNamedEffect(split.describedEffect.value_or(split.names[0]), request, error);
+    return FindNamedEffect(split.describedEffect ? *split.describedEffect : split.names[0], request,
+                           error);
   }
   if (split.names.size() != 3) {
     if (split.names.size() > 3) {
