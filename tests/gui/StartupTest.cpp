@@ -96,13 +96,29 @@ class StartupTest : public QObject {
     QCOMPARE(started.output, QString());
   }
 
-  void aPlatformThatNeedsNoDisplayStillStarts() {
+  // A platform that needs no display starts, and the help it opens is in the language of the
+  // locale: English under C and with none set, as on a server.
+  void aPlatformThatNeedsNoDisplayStartsInTheLocalesLanguage_data() {
+    QTest::addColumn<QStringList>("locale");
+    QTest::addColumn<QString>("help");
+    QTest::newRow("C") << QStringList{"LC_ALL=C"} << "orbelle.en.html";
+    QTest::newRow("C.UTF-8") << QStringList{"LC_ALL=C.UTF-8"} << "orbelle.en.html";
+    QTest::newRow("none set") << QStringList{"LC_ALL="} << "orbelle.en.html";
+    QTest::newRow("LANGUAGE under C") << QStringList{"LANGUAGE=ja"} << "orbelle.en.html";
+    QTest::newRow("Japanese") << QStringList{"LC_ALL=ja_JP.UTF-8"} << "/orbelle.html";
+    QTest::newRow("LANGUAGE beside English")
+        << QStringList{"LC_ALL=en_US.UTF-8", "LANGUAGE=ja"} << "/orbelle.html";
+  }
+  void aPlatformThatNeedsNoDisplayStartsInTheLocalesLanguage() {
+    QFETCH(QStringList, locale);
+    QFETCH(QString, help);
     const Started started =
-        Start({}, {"QT_QPA_PLATFORM=offscreen", "QT_LOGGING_RULES=qt.qpa.*=false",
-                   "ORBELLE_SELF_CHECK=help"});
+        Start({}, QStringList{"QT_QPA_PLATFORM=offscreen", "QT_LOGGING_RULES=qt.qpa.*=false",
+                              "ORBELLE_SELF_CHECK=help"} +
+                      locale);
     QVERIFY(!started.crashed);
     QCOMPARE(started.status, 0);
-    QVERIFY2(started.output.endsWith(".html\n"), qPrintable(started.output + started.errors));
+    QVERIFY2(started.output.endsWith(help + "\n"), qPrintable(started.output + started.errors));
   }
 };
 
