@@ -1,16 +1,17 @@
 // Command-line parsing, --help and --list.
 #include "cli/CommandLine.h"
 
-#include <charconv>
+#include <algorithm>
 #include <optional>
 #include <sstream>
 #include <string_view>
 
-#include "chart/TimeChart.h"
 #include "cli/EffectTexts.h"
+#include "cli/PresetOptions.h"
 #include "cli/TerminalColumns.h"
 #include "effects/EffectRegistry.h"
 #include "language/Language.h"
+#include "presets/ParameterText.h"
 #include "render/RenderThreads.h"
 
 namespace {
@@ -36,85 +37,6 @@ std::string RangeText(const ParameterSpec& parameter) {
       break;
   }
   return text.str();
-}
-
-bool ParseInteger(std::string_view text, long long& value) {
-  if (text.empty()) return false;
-  const char* first = text.data();
-  const char* last = text.data() + text.size();
-  if (*first == '+') ++first;
-  const auto [end, status] = std::from_chars(first, last, value);
-  return status == std::errc() && end == last && first != last;
-}
-
-bool ParseSlider(const ParameterSpec& parameter, std::string_view text, ParameterValue& value) {
-  long long number = 0;
-  if (!ParseInteger(text, number) || number < parameter.minimum || number > parameter.maximum) {
-    return false;
-  }
-  value.position = static_cast<int>(number);
-  return true;
-}
-
-bool ParseRadio(const ParameterSpec& parameter, std::string_view text, ParameterValue& value) {
-  for (int i = 0; i < 2; ++i) {
-    if (text == parameter.choices[i]) {
-      value.position = i;
-      return true;
-    }
-  }
-  return false;
-}
-
-// Consecutive points are applied as strokes of the chart editor, in index and value terms.
-bool ParseChart(const ParameterSpec& parameter, std::string_view text, ParameterValue& value) {
-  const ChartShape& shape = parameter.chart;
-  CTimeChart chart;
-  chart.Init(shape.count, shape.minimum, shape.maximum, shape.start);
-  bool havePrevious = false;
-  long long previousIndex = 0;
-  long long previousValue = 0;
-  size_t begin = 0;
-  while (true) {
-    const size_t comma = text.find(',', begin);
-    const std::string_view point = text.substr(
-        begin, comma == std::string_view::npos ? std::string_view::npos : comma - begin);
-    const size_t colon = point.find(':');
-    if (colon == std::string_view::npos) return false;
-    long long index = 0;
-    long long pointValue = 0;
-    if (!ParseInteger(point.substr(0, colon), index) ||
-        !ParseInteger(point.substr(colon + 1), pointValue)) {
-      return false;
-    }
-    if (index < 0 || index >= shape.count || pointValue < shape.minimum ||
-        pointValue > shape.maximum) {
-      return false;
-    }
-    const long long fromIndex = havePrevious ? previousIndex : index;
-    const long long fromValue = havePrevious ? previousValue : pointValue;
-    chart.StrokeValues(static_cast<int32_t>(fromIndex), static_cast<int32_t>(fromValue),
-                       static_cast<int32_t>(index), static_cast<int32_t>(pointValue));
-    havePrevious = true;
-    previousIndex = index;
-    previousValue = pointValue;
-    if (comma == std::string_view::npos) break;
-    begin = comma + 1;
-  }
-  value.points = chart.Values();
-  return true;
-}
-
-bool ParseValue(const ParameterSpec& parameter, std::string_view text, ParameterValue& value) {
-  switch (parameter.kind) {
-    case ControlKind::Slider:
-      return ParseSlider(parameter, text, value);
-    case ControlKind::RadioPair:
-      return ParseRadio(parameter, text, value);
-    case ControlKind::Chart:
-      return ParseChart(parameter, text, value);
-  }
-  return false;
 }
 
 std::string EffectNames() {
@@ -233,8 +155,14 @@ bool ApplyOptions(const std::vector<GivenOption>& options, RenderRequest& reques
                   std::string& error) {
   const EffectDescriptor& effect = *request.effect;
   const std::string threadRange = "1.." + std::to_string(kMaxRenderThreads);
+  // A preset is where the values start, whatever stands before or after it.
+  for (const GivenOption& option : options) {
+    if (option.name == kPresetOption && !ApplyPreset(effect, option.value, request.values, error))
+      return false;
+  }
   for (const GivenOption& option : options) {
     const std::string& name = option.name;
+    if (name == kPresetOption) continue;
     const bool threads = name == "threads";
     size_t index = 0;
     while (index < effect.parameters.size() && name != effect.parameters[index].cliName) ++index;
@@ -249,8 +177,9 @@ bool ApplyOptions(const std::vector<GivenOption>& options, RenderRequest& reques
       return false;
     }
     const std::string& text = *option.value;
-    const bool parsed = threads ? ParseThreadCount(text, request.threads)
-                                : ParseValue(effect.parameters[index], text, request.values[index]);
+    const bool parsed =
+        threads ? ParseThreadCount(text, request.threads)
+                : ParseParameterText(effect.parameters[index], text, request.values[index]);
     if (!parsed) {
       error = "--" + name + Text(" は ", " must be ") + range + Text("、'", ", not '") + text +
               Text("' は使えません", "'");
@@ -289,6 +218,15 @@ bool ParseCommandLine(const std::vector<std::string>& arguments, RenderRequest& 
   request.quiet = split.quiet;
   request.showProgress = split.showProgress;
   request.dryRun = split.dryRun;
+  const auto listPresets =
+      std::find_if(split.options.begin(), split.options.end(),
+                   [](const GivenOption& option) { return option.name == kListPresetsOption; });
+  if (listPresets != split.options.end()) {
+    request.mode = RenderRequest::Mode::ListPresets;
+    if (listPresets->value) return FindNamedEffect(*listPresets->value, request, error);
+    error = "--list-presets" + Text(" には効果が必要です: ", " needs an effect: ") + EffectNames();
+    return false;
+  }
   if (split.help || split.list) {
     request.mode = split.help ? RenderRequest::Mode::Help : RenderRequest::Mode::List;
     if (!split.describedEffect && split.names.empty()) return true;
@@ -322,6 +260,7 @@ std::string UsageText() {
              "  orbelle-render 効果 --output-dir フォルダー [-j N] [--パラメーター 値]...\n"
              "                 入力.wav...\n"
              "  orbelle-render --list [効果]\n"
+             "  orbelle-render --list-presets 効果\n"
              "  orbelle-render --help[=効果]\n"
              "  orbelle-render --version\n"
              "\n"
@@ -337,8 +276,10 @@ std::string UsageText() {
              "  -h, --help[=効果]    この説明。効果を付けると、その効果の働きと\n"
              "                       各パラメーターの意味・単位・範囲\n"
              "  --list [効果]        すべての効果とパラメーター\n"
+             "  --list-presets 効果  その効果のプリセット\n"
              "  --version            プログラムの名前と版\n"
              "  --threads N          N 本のスレッドで処理 (指定しなければ使えるコアごとに一本)\n"
+             "  --preset 名前        その名前のプリセットから始める (--パラメーターが優先)\n"
              "  -q, --quiet          うまくいった処理の後の注意も、進み具合も表示しない\n"
              "  -S, --show-progress  標準エラー出力が端末でなくても進み具合を表示する\n"
              "  --output-dir フォルダー\n"
@@ -351,6 +292,7 @@ std::string UsageText() {
              "  orbelle-render EFFECT INPUT.wav OUTPUT.wav [--PARAM VALUE]... [OPTION]...\n"
              "  orbelle-render EFFECT --output-dir DIR [-j N] [--PARAM VALUE]... INPUT.wav...\n"
              "  orbelle-render --list [EFFECT]\n"
+             "  orbelle-render --list-presets EFFECT\n"
              "  orbelle-render --help[=EFFECT]\n"
              "  orbelle-render --version\n"
              "\n"
@@ -365,8 +307,12 @@ std::string UsageText() {
              "  -h, --help[=EFFECT]  this help; with an effect, what the effect does and each\n"
              "                       parameter's meaning, unit and range\n"
              "  --list [EFFECT]      every effect and parameter\n"
+             "  --list-presets EFFECT\n"
+             "                       the effect's presets\n"
              "  --version            the program's name and version\n"
              "  --threads N          render on N threads (without it, one per usable core)\n"
+             "  --preset NAME        start from the effect's preset of that name; --PARAM\n"
+             "                       options given as well win\n"
              "  -q, --quiet          no notes after a render that went well, no progress\n"
              "  -S, --show-progress  the progress line even where stderr is no terminal\n"
              "  --output-dir DIR     each INPUT to DIR/<name>.wav, N at once (-j N; without\n"
