@@ -80,6 +80,12 @@ SoundViewWindow& CEffectDlg::SoundViewNow() {
     m_soundView->ShowSource(g_sourceWave);
     if (g_resultWave.ByteLength() > 0 && m_built)
       m_soundView->ShowResult(g_resultWave, WrapMarksOf(g_resultWraps));
+    // A click in the view while the result plays goes on from there.
+    connect(m_soundView, &SoundViewWindow::SeekRequested, this, [this](uint32_t frame) {
+      if (!IsPlaying()) return;
+      MessageBoxReporter reporter;
+      if (!g_resultPlayer.PlayFrom(g_resultWave, frame, m_playbackListener, reporter)) OnStop();
+    });
   }
   return *m_soundView;
 }
