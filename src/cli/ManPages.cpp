@@ -159,9 +159,10 @@ void Kernels(std::ostream& page) {
 void Language(std::ostream& page, const char* who) {
   page << ".TP\n.BR LANGUAGE \", \" LC_ALL \", \" LC_MESSAGES \", \" LANG\n"
        << Roff(std::string(who) +
-               " speaks Japanese under a Japanese locale and under C or POSIX (or when none "
-               "is set), English under any other. LANGUAGE is read first, then the first of "
-               "LC_ALL, LC_MESSAGES and LANG that is set. Results are the same bytes in both.")
+               " speaks Japanese under a Japanese locale, English under C, POSIX or C.UTF-8, "
+               "when none is set and under any other. The locale is the first of LC_ALL, "
+               "LC_MESSAGES and LANG that is set; where it is not C, LANGUAGE goes before it. "
+               "Under C every text is ASCII. Results are the same bytes in both.")
        << "\n";
 }
 
@@ -238,7 +239,12 @@ std::string RenderPage(const std::string& date) {
        "leads to and stays; a file the caller may not write is refused."});
   Section(page, "PROGRESS AND NOTES",
           {"While it renders, orbelle-render shows its progress on standard error when standard "
-           "error is a terminal.",
+           "error is a terminal: one line, redrawn at most ten times a second and wiped at the "
+           "end, with the share done, the source's position, the time taken and the time left "
+           "(from a pipe of unknown length the position and the time taken). In batch mode "
+           "each finished file gets a line and below them stands the progress of the source "
+           "that has run longest. -S shows it wherever standard error goes; -q leaves it out, "
+           "with the notes below.",
            "No effect clips: a value outside the range that the result's samples hold (8, 16 or "
            "24 bits; a 32-bit result holds 24-bit values) is stored wrapped, which sounds like a "
            "loud click. After a run that wrapped any, standard error says how many (for the "

@@ -48,7 +48,7 @@ expect() {
 listing=$(LANG=en_US.UTF-8 "$render" --list)
 effects=$(grep -v '^ ' <<<"$listing" | sort | paste -sd '|')
 [ -n "$effects" ] || fail "orbelle-render --list names no effect"
-general='--help|--list|--list-presets|--output-dir|--preset|--threads|--version'
+general='--dry-run|--help|--list|--list-presets|--output-dir|--preset|--quiet|--show-progress|--threads|--version'
 files="a b.wav|c.WAV|it's.wav|sub dir"
 
 expect "$effects" orbelle-render ''
@@ -69,6 +69,8 @@ expect '--time' orbelle-render -j 2 hall-echo x.wav --ti
 expect '--level' orbelle-render chorus --threads 4 --le
 expect "$files" orbelle-render hall-echo ''
 expect "$files" orbelle-render hall-echo --time 20 ''
+expect "$files" orbelle-render hall-echo --quiet ''
+expect "$files" orbelle-render hall-echo -S ''
 expect "$files" orbelle-render hall-echo in.wav ''
 expect "$files" orbelle-render hall-echo --output-dir out -- ''
 expect 'sub dir' orbelle-render hall-echo --output-dir ''

@@ -238,7 +238,7 @@ TEST_F(SpecialTargetTest, AResultOfManyWindowsGoesStraightThroughWhole) {
 }
 
 TEST_F(SpecialTargetTest, ADashAsTheSourceIsStandardInputLoadedByTheRulesOfAFile) {
-  const std::string command = "LANGUAGE= LC_ALL=C.UTF-8 " + ShellQuote(ORBELLE_RENDER_PATH);
+  const std::string command = "LANGUAGE= LC_ALL=ja_JP.UTF-8 " + ShellQuote(ORBELLE_RENDER_PATH);
   const std::string output = scratch.Path("out.wav");
   const std::string notWave = scratch.Path("notes.txt");
   WriteFileBytes(notWave, Text("not a RIFF file at all\n"));
@@ -290,8 +290,8 @@ TEST_F(SpecialTargetTest, WriteErrorsOfDevicesAndOfStandardOutputAreReported) {
     const std::string errors = scratch.Path("errors.txt");
     std::string output;
     // Grouped, so that the runner's own redirection of stderr comes second.
-    EXPECT_EQ(RunCommand("{ LANGUAGE= LC_ALL=C.UTF-8 " + command + arguments + " >/dev/full 2>" +
-                             ShellQuote(errors) + "; }",
+    EXPECT_EQ(RunCommand("{ LANGUAGE= LC_ALL=ja_JP.UTF-8 " + command + arguments +
+                             " >/dev/full 2>" + ShellQuote(errors) + "; }",
                          output),
               1);
     EXPECT_EQ(ReadFileBytes(errors), Text(c.message + "\n"));

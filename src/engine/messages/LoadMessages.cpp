@@ -45,7 +45,7 @@ constexpr EncodingName kEncodingNames[] = {
     {0x0002, {"ADPCM", "ADPCM"}},
     {0x0003, {"{bits} ビット浮動小数点", "{bits}-bit floating point"}},
     {0x0006, {"A-law", "A-law"}},
-    {0x0007, {"µ-law", "µ-law"}},
+    {0x0007, {"µ-law", "mu-law"}},
     {0x0011, {"IMA ADPCM", "IMA ADPCM"}},
     {0x0055, {"MP3", "MP3"}},
 };
