@@ -176,12 +176,44 @@ SplitArguments Split(const std::vector<std::string>& arguments) {
   return split;
 }
 
+// --format NAME and --quality N: how the result is written, whatever the effect.
+bool ApplyOutputOption(const GivenOption& option, RenderRequest& request, std::string& error) {
+  const bool format = option.name == "format";
+  const std::string range =
+      format ? OutputFormatNames()
+             : std::to_string(kLowestQuality) + ".." + std::to_string(kHighestQuality);
+  if (!option.value) {
+    error = "--" + option.name + Text(" には値が必要です: ", " needs a value: ") + range;
+    return false;
+  }
+  OutputFormat named = OutputFormat::kWav;
+  long long quality = 0;
+  const bool parsed = format ? OutputFormatNamed(*option.value, named)
+                             : ParseInteger(*option.value, quality) && quality >= kLowestQuality &&
+                                   quality <= kHighestQuality;
+  if (!parsed) {
+    error = "--" + option.name + Text(" は ", " must be ") + range + Text("、'", ", not '") +
+            *option.value + Text("' は使えません", "'");
+    return false;
+  }
+  if (format) {
+    request.outputFormat = named;
+  } else {
+    request.quality = static_cast<int>(quality);
+  }
+  return true;
+}
+
 bool ApplyOptions(const std::vector<GivenOption>& options, RenderRequest& request,
                   std::string& error) {
   const EffectDescriptor& effect = *request.effect;
   const std::string threadRange = "1.." + std::to_string(kMaxRenderThreads);
   for (const GivenOption& option : options) {
     const std::string& name = option.name;
+    if (name == "format" || name == "quality") {
+      if (!ApplyOutputOption(option, request, error)) return false;
+      continue;
+    }
     const bool threads = name == "threads";
     size_t index = 0;
     while (index < effect.parameters.size() && name != effect.parameters[index].cliName) ++index;

@@ -1,10 +1,12 @@
 // Parsing the command line of orbelle-render against the effects' parameter tables.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "effects/EffectParameters.h"
+#include "formats/OutputFormat.h"
 
 struct RenderRequest {
   // Help with an effect describes that effect.
@@ -15,6 +17,9 @@ struct RenderRequest {
   std::string outputPath;
   ParameterValues values;
   unsigned threads = 0;  // 0: one per usable core
+  // --format: the result's format whatever OUTPUT's name; without it, as the name says.
+  std::optional<OutputFormat> outputFormat;
+  int quality = kDefaultQuality;  // --quality, of a lossy result
 };
 
 // Fills request, or returns false with a one-line usage error in error.

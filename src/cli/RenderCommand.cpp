@@ -14,6 +14,9 @@
 #include "audio/WaveFile.h"
 #include "cli/SystemReasons.h"
 #include "effects/RenderStep.h"
+#include "formats/EncodingSink.h"
+#include "formats/SoundFileStream.h"
+#include "formats/SoundTags.h"
 #include "language/Language.h"
 #include "messages/LoadMessages.h"
 #include "render/RenderContext.h"
@@ -115,6 +118,14 @@ int RenderStreaming(const RenderRequest& request, Reporter& reporter, RenderCont
   } else {
     target.emplace(request.outputPath);
   }
+  // Standard output carries WAV unless asked for another format.
+  const OutputFormat format = request.outputFormat.value_or(
+      request.outputPath == kStandardStream ? OutputFormat::kWav
+                                            : OutputFormatForPath(request.outputPath));
+  SoundTags tags;
+  std::optional<EncodingSink> encoder;
+  if (format != OutputFormat::kWav) encoder.emplace(*target, format, request.quality, &tags);
+  StreamSink& sink = encoder ? static_cast<StreamSink&>(*encoder) : *target;
   RiffReader reader;
   const LoadResult opened = request.inputPath == kStandardStream
                                 ? OpenStreamDescriptor(STDIN_FILENO, reader)
@@ -124,7 +135,7 @@ int RenderStreaming(const RenderRequest& request, Reporter& reporter, RenderCont
     return kExitRefused;
   }
   const FileStreamOutcome outcome =
-      RenderReaderStream(*request.effect, request.values, reader, *target, context);
+      RenderSoundStream(*request.effect, request.values, reader, sink, context, &tags);
   if (outcome.headerTooLong) {
     reporter.Report(request.inputPath +
                     InProgramLanguage(" の見出しが長すぎるため、読み込めません",
@@ -141,7 +152,7 @@ int RenderStreaming(const RenderRequest& request, Reporter& reporter, RenderCont
   int writeError = outcome.stream.systemError;
   switch (outcome.stream.status) {
     case StreamStatus::Rendered:
-      if (target->Commit()) {
+      if ((!encoder || encoder->Finish()) && target->Commit()) {
         NoteBeyondFullScale(outcome.beyondFullScale, reporter);
         NoteWraps(*request.effect, outcome.stream.wrapped, outcome.kind, reporter);
         return kExitRendered;
@@ -164,7 +175,11 @@ int RenderStreaming(const RenderRequest& request, Reporter& reporter, RenderCont
     case StreamStatus::TooLong:  // refused as the headers of a long file are
       return kExitRefused;
   }
-  reporter.ReportWithReason(CannotWriteText(request.outputPath), writeError);
+  if (encoder && !encoder->EncoderError().empty()) {
+    reporter.Report(CannotWriteText(request.outputPath) + ": " + encoder->EncoderError());
+  } else {
+    reporter.ReportWithReason(CannotWriteText(request.outputPath), writeError);
+  }
   return kExitRefused;
 }
 
