@@ -276,7 +276,12 @@ bool SoundFileReader::CountFrames() {
     frames += got;
     if (got < kScratchFrames) break;
   }
-  if (m_bytes->readError != 0 || sf_seek(File(m_file), 0, SEEK_SET) != 0) return false;
+  if (m_bytes->readError != 0) return false;
+  // A decoder started afresh, not sought back: an MP3 decoder's seek to the start need not
+  // give the first decode's samples again.
+  sf_close(File(m_file));
+  m_file = nullptr;
+  if (!Open()) return false;
   m_position = 0;
   m_frames = frames;
   m_lengthKnown = true;
