@@ -2,9 +2,11 @@
 #include "formats/SoundFileStream.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include "audio/FullScaleCount.h"
 #include "audio/ResultPreparation.h"
+#include "audio/RiffReader.h"
 #include "audio/WaveBuffer.h"
 #include "effects/RenderStep.h"
 #include "formats/SoundFileReader.h"
@@ -34,11 +36,17 @@ class DecodedSource : public StreamSource {
   FullScaleTally m_tally;
 };
 
-// Our reader's refusals that another reader may still take: no RIFF WAVE form at all, or the
-// big-endian one.
-bool OtherReaderMayTake(const LoadResult& loaded) {
-  return loaded.status == LoadStatus::NotWave || (loaded.status == LoadStatus::UnsupportedFormat &&
-                                                  loaded.problem == FormatProblem::BigEndian);
+// Our reader's refusals that another reader may still take: the big-endian form, or bytes that
+// are no RIFF file at all. A RIFF file, even one cut short or of another form, is ours to refuse.
+bool OtherReaderMayTake(const LoadResult& loaded, RiffReader& reader) {
+  if (loaded.status == LoadStatus::UnsupportedFormat) {
+    return loaded.problem == FormatProblem::BigEndian;
+  }
+  if (loaded.status != LoadStatus::NotWave) return false;
+  char id[5] = {};
+  if (reader.ReadAt(0, id, 4) != 4) return true;
+  const std::string_view form(id, 4);
+  return form != "RIFF" && form != "RF64" && form != "BW64";
 }
 
 }  // namespace
@@ -48,7 +56,7 @@ FileStreamOutcome RenderSoundStream(const EffectDescriptor& effect, const Parame
                                     SoundTags* tags, uint32_t windowFrames) {
   FileStreamOutcome outcome =
       RenderReaderStream(effect, values, reader, sink, context, windowFrames);
-  if (!OtherReaderMayTake(outcome.loaded)) return outcome;
+  if (!OtherReaderMayTake(outcome.loaded, reader)) return outcome;
   SoundFileReader decoder(reader);
   if (!decoder.Open() || decoder.IsOwnWave()) {
     if (outcome.loaded.status == LoadStatus::NotWave)
