@@ -59,3 +59,10 @@ std::string OutputFormatNames() {
 bool IsLossy(OutputFormat format) {
   return format == OutputFormat::kOgg || format == OutputFormat::kOpus;
 }
+
+std::string OutputExtension(OutputFormat format) {
+  for (const FormatName& entry : kNames) {
+    if (entry.format == format) return std::string(".") + entry.name;
+  }
+  return ".wav";
+}

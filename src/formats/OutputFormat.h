@@ -15,6 +15,8 @@ bool OutputFormatNamed(std::string_view name, OutputFormat& format);
 // The names OutputFormatNamed takes, for a usage message: "wav, flac, ogg, opus, aiff".
 std::string OutputFormatNames();
 bool IsLossy(OutputFormat format);
+// The extension a result of the format is named with: ".wav", ".flac", ".ogg", ".opus", ".aiff".
+std::string OutputExtension(OutputFormat format);
 
 // The quality of a lossy result, as Vorbis counts it: 0 (smallest) to 10 (best).
 inline constexpr int kLowestQuality = 0;
