@@ -201,7 +201,9 @@ class FileChoiceTest : public QObject {
     file.close();
     const QString sixChannels = m_folder.filePath("six channels.wav");
     WriteTestWave(sixChannels, 6, 8000, 16, 100);
-    QTest::newRow("not a WAV file") << text << " はWAVファイルではありません";
+    QTest::newRow("not a WAV file") << text
+                                    << " はWAVファイルではありません\nこのファイルの形式: "
+                                       "libsndfile でも読めない形式（Format not recognised.）";
     const QString mixedDown = m_folder.filePath("six channels-stereo.wav");
     QTest::newRow("more than two channels")
         << sixChannels

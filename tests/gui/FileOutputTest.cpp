@@ -134,11 +134,17 @@ class FileOutputTest : public QObject {
     const FileDialogRequest& request = fileDialog.Requests().front();
     QCOMPARE(request.mode, FileDialogMode::Save);
     QCOMPARE(request.defaultExtension, QString("wav"));
-    QCOMPARE(request.filters.size(), size_t{2});
+    QCOMPARE(request.filters.size(), size_t{3});
     QCOMPARE(request.filters[0].label, QString("WAVE ｻｳﾝﾄﾞﾌｧｲﾙ (*.WAV)"));
     QCOMPARE(request.filters[0].patterns, QStringList{"*.wav"});
     QCOMPARE(request.filters[1].label, QString(" すべてのファイル (*.*)"));
     QCOMPARE(request.filters[1].patterns, QStringList{"*.*"});
+    QCOMPARE(
+        request.filters[2].label,
+        QString("その他のサウンドファイル (*.flac *.mp3 *.ogg *.opus *.aiff *.aif *.caf *.w64)"));
+    QCOMPARE(request.filters[2].patterns,
+             (QStringList{"*.flac", "*.mp3", "*.ogg", "*.oga", "*.opus", "*.aiff", "*.aif",
+                          "*.aifc", "*.caf", "*.w64"}));
 
     QProcess renderer;
     renderer.start(ORBELLE_RENDER_PATH, QStringList{effect, input, fromRenderer} + options);

@@ -99,9 +99,15 @@ class MainMenuTest : public QObject {
     const FileDialogRequest& request = files.Requests().back();
     QCOMPARE(request.mode, FileDialogMode::Open);
     QCOMPARE(request.defaultExtension, QString("wav"));
-    QCOMPARE(request.filters.size(), size_t{2});
+    QCOMPARE(request.filters.size(), size_t{3});
     QCOMPARE(request.filters[0].label, QString("WAVE ｻｳﾝﾄﾞﾌｧｲﾙ (*.WAV)"));
     QCOMPARE(request.filters[1].label, QString(" すべてのファイル (*.*)"));
+    QCOMPARE(
+        request.filters[2].label,
+        QString("その他のサウンドファイル (*.flac *.mp3 *.ogg *.opus *.aiff *.aif *.caf *.w64)"));
+    QCOMPARE(request.filters[2].patterns,
+             (QStringList{"*.flac", "*.mp3", "*.ogg", "*.oga", "*.opus", "*.aiff", "*.aif",
+                          "*.aifc", "*.caf", "*.w64"}));
   }
 
   void aFileThatIsNotWaveIsReportedAndOpensNothing() {
@@ -123,7 +129,10 @@ class MainMenuTest : public QObject {
       QVERIFY(Bytes(g_resultWave) == result);
     });
     QCOMPARE(dialogsOpened, 1);
-    QCOMPARE(messages.Texts(), QStringList{m_notWave + " はWAVファイルではありません"});
+    QCOMPARE(
+        messages.Texts(),
+        QStringList{m_notWave + " はWAVファイルではありません" +
+                    "\nこのファイルの形式: libsndfile でも読めない形式（Format not recognised.）"});
     QCOMPARE(messages.All().front().caption, QCoreApplication::applicationName());
   }
 

@@ -14,6 +14,7 @@
 #include "dialogs/EffectDialogs.h"
 #include "dialogs/GlobalWaves.h"
 #include "dialogs/WaveFileDialogs.h"
+#include "formats/SoundFileLoad.h"
 #include "effects/EffectRegistry.h"
 #include "effects/RenderStep.h"
 #include "messages/LoadMessages.h"
@@ -118,7 +119,7 @@ bool CMainMenuDlg::OpenSourceFile() {
 
 bool CMainMenuDlg::LoadSourceFile(const std::string& path) {
   MessageBoxReporter reporter;
-  const LoadResult loaded = LoadWave(g_sourceWave, path);
+  const LoadResult loaded = LoadSoundFile(g_sourceWave, path);
   if (!loaded.Loaded()) {
     // An empty data chunk is refused without a word, as the program always has. Of the command
     // line's conversion lines only the mix-down is shown: the program takes no file of more than

@@ -16,6 +16,7 @@
 #include "dialogs/RenderCommandLine.h"
 #include "dialogs/SliderValues.h"
 #include "dialogs/WaveFileDialogs.h"
+#include "formats/SoundFileLoad.h"
 #include "effects/RenderStep.h"
 #include "messages/ResultMessages.h"
 #include "platform/MessageBox.h"
@@ -268,7 +269,7 @@ void CEffectDlg::OnFileOutput() {
   const std::optional<std::string> path = AskWaveFileToSave();
   if (!path) return;
   MessageBoxReporter reporter;
-  if (SaveWave(g_resultWave, *path, reporter)) {
+  if (SaveSoundFile(g_resultWave, *path, reporter)) {
     m_resultUnsaved = false;
     m_savedPath = *path;
     SoundViewNow().SetResultName(QFileInfo(QString::fromStdString(*path)).fileName());

@@ -75,6 +75,9 @@ struct WaveFileAccess {
   static void NoteLoadedPath(CWaveBuffer& wave, const std::string& path) {
     wave.m_loadedPath = path;
   }
+  static void NoteBeyondFullScale(CWaveBuffer& wave, uint64_t samples) {
+    wave.m_beyondFullScale = samples;
+  }
 };
 
 LoadResult LoadWave(CWaveBuffer& wave, const std::string& path, CWaveBuffer::LoadInto into) {
@@ -85,6 +88,11 @@ LoadResult LoadWave(CWaveBuffer& wave, const std::string& path, CWaveBuffer::Loa
   const LoadResult result = WaveFileAccess::LoadFrom(wave, reader, into);
   if (result.Loaded()) WaveFileAccess::NoteLoadedPath(wave, path);
   return result;
+}
+
+void NoteWaveLoaded(CWaveBuffer& wave, const std::string& path, uint64_t beyondFullScale) {
+  WaveFileAccess::NoteLoadedPath(wave, path);
+  WaveFileAccess::NoteBeyondFullScale(wave, beyondFullScale);
 }
 
 void FormatWaveAs(CWaveBuffer& wave, const WaveLayout& layout) {
