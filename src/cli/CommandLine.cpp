@@ -308,6 +308,11 @@ std::string UsageText() {
              "各パラメーターの意味・単位・範囲を表示します。\n"
              "--threads N は N 本のスレッドで処理します (指定しなければ使えるコアごとに一本)。\n"
              "--output-dir では各入力を フォルダー/<名前>.wav に、N 個ずつ同時に書き込みます。\n"
+             "FLAC・MP3・Ogg・Opus・AIFF・CAF・W64 など libsndfile "
+             "が読める形式も読めます。出力名が\n"
+             ".flac・.ogg・.opus・.aiff ならその形式で書きます (--format wav|flac|ogg|opus|aiff "
+             "は名前によらず、\n"
+             "--quality 0..10 は Ogg と Opus の品質で初期値 5)。\n"
              "\n"
              "効果: ",
              "Usage:\n"
@@ -327,6 +332,10 @@ std::string UsageText() {
              "and range.\n"
              "--threads N renders on N threads; without it, on one per usable core.\n"
              "With --output-dir each INPUT goes to DIR/<name>.wav, N at once (one per core).\n"
+             "FLAC, MP3, Ogg, Opus, AIFF, CAF, W64 and the other formats libsndfile reads are\n"
+             "read too; an OUTPUT named .flac, .ogg, .opus or .aiff is written in that format\n"
+             "(--format wav|flac|ogg|opus|aiff whatever the name; --quality 0..10 for Ogg and\n"
+             "Opus, 5 by default).\n"
              "\n"
              "Effects: ") +
          EffectNames() + "\n\n" +

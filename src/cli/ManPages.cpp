@@ -114,6 +114,16 @@ std::string RenderPage() {
                "output would with its controls at the same positions.")
        << "\n.PP\n"
        << Roff(
+              "Sources of other formats are read through libsndfile: FLAC, MP3, Ogg Vorbis, "
+              "Opus, AIFF and AIFF-C, CAF, Wave64, big-endian RIFX and the rest it reads. FLAC "
+              "and other lossless integer sources of 8 and 16 bits are processed as the same "
+              "samples in a WAV file, wider ones as 24- or 32-bit PCM; float and lossy sources "
+              "(MP3, Vorbis, Opus) as the 32-bit floats libsndfile decodes, whose result is a "
+              "32-bit float WAV file. An output named .flac, .ogg, .opus or .aiff is written in "
+              "that format (FLAC of the result's width, 24 bits for a float result), with the "
+              "source's title, artist, album, comment and date where the format holds them.")
+       << "\n.PP\n"
+       << Roff(
               "Each value is the position of the effect dialog's control; a parameter not given "
               "takes its control's start position. --parameter=value works as well as "
               "--parameter value. Options may stand before or after the file names; after -- "
@@ -129,6 +139,13 @@ std::string RenderPage() {
        << "\n.TP\n.B \\-\\-version\nThe program's name and version.\n"
        << ".TP\n.BI \\-\\-threads \" n\"\n"
        << Roff("Renders on n threads (1 to 16); without it, on one per usable core.") << "\n"
+       << ".TP\n.BI \\-\\-format \" name\"\n"
+       << Roff(
+              "Writes the result as wav, flac, ogg, opus or aiff whatever the output's name; "
+              "standard output (-) carries WAV unless this says otherwise.")
+       << "\n.TP\n.BI \\-\\-quality \" n\"\n"
+       << Roff("The quality of an Ogg or Opus result, 0 (smallest) to 10 (best); 5 by default.")
+       << "\n"
        << ".TP\n.BI \\-\\-output\\-dir \" dir\"\n"
        << Roff("Writes each input to dir/NAME.wav with the same parameters.") << "\n"
        << ".TP\n.BI \\-j \" n\"\n"
@@ -170,7 +187,7 @@ std::string RenderPage() {
        << "\n"
        << Roff("orbelle-render image-move voice.wav moving.wav --left-right 0:-90,254:90") << "\n"
        << Roff("orbelle-render --help surround") << "\n"
-       << Roff("sox input.flac -b 16 output.wav    # a file orbelle-render refuses") << "\n"
+       << Roff("orbelle-render hall-echo song.flac hall.flac --time 30") << "\n"
        << ".fi\n"
        << ".SH SEE ALSO\n"
        << ".BR orbelle (1),\n.BR sox (1),\n.BR ffmpeg (1)\n";
@@ -184,7 +201,8 @@ std::string DesktopPage() {
        << ".SH DESCRIPTION\n"
        << Roff(
               "orbelle opens its main menu: choose an effect, then a WAV file (8- to 32-bit PCM, "
-              "32- or 64-bit float, A-law or mu-law, mono or stereo; RF64 and BW64 too); the "
+              "32- or 64-bit float, A-law or mu-law, mono or stereo; RF64 and BW64 too) or a "
+              "FLAC, MP3, Ogg, Opus, AIFF, CAF or Wave64 file; the "
               "effect's dialog opens with its controls at "
               "their start positions. Build renders the result, Play plays it, Stop stops, "
               "Save output saves it as a WAV file, Menu returns to the main menu. F1 opens the "
