@@ -1,11 +1,13 @@
 // Whole sound files of any format in and out.
 #include "formats/SoundFileLoad.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <vector>
 
 #include "audio/FullScaleCount.h"
 #include "audio/Reporter.h"
+#include "audio/ResultPreparation.h"
 #include "audio/RiffReader.h"
 #include "audio/WaveBuffer.h"
 #include "audio/WaveFile.h"
@@ -14,6 +16,13 @@
 #include "formats/OutputFormat.h"
 #include "formats/SoundFileReader.h"
 #include "stream/StreamFile.h"
+
+namespace {
+
+// The frames a decoded wave first has room for; it doubles from there as the decoder goes on.
+constexpr uint64_t kFirstLoadFrames = uint64_t{1} << 16;
+
+}  // namespace
 
 LoadResult LoadSoundFile(CWaveBuffer& wave, const std::string& path) {
   const LoadResult loaded = LoadWave(wave, path);
@@ -31,20 +40,33 @@ LoadResult LoadSoundFile(CWaveBuffer& wave, const std::string& path) {
   }
   CWaveBuffer decoded;
   LoadResult result = decoder.Describe(decoded);
-  if (result.Loaded() && !decoder.LengthKnown()) {
-    if (!decoder.CountFrames()) return {.status = LoadStatus::BadStructure};
-    result = decoder.Describe(decoded);
-  }
   if (!result.Loaded()) return result;
-  const auto frames = static_cast<uint32_t>(decoder.Frames());
-  if (!decoded.ResizeFrames(frames)) {
-    return {.status = LoadStatus::OutOfMemory, .format = decoded.Format(), .frames = frames};
+  // The wave grows with what is decoded, never with what a header claims: a small file that
+  // declares hours cannot make the program take their memory.
+  const uint64_t longest = MaxSourceFrames(decoded.Format());
+  uint64_t frames = 0;
+  for (uint64_t room = kFirstLoadFrames;; room = std::min(2 * room, longest + 1)) {
+    if (!decoded.ResizeFrames(static_cast<uint32_t>(room))) {
+      return {.status = LoadStatus::OutOfMemory, .format = decoded.Format(), .frames = room};
+    }
+    const uint16_t frameBytes = decoded.Format().blockAlign;
+    frames += decoder.Read(frames, room - frames, decoded.Data() + frames * frameBytes);
+    if (frames < room || room > longest) break;
   }
-  if (decoder.Read(0, frames, decoded.Data()) != frames)
-    return {.status = LoadStatus::BadStructure};
+  if (decoder.ReadError() != 0) {
+    return {.status = LoadStatus::CannotOpen, .systemError = decoder.ReadError()};
+  }
+  if (frames > longest) {
+    return {.status = LoadStatus::TooLong,
+            .format = decoded.Format(),
+            .frames = frames,
+            .maxFrames = longest};
+  }
+  if (frames == 0) return {.status = LoadStatus::NoData};
+  decoded.ResizeFrames(static_cast<uint32_t>(frames));
   if (decoded.Kind() == SampleKind::kFloat) {
-    result.beyondFullScale = CountBeyondFullScale(
-        decoded.Data(), uint64_t{frames} * decoded.Channels(), decoded.BitsPerSample());
+    result.beyondFullScale =
+        CountBeyondFullScale(decoded.Data(), frames * decoded.Channels(), decoded.BitsPerSample());
   }
   wave.ExchangeContent(decoded);
   NoteWaveLoaded(wave, path, result.beyondFullScale);
