@@ -84,20 +84,21 @@ void PrintRow(const std::string& name, const std::string& source, const std::str
 const char* const kSlotNames[kSlots] = {"the streaming run", "the in-memory run", "the before run",
                                         "the floor"};
 
-// Replaces the WAV file at path by its encoding, under the same name.
+// Replaces the WAV file at path by its encoding, under the same name (lame takes a name
+// ending in .mp3 for a source to decode, so the WAV file is renamed first).
 bool Encode(const StreamSource& source, const std::string& path) {
-  const std::string encoded = path + "." + source.encoding;
+  const std::string wav = path + ".wav";
+  std::filesystem::rename(path, wav);
   const std::vector<std::string> command =
       source.encoding == "flac"
-          ? std::vector<std::string>{"flac", "--silent", "--force", "-o", encoded, path}
-          : std::vector<std::string>{"lame", "--quiet", path, encoded};
-  const ChildRun run = RunAndSync(command, CpusFor(false), encoded);
+          ? std::vector<std::string>{"flac", "--silent", "--force", "-o", path, wav}
+          : std::vector<std::string>{"lame", "--quiet", wav, path};
+  const ChildRun run = RunAndSync(command, CpusFor(false), path);
+  std::filesystem::remove(wav);
   if (!run.ok) {
     std::printf("%s: %s\n", path.c_str(), FailureText(command[0], run).c_str());
-    std::filesystem::remove(encoded);
     return false;
   }
-  std::filesystem::rename(encoded, path);
   return true;
 }
 

@@ -79,12 +79,7 @@ FileStreamOutcome RenderSoundStream(const EffectDescriptor& effect, const Parame
   // A bound one past the longest source, so that a longer one is seen to be so.
   const auto bound = static_cast<uint32_t>(
       std::min<uint64_t>(decoder.LengthKnown() ? decoder.Frames() : UINT64_MAX, longest + 1));
-  if (decoder.LengthKnown() || !reach.needsLength) {
-    outcome.stream = RenderStream(effect, values, source, bound, in, sink, context, windowFrames);
-  } else {
-    outcome.stream =
-        RenderHeldWhole(effect, values, source, bound, in, sink, context, windowFrames);
-  }
+  outcome.stream = RenderFromSource(effect, values, source, bound, in, sink, context, windowFrames);
   outcome.beyondFullScale = in.BeyondFullScale();
   if (outcome.stream.status == StreamStatus::TooLong) {
     outcome.loaded = {.status = LoadStatus::TooLong,

@@ -140,12 +140,7 @@ class FileOutputTest : public QObject {
     QCOMPARE(request.filters[0].patterns, QStringList{"*.wav"});
     QCOMPARE(request.filters[1].label, QString(" すべてのファイル (*.*)"));
     QCOMPARE(request.filters[1].patterns, QStringList{"*.*"});
-    QCOMPARE(
-        request.filters[2].label,
-        QString("その他のサウンドファイル (*.flac *.mp3 *.ogg *.opus *.aiff *.aif *.caf *.w64)"));
-    QCOMPARE(request.filters[2].patterns,
-             (QStringList{"*.flac", "*.mp3", "*.ogg", "*.oga", "*.opus", "*.aiff", "*.aif",
-                          "*.aifc", "*.caf", "*.w64"}));
+    QVERIFY(IsOtherSoundFilesFilter(request.filters[2]));
 
     QProcess renderer;
     renderer.start(ORBELLE_RENDER_PATH, QStringList{effect, input, fromRenderer} + options);

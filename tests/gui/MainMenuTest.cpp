@@ -102,12 +102,7 @@ class MainMenuTest : public QObject {
     QCOMPARE(request.filters.size(), size_t{3});
     QCOMPARE(request.filters[0].label, QString("WAVE ｻｳﾝﾄﾞﾌｧｲﾙ (*.WAV)"));
     QCOMPARE(request.filters[1].label, QString(" すべてのファイル (*.*)"));
-    QCOMPARE(
-        request.filters[2].label,
-        QString("その他のサウンドファイル (*.flac *.mp3 *.ogg *.opus *.aiff *.aif *.caf *.w64)"));
-    QCOMPARE(request.filters[2].patterns,
-             (QStringList{"*.flac", "*.mp3", "*.ogg", "*.oga", "*.opus", "*.aiff", "*.aif",
-                          "*.aifc", "*.caf", "*.w64"}));
+    QVERIFY(IsOtherSoundFilesFilter(request.filters[2]));
   }
 
   void aFileThatIsNotWaveIsReportedAndOpensNothing() {

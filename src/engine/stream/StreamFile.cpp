@@ -188,13 +188,7 @@ FileStreamOutcome RenderReaderStream(const EffectDescriptor& effect, const Param
   const auto bound = static_cast<uint32_t>(
       std::min<uint64_t>(layout.FrameCount(), MaxSourceFrames(layout.format) + 1));
   FileSource in(reader, layout, lengthKnown);
-  const RenderReach reach = effect.reach(values, source.SampleRate(), bound);
-  if (lengthKnown || !reach.needsLength) {
-    outcome.stream = RenderStream(effect, values, source, bound, in, sink, context, windowFrames);
-  } else {
-    outcome.stream =
-        RenderHeldWhole(effect, values, source, bound, in, sink, context, windowFrames);
-  }
+  outcome.stream = RenderFromSource(effect, values, source, bound, in, sink, context, windowFrames);
   outcome.beyondFullScale = in.BeyondFullScale();
   if (outcome.stream.status == StreamStatus::TooLong) {
     outcome.loaded = {.status = LoadStatus::TooLong,
@@ -208,6 +202,16 @@ FileStreamOutcome RenderReaderStream(const EffectDescriptor& effect, const Param
       (!lengthKnown && outcome.stream.status == StreamStatus::Rendered &&
        outcome.stream.sourceFrames < layout.FrameCount() && !layout.sizeIsPlaceholder);
   return outcome;
+}
+
+StreamOutcome RenderFromSource(const EffectDescriptor& effect, const ParameterValues& values,
+                               CWaveBuffer& source, uint32_t bound, StreamSource& in,
+                               StreamSink& sink, RenderContext& context, uint32_t windowFrames) {
+  const RenderReach reach = effect.reach(values, source.SampleRate(), bound);
+  if (in.LengthKnown() || !reach.needsLength) {
+    return RenderStream(effect, values, source, bound, in, sink, context, windowFrames);
+  }
+  return RenderHeldWhole(effect, values, source, bound, in, sink, context, windowFrames);
 }
 
 StreamOutcome RenderHeldWhole(const EffectDescriptor& effect, const ParameterValues& values,
