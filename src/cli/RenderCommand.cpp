@@ -17,6 +17,7 @@
 #include "formats/EncodingSink.h"
 #include "formats/SoundFileStream.h"
 #include "formats/SoundTags.h"
+#include "formats/TaggedWaveSink.h"
 #include "language/Language.h"
 #include "messages/LoadMessages.h"
 #include "render/RenderContext.h"
@@ -125,7 +126,8 @@ int RenderStreaming(const RenderRequest& request, Reporter& reporter, RenderCont
   SoundTags tags;
   std::optional<EncodingSink> encoder;
   if (format != OutputFormat::kWav) encoder.emplace(*target, format, request.quality, &tags);
-  StreamSink& sink = encoder ? static_cast<StreamSink&>(*encoder) : *target;
+  TaggedWaveSink tagged(*target, tags);
+  StreamSink& sink = encoder ? static_cast<StreamSink&>(*encoder) : tagged;
   RiffReader reader;
   const LoadResult opened = request.inputPath == kStandardStream
                                 ? OpenStreamDescriptor(STDIN_FILENO, reader)

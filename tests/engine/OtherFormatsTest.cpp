@@ -340,13 +340,19 @@ TEST_F(OtherFormatsTest, TagsReachTheResultsThatHoldThem) {
   Run("ffmpeg -v error -i " + ShellQuote(wav) +
       " -metadata title=Nocturne -metadata artist=Ensemble -metadata album=Evenings " +
       ShellQuote(tagged));
-  for (const char* extension : {"flac", "ogg"}) {
+  for (const char* extension : {"flac", "ogg", "wav"}) {
     SCOPED_TRACE(extension);
     const std::string result = Path(std::string("result.") + extension);
     Render("phase-invert", tagged, result);
     EXPECT_EQ(Probe(result, "stream_tags=title,artist,album:format_tags=title,artist,album"),
               "Nocturne\nEnsemble\nEvenings\n");
   }
+  // The WAV result's LIST chunk stands before its samples, which are those of an untagged run;
+  // from a pipe, whose header is written again at the end, it is the same file.
+  Render("phase-invert", wav, Path("untagged.wav"));
+  EXPECT_TRUE(ReadWav(Path("result.wav")) == ReadWav(Path("untagged.wav")));
+  RenderPiped("phase-invert", tagged, Path("piped.wav"));
+  EXPECT_EQ(ReadFileBytes(Path("piped.wav")), ReadFileBytes(Path("result.wav")));
   Render("phase-invert", tagged, Path("result.aiff"));
   std::string output;
   ASSERT_EQ(RunCommand("ffprobe -v error -show_entries format_tags=title -of default=nw=1:nk=1 " +
