@@ -81,6 +81,11 @@ FileStreamOutcome RenderSoundStream(const EffectDescriptor& effect, const Parame
       std::min<uint64_t>(decoder.LengthKnown() ? decoder.Frames() : UINT64_MAX, longest + 1));
   outcome.stream = RenderFromSource(effect, values, source, bound, in, sink, context, windowFrames);
   outcome.beyondFullScale = in.BeyondFullScale();
+  // Fewer frames than the decoder said the file has, and no read failed: the file is cut
+  // short or damaged, not changed while it was read.
+  if (outcome.stream.status == StreamStatus::SourceCut && decoder.ReadError() == 0) {
+    outcome.loaded = {.status = LoadStatus::BadStructure};
+  }
   if (outcome.stream.status == StreamStatus::TooLong) {
     outcome.loaded = {.status = LoadStatus::TooLong,
                       .format = source.Format(),

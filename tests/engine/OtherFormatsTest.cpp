@@ -395,6 +395,9 @@ TEST_F(OtherFormatsTest, RefusalsSayWhatTheFileHoldsAndWriteNothing) {
   Run("sox -n -r 44100 -b 16 -c 3 " + ShellQuote(surround) + " synth 0.2 sine 440");
   const std::string wav = Path("source.wav");
   Run("sox -n -r 44100 -b 16 -c 2 " + ShellQuote(wav) + " synth 0.2 sine 440");
+  const std::string cut = Path("cut.flac");
+  Run("sox -n -r 44100 -b 16 -c 2 " + ShellQuote(Path("long.flac")) + " synth 3 whitenoise");
+  Run("head -c 60000 " + ShellQuote(Path("long.flac")) + " > " + ShellQuote(cut));
   const std::string out = Path("out.wav");
   const struct {
     const char* language;
@@ -425,6 +428,7 @@ TEST_F(OtherFormatsTest, RefusalsSayWhatTheFileHoldsAndWriteNothing) {
            ShellQuote(surround) + " -c 2 " + ShellQuote(Path("surround-stereo.wav")) +
            " or ffmpeg -i " + ShellQuote(surround) + " -ac 2 " +
            ShellQuote(Path("surround-stereo.wav"))},
+      {"en_US.UTF-8", cut, out, "The structure of the file " + cut + " is damaged"},
       {"en_US.UTF-8", wav, Path("out.opus"),
        Path("out.opus") + " cannot be written: Error : Opus only supports sample rates of 8000, "
                           "12000, 16000, 24000, and 48000."},
