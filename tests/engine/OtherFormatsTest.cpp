@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sndfile.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -128,11 +129,32 @@ class OtherFormatsTest : public ::testing::Test {
   }
   std::string Path(const std::string& name) const { return folder.Path(name); }
 
-  // libsndfile's decode of a file, read from a pipe so that nothing in advance limits its length.
+  // libsndfile's decode of a file's bytes, its size not told, so that no length guessed from
+  // the size limits it (libsndfile's own reading of a real pipe overruns a buffer on MP3).
   std::vector<float> LibsndfileDecode(const std::string& path, int& channels, int& rate) {
-    std::FILE* pipe = popen(("cat " + ShellQuote(path)).c_str(), "r");
+    struct Bytes {
+      std::vector<uint8_t> file;
+      sf_count_t at = 0;
+    } bytes{ReadFileBytes(path)};
+    SF_VIRTUAL_IO io{[](void*) -> sf_count_t { return sf_count_t{1} << 40; },
+                     [](sf_count_t offset, int whence, void* data) -> sf_count_t {
+                       auto& b = *static_cast<Bytes*>(data);
+                       if (whence == SEEK_END) return -1;
+                       b.at = whence == SEEK_SET ? offset : b.at + offset;
+                       return b.at;
+                     },
+                     [](void* into, sf_count_t size, void* data) -> sf_count_t {
+                       auto& b = *static_cast<Bytes*>(data);
+                       const auto left = static_cast<sf_count_t>(b.file.size()) - b.at;
+                       const sf_count_t got = std::max<sf_count_t>(0, std::min(size, left));
+                       if (got > 0)
+                         std::memcpy(into, b.file.data() + b.at, static_cast<size_t>(got));
+                       b.at += got;
+                       return got;
+                     },
+                     nullptr, [](void* data) { return static_cast<Bytes*>(data)->at; }};
     SF_INFO info{};
-    SNDFILE* file = sf_open_fd(fileno(pipe), SFM_READ, &info, SF_FALSE);
+    SNDFILE* file = sf_open_virtual(&io, SFM_READ, &info, &bytes);
     std::vector<float> samples;
     if (file != nullptr) {
       channels = info.channels;
@@ -143,7 +165,6 @@ class OtherFormatsTest : public ::testing::Test {
       }
       sf_close(file);
     }
-    pclose(pipe);
     return samples;
   }
   std::vector<float> FfmpegFloats(const std::string& path) {
