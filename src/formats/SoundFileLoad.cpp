@@ -69,7 +69,7 @@ LoadResult LoadSoundFile(CWaveBuffer& wave, const std::string& path) {
         CountBeyondFullScale(decoded.Data(), frames * decoded.Channels(), decoded.BitsPerSample());
   }
   wave.ExchangeContent(decoded);
-  NoteWaveLoaded(wave, path, result.beyondFullScale);
+  NoteWaveLoaded(wave, path, decoder.FormatName(), result.beyondFullScale);
   return result;
 }
 

@@ -136,10 +136,13 @@ sf_count_t PositionIn(void* bytes) {
   return static_cast<sf_count_t>(static_cast<SoundFileReader::Bytes*>(bytes)->position);
 }
 
-std::string FormatInfoName(int format, int command) {
+// libsndfile's name of a major format or of a subtype.
+std::string FormatInfoName(int format) {
   SF_FORMAT_INFO info{};
   info.format = format;
-  if (sf_command(nullptr, command, &info, sizeof info) != 0 || info.name == nullptr) return "";
+  if (sf_command(nullptr, SFC_GET_FORMAT_INFO, &info, sizeof info) != 0 || info.name == nullptr) {
+    return "";
+  }
   return info.name;
 }
 
@@ -251,8 +254,8 @@ LoadResult SoundFileReader::Describe(CWaveBuffer& wave) const {
 }
 
 std::string SoundFileReader::FormatName() const {
-  const std::string major = FormatInfoName(m_format & SF_FORMAT_TYPEMASK, SFC_GET_FORMAT_MAJOR);
-  const std::string sub = FormatInfoName(m_format & SF_FORMAT_SUBMASK, SFC_GET_FORMAT_SUBTYPE);
+  const std::string major = FormatInfoName(m_format & SF_FORMAT_TYPEMASK);
+  const std::string sub = FormatInfoName(m_format & SF_FORMAT_SUBMASK);
   return sub.empty() ? major : major + ", " + sub;
 }
 

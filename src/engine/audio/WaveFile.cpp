@@ -75,7 +75,8 @@ struct WaveFileAccess {
   static void NoteLoadedPath(CWaveBuffer& wave, const std::string& path) {
     wave.m_loadedPath = path;
   }
-  static void NoteBeyondFullScale(CWaveBuffer& wave, uint64_t samples) {
+  static void NoteOtherFormat(CWaveBuffer& wave, const std::string& name, uint64_t samples) {
+    wave.m_fileFormatName = name;
     wave.m_beyondFullScale = samples;
   }
 };
@@ -90,9 +91,10 @@ LoadResult LoadWave(CWaveBuffer& wave, const std::string& path, CWaveBuffer::Loa
   return result;
 }
 
-void NoteWaveLoaded(CWaveBuffer& wave, const std::string& path, uint64_t beyondFullScale) {
+void NoteWaveLoaded(CWaveBuffer& wave, const std::string& path, const std::string& formatName,
+                    uint64_t beyondFullScale) {
   WaveFileAccess::NoteLoadedPath(wave, path);
-  WaveFileAccess::NoteBeyondFullScale(wave, beyondFullScale);
+  WaveFileAccess::NoteOtherFormat(wave, formatName, beyondFullScale);
 }
 
 void FormatWaveAs(CWaveBuffer& wave, const WaveLayout& layout) {
