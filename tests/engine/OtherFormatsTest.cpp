@@ -14,6 +14,8 @@
 
 #include "TestSupport.h"
 #include "audio/SampleCodec.h"
+#include "reference/ReferenceControls.h"
+#include "reference/ReferenceEffects.h"
 
 namespace {
 
@@ -73,35 +75,6 @@ std::vector<int32_t> ReadInts(const std::string& path) {
   std::vector<int32_t> ints(bytes.size() / sizeof(int32_t));
   std::memcpy(ints.data(), bytes.data(), ints.size() * sizeof(int32_t));
   return ints;
-}
-
-// A 32-bit float WAV file of these interleaved samples.
-std::vector<uint8_t> FloatWavBytes(const std::vector<float>& samples, int channels, uint32_t rate) {
-  const uint32_t dataBytes = static_cast<uint32_t>(samples.size() * sizeof(float));
-  std::vector<uint8_t> file;
-  const auto put = [&](uint32_t value, int bytes) {
-    for (int i = 0; i < bytes; ++i) file.push_back(static_cast<uint8_t>(value >> (8 * i)));
-  };
-  const auto text = [&](const char* four) {
-    for (int i = 0; i < 4; ++i) file.push_back(static_cast<uint8_t>(four[i]));
-  };
-  text("RIFF");
-  put(4 + 26 + 8 + dataBytes, 4);
-  text("WAVE");
-  text("fmt ");
-  put(18, 4);
-  put(3, 2);
-  put(static_cast<uint32_t>(channels), 2);
-  put(rate, 4);
-  put(rate * channels * 4, 4);
-  put(static_cast<uint32_t>(channels * 4), 2);
-  put(32, 2);
-  put(0, 2);
-  text("data");
-  put(dataBytes, 4);
-  const auto* bytes = reinterpret_cast<const uint8_t*>(samples.data());
-  file.insert(file.end(), bytes, bytes + dataBytes);
-  return file;
 }
 
 class OtherFormatsTest : public ::testing::Test {
@@ -234,8 +207,8 @@ TEST_F(OtherFormatsTest, LosslessFilesRenderAsTheirSamplesInWav) {
   }
 }
 
-// Lossy formats give the floats libsndfile decodes, as a 32-bit float source; that decode is
-// ffmpeg's within 1e-4 of full scale, frame for frame.
+// Lossy formats give the floats libsndfile decodes, as a 32-bit float source (the reference's
+// rule), for every effect; that decode is ffmpeg's within 1e-4 of full scale, frame for frame.
 TEST_F(OtherFormatsTest, LossyFilesRenderTheFloatsLibsndfileDecodes) {
   const PeerFile cases[] = {
       {"MP3 by lame", "", "lame --quiet {wav} {file}", "mp3"},
@@ -262,18 +235,21 @@ TEST_F(OtherFormatsTest, LossyFilesRenderTheFloatsLibsndfileDecodes) {
     for (size_t i = 0; i < peer.size(); ++i)
       largest = std::max(largest, std::fabs(decoded[i] - peer[i]));
     EXPECT_LT(largest, kTolerance);
-    const std::string decodedWav = Path("decoded.wav");
-    WriteFileBytes(decodedWav, FloatWavBytes(decoded, channels, static_cast<uint32_t>(rate)));
-    for (const char* effect : {"hall-echo", "image-move", "wide-space"}) {
+    const reference::RefWave source =
+        reference::DecodedLossySource(decoded, channels, static_cast<uint32_t>(rate));
+    for (const std::string& effect : reference::EffectNames()) {
       SCOPED_TRACE(effect);
-      Render(effect, decodedWav, Path("from-decoded.wav"));
+      reference::RefWave expected = reference::PreparedResult(source);
+      ASSERT_TRUE(reference::Render(effect, source, expected, reference::StartParams(effect)));
+      const WavContent wanted{.channels = 2,
+                              .rate = expected.rate,
+                              .bits = 32,
+                              .isFloat = true,
+                              .data = expected.bytes};
       Render(effect, file, Path("from-file.wav"));
       RenderPiped(effect, file, Path("from-pipe.wav"));
-      const std::vector<uint8_t> expected = ReadFileBytes(Path("from-decoded.wav"));
-      const WavContent result = ReadWav(Path("from-file.wav"));
-      EXPECT_TRUE(result.isFloat && result.bits == 32 && result.channels == 2);
-      EXPECT_TRUE(ReadFileBytes(Path("from-file.wav")) == expected);
-      EXPECT_TRUE(ReadFileBytes(Path("from-pipe.wav")) == expected);
+      EXPECT_TRUE(ReadWav(Path("from-file.wav")) == wanted);
+      EXPECT_TRUE(ReadWav(Path("from-pipe.wav")) == wanted);
     }
   }
 }
