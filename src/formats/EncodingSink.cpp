@@ -9,6 +9,7 @@
 
 #include "audio/SampleCodec.h"
 #include "audio/WaveFormat.h"
+#include "language/Language.h"
 #include "stream/StreamFile.h"
 
 // The target as a file libsndfile writes: appended to, and written again in place where the
@@ -94,6 +95,22 @@ int EncodedFormat(OutputFormat format, uint16_t bits, bool isFloat) {
 
 constexpr size_t kScratchSamples = 16384;
 
+// The rates an Opus stream is coded at; libsndfile converts no other.
+bool OpusTakesRate(int rate) {
+  for (const int taken : {8000, 12000, 16000, 24000, 48000}) {
+    if (rate == taken) return true;
+  }
+  return false;
+}
+
+std::string OpusRateText() {
+  return InProgramLanguage(
+      "Opus に書けるのは 8000・12000・16000・24000・48000 Hz の結果だけです。先に sox IN -r "
+      "48000 OUT で変換するか、.ogg か .flac に書いてください",
+      "Opus holds only results at 8000, 12000, 16000, 24000 or 48000 Hz: resample the source "
+      "first (sox IN -r 48000 OUT) or write .ogg or .flac");
+}
+
 }  // namespace
 
 EncodingSink::EncodingSink(TargetSink& target, OutputFormat format, int quality,
@@ -128,7 +145,9 @@ bool EncodingSink::Open(const uint8_t* header, size_t size) {
       SF_VIRTUAL_IO io{LengthOf, SeekIn, ReadNothing, WriteTo, PositionIn};
       m_file = sf_open_virtual(&io, SFM_WRITE, &info, m_output);
       if (m_file == nullptr) {
-        m_encoderError = sf_strerror(nullptr);
+        m_encoderError = m_format == OutputFormat::kOpus && !OpusTakesRate(info.samplerate)
+                             ? OpusRateText()
+                             : sf_strerror(nullptr);
         errno = m_output->error != 0 ? m_output->error : EINVAL;
         return false;
       }

@@ -427,8 +427,13 @@ TEST_F(OtherFormatsTest, RefusalsSayWhatTheFileHoldsAndWriteNothing) {
            ShellQuote(Path("surround-stereo.wav"))},
       {"en_US.UTF-8", cut, out, "The structure of the file " + cut + " is damaged"},
       {"en_US.UTF-8", wav, Path("out.opus"),
-       Path("out.opus") + " cannot be written: Error : Opus only supports sample rates of 8000, "
-                          "12000, 16000, 24000, and 48000."},
+       Path("out.opus") + " cannot be written: Opus holds only results at 8000, 12000, 16000, "
+                          "24000 or 48000 Hz: resample the source first (sox IN -r 48000 OUT) or "
+                          "write .ogg or .flac"},
+      {"C", wav, Path("out.opus"),
+       Path("out.opus") + " に書き込むことができません: Opus に書けるのは "
+                          "8000・12000・16000・24000・48000 Hz の結果だけです。先に sox IN -r "
+                          "48000 OUT で変換するか、.ogg か .flac に書いてください"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.message);
