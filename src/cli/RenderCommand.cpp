@@ -15,6 +15,7 @@
 #include "cli/SystemReasons.h"
 #include "effects/RenderStep.h"
 #include "formats/EncodingSink.h"
+#include "formats/SoundFileReader.h"
 #include "formats/SoundFileStream.h"
 #include "formats/SoundTags.h"
 #include "formats/TaggedWaveSink.h"
@@ -136,6 +137,8 @@ int RenderStreaming(const RenderRequest& request, Reporter& reporter, RenderCont
     ReportRefusal(opened, request.inputPath, reporter);
     return kExitRefused;
   }
+  // A WAV result takes no tags from a WAV source, so that it stays the file it always was.
+  if (encoder) tags = FileTags(reader);
   const FileStreamOutcome outcome =
       RenderSoundStream(*request.effect, request.values, reader, sink, context, &tags);
   if (outcome.headerTooLong) {

@@ -361,3 +361,9 @@ uint64_t SoundFileReader::Decode(uint64_t count, uint8_t* dst) {
   m_position += done;
   return done;
 }
+
+SoundTags FileTags(RiffReader& bytes) {
+  if (bytes.Streaming()) return {};
+  SoundFileReader reader(bytes);
+  return reader.Open() ? reader.Tags() : SoundTags{};
+}

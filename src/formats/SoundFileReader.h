@@ -68,3 +68,7 @@ class SoundFileReader {
   std::string m_error;
   std::vector<int32_t> m_scratch;
 };
+
+// The tags libsndfile reads from a file of any format, a WAV file's LIST chunk among them; none
+// from a pipe, whose bytes a render still has to read.
+SoundTags FileTags(RiffReader& bytes);

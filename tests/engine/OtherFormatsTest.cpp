@@ -350,6 +350,14 @@ TEST_F(OtherFormatsTest, TagsReachTheResultsThatHoldThem) {
   EXPECT_TRUE(ReadWav(Path("result.wav")) == ReadWav(Path("untagged.wav")));
   RenderPiped("phase-invert", tagged, Path("piped.wav"));
   EXPECT_EQ(ReadFileBytes(Path("piped.wav")), ReadFileBytes(Path("result.wav")));
+  // A WAV source's LIST chunk reaches a FLAC result, never a WAV one.
+  const std::string taggedWav = Path("tagged.wav");
+  Run("ffmpeg -v error -i " + ShellQuote(wav) + " -metadata title=Nocturne " +
+      ShellQuote(taggedWav));
+  Render("phase-invert", taggedWav, Path("from-wav.flac"));
+  EXPECT_EQ(Probe(Path("from-wav.flac"), "stream_tags=title:format_tags=title"), "Nocturne\n");
+  Render("phase-invert", taggedWav, Path("from-wav.wav"));
+  EXPECT_EQ(ReadFileBytes(Path("from-wav.wav")), ReadFileBytes(Path("untagged.wav")));
   Render("phase-invert", tagged, Path("result.aiff"));
   std::string output;
   ASSERT_EQ(RunCommand("ffprobe -v error -show_entries format_tags=title -of default=nw=1:nk=1 " +
