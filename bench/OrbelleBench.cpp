@@ -41,6 +41,7 @@
 #include "audio/Reporter.h"
 #include "audio/ResultPreparation.h"
 #include "audio/WaveFile.h"
+#include "audio/WrapRecord.h"
 #include "effects/EffectRegistry.h"
 #include "effects/RenderStep.h"
 #include "render/RenderThreads.h"
@@ -160,6 +161,7 @@ std::vector<Effect> EffectCases() {
 void BenchRenders(const Options& options, const CWaveBuffer& source, const char* sourceName) {
   PrintingReporter reporter;
   CWaveBuffer result;
+  WrapRecord wraps;
   std::vector<uint8_t> copy;
   for (const Effect& effect : EffectCases()) {
     const std::string name = effect.name + " " + sourceName;
@@ -176,7 +178,8 @@ void BenchRenders(const Options& options, const CWaveBuffer& source, const char*
             gaps.Start();
           },
           [&] {
-            return rendered = effect.descriptor->render(source, result, effect.values, context);
+            return rendered =
+                       effect.descriptor->render(source, result, wraps, effect.values, context);
           });
       if (!rendered) break;
       const uint32_t frames = result.FrameCount();

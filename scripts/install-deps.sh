@@ -16,7 +16,8 @@ test_packages=(
   xvfb xauth imagemagick
   pulseaudio pulseaudio-utils
   sox ffmpeg clang libclang-rt-14-dev clang-format
-  appstream desktop-file-utils lintian
+  appstream desktop-file-utils lintian devscripts bash-completion zsh bsdextrautils
+  openssh-server openssh-client parallel rsync
   sndfile-programs flac vorbis-tools opus-tools mpg123 lame
 )
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: the format check, the locales of both languages, the
 # main suite (engine, command line, desktop dialogs offscreen, playback on a private null-sink
-# audio server), then the deeper runs (sanitizer build, fuzzers, the one-hour source).
+# audio server, the README's batch recipe over private ssh servers), then the deeper runs
+# (sanitizer build, fuzzers, the one-hour source).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/build.sh

@@ -101,7 +101,13 @@ bool ParseBatch(const std::vector<std::string>& arguments, BatchRequest& request
     error = InProgramLanguage("入力.wav がありません", "no INPUT.wav given");
     return false;
   }
-  return ParseCommandLine(single, request.render, error);
+  if (!ParseCommandLine(single, request.render, error)) return false;
+  // A listing or help asked among the batch's options would leave nothing to render with.
+  if (request.render.mode == RenderRequest::Mode::Render) return true;
+  error = InProgramLanguage(
+      "--help、--list、--list-presets、--version は --output-dir と一緒には使えません",
+      "--help, --list, --list-presets and --version cannot be given with --output-dir");
+  return false;
 }
 
 // DIR/<name>.wav (or the extension of the format --format names) for each source; two sources

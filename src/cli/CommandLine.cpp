@@ -1,15 +1,17 @@
 // Command-line parsing, --help and --list.
 #include "cli/CommandLine.h"
 
+#include <algorithm>
 #include <charconv>
 #include <optional>
 #include <sstream>
 #include <string_view>
 
-#include "chart/TimeChart.h"
 #include "cli/EffectTexts.h"
+#include "cli/PresetOptions.h"
 #include "effects/EffectRegistry.h"
 #include "language/Language.h"
+#include "presets/ParameterText.h"
 #include "render/RenderThreads.h"
 
 namespace {
@@ -35,85 +37,6 @@ std::string RangeText(const ParameterSpec& parameter) {
       break;
   }
   return text.str();
-}
-
-bool ParseInteger(std::string_view text, long long& value) {
-  if (text.empty()) return false;
-  const char* first = text.data();
-  const char* last = text.data() + text.size();
-  if (*first == '+') ++first;
-  const auto [end, status] = std::from_chars(first, last, value);
-  return status == std::errc() && end == last && first != last;
-}
-
-bool ParseSlider(const ParameterSpec& parameter, std::string_view text, ParameterValue& value) {
-  long long number = 0;
-  if (!ParseInteger(text, number) || number < parameter.minimum || number > parameter.maximum) {
-    return false;
-  }
-  value.position = static_cast<int>(number);
-  return true;
-}
-
-bool ParseRadio(const ParameterSpec& parameter, std::string_view text, ParameterValue& value) {
-  for (int i = 0; i < 2; ++i) {
-    if (text == parameter.choices[i]) {
-      value.position = i;
-      return true;
-    }
-  }
-  return false;
-}
-
-// Consecutive points are applied as strokes of the chart editor, in index and value terms.
-bool ParseChart(const ParameterSpec& parameter, std::string_view text, ParameterValue& value) {
-  const ChartShape& shape = parameter.chart;
-  CTimeChart chart;
-  chart.Init(shape.count, shape.minimum, shape.maximum, shape.start);
-  bool havePrevious = false;
-  long long previousIndex = 0;
-  long long previousValue = 0;
-  size_t begin = 0;
-  while (true) {
-    const size_t comma = text.find(',', begin);
-    const std::string_view point = text.substr(
-        begin, comma == std::string_view::npos ? std::string_view::npos : comma - begin);
-    const size_t colon = point.find(':');
-    if (colon == std::string_view::npos) return false;
-    long long index = 0;
-    long long pointValue = 0;
-    if (!ParseInteger(point.substr(0, colon), index) ||
-        !ParseInteger(point.substr(colon + 1), pointValue)) {
-      return false;
-    }
-    if (index < 0 || index >= shape.count || pointValue < shape.minimum ||
-        pointValue > shape.maximum) {
-      return false;
-    }
-    const long long fromIndex = havePrevious ? previousIndex : index;
-    const long long fromValue = havePrevious ? previousValue : pointValue;
-    chart.StrokeValues(static_cast<int32_t>(fromIndex), static_cast<int32_t>(fromValue),
-                       static_cast<int32_t>(index), static_cast<int32_t>(pointValue));
-    havePrevious = true;
-    previousIndex = index;
-    previousValue = pointValue;
-    if (comma == std::string_view::npos) break;
-    begin = comma + 1;
-  }
-  value.points = chart.Values();
-  return true;
-}
-
-bool ParseValue(const ParameterSpec& parameter, std::string_view text, ParameterValue& value) {
-  switch (parameter.kind) {
-    case ControlKind::Slider:
-      return ParseSlider(parameter, text, value);
-    case ControlKind::RadioPair:
-      return ParseRadio(parameter, text, value);
-    case ControlKind::Chart:
-      return ParseChart(parameter, text, value);
-  }
-  return false;
 }
 
 std::string EffectNames() {
@@ -187,10 +110,12 @@ bool ApplyOutputOption(const GivenOption& option, RenderRequest& request, std::s
     return false;
   }
   OutputFormat named = OutputFormat::kWav;
-  long long quality = 0;
-  const bool parsed = format ? OutputFormatNamed(*option.value, named)
-                             : ParseInteger(*option.value, quality) && quality >= kLowestQuality &&
-                                   quality <= kHighestQuality;
+  int quality = -1;
+  const std::string& text = *option.value;
+  const auto [end, status] = std::from_chars(text.data(), text.data() + text.size(), quality);
+  const bool parsed = format ? OutputFormatNamed(text, named)
+                             : status == std::errc() && end == text.data() + text.size() &&
+                                   quality >= kLowestQuality && quality <= kHighestQuality;
   if (!parsed) {
     error = "--" + option.name + Text(" は ", " must be ") + range + Text("、'", ", not '") +
             *option.value + Text("' は使えません", "'");
@@ -199,7 +124,7 @@ bool ApplyOutputOption(const GivenOption& option, RenderRequest& request, std::s
   if (format) {
     request.outputFormat = named;
   } else {
-    request.quality = static_cast<int>(quality);
+    request.quality = quality;
   }
   return true;
 }
@@ -208,12 +133,18 @@ bool ApplyOptions(const std::vector<GivenOption>& options, RenderRequest& reques
                   std::string& error) {
   const EffectDescriptor& effect = *request.effect;
   const std::string threadRange = "1.." + std::to_string(kMaxRenderThreads);
+  // A preset is where the values start, whatever stands before or after it.
+  for (const GivenOption& option : options) {
+    if (option.name == kPresetOption && !ApplyPreset(effect, option.value, request.values, error))
+      return false;
+  }
   for (const GivenOption& option : options) {
     const std::string& name = option.name;
     if (name == "format" || name == "quality") {
       if (!ApplyOutputOption(option, request, error)) return false;
       continue;
     }
+    if (name == kPresetOption) continue;
     const bool threads = name == "threads";
     size_t index = 0;
     while (index < effect.parameters.size() && name != effect.parameters[index].cliName) ++index;
@@ -228,8 +159,9 @@ bool ApplyOptions(const std::vector<GivenOption>& options, RenderRequest& reques
       return false;
     }
     const std::string& text = *option.value;
-    const bool parsed = threads ? ParseThreadCount(text, request.threads)
-                                : ParseValue(effect.parameters[index], text, request.values[index]);
+    const bool parsed =
+        threads ? ParseThreadCount(text, request.threads)
+                : ParseParameterText(effect.parameters[index], text, request.values[index]);
     if (!parsed) {
       error = "--" + name + Text(" は ", " must be ") + range + Text("、'", ", not '") + text +
               Text("' は使えません", "'");
@@ -259,6 +191,15 @@ bool ParseCommandLine(const std::vector<std::string>& arguments, RenderRequest& 
   if (split.version) {
     request.mode = RenderRequest::Mode::Version;
     return true;
+  }
+  const auto listPresets =
+      std::find_if(split.options.begin(), split.options.end(),
+                   [](const GivenOption& option) { return option.name == kListPresetsOption; });
+  if (listPresets != split.options.end()) {
+    request.mode = RenderRequest::Mode::ListPresets;
+    if (listPresets->value) return FindNamedEffect(*listPresets->value, request, error);
+    error = "--list-presets" + Text(" には効果が必要です: ", " needs an effect: ") + EffectNames();
+    return false;
   }
   if (split.help || split.list) {
     request.mode = split.help ? RenderRequest::Mode::Help : RenderRequest::Mode::List;
@@ -292,6 +233,7 @@ std::string UsageText() {
              "  orbelle-render 効果 --output-dir フォルダー [-j N] [--パラメーター 値]... "
              "入力.wav...\n"
              "  orbelle-render --list [効果]\n"
+             "  orbelle-render --list-presets 効果\n"
              "  orbelle-render --help [効果]\n"
              "  orbelle-render --version\n"
              "\n"
@@ -313,12 +255,15 @@ std::string UsageText() {
              ".flac・.ogg・.opus・.aiff ならその形式で書きます (--format wav|flac|ogg|opus|aiff "
              "は名前によらず、\n"
              "--quality 0..10 は Ogg と Opus の品質で初期値 5)。\n"
+             "--preset 名前 はその効果のプリセットから始めます (コマンドラインのパラメーターが"
+             "優先)。\n"
              "\n"
              "効果: ",
              "Usage:\n"
              "  orbelle-render EFFECT INPUT.wav OUTPUT.wav [--PARAM VALUE]... [--threads N]\n"
              "  orbelle-render EFFECT --output-dir DIR [-j N] [--PARAM VALUE]... INPUT.wav...\n"
              "  orbelle-render --list [EFFECT]\n"
+             "  orbelle-render --list-presets EFFECT\n"
              "  orbelle-render --help [EFFECT]\n"
              "  orbelle-render --version\n"
              "\n"
@@ -336,6 +281,7 @@ std::string UsageText() {
              "read too; an OUTPUT named .flac, .ogg, .opus or .aiff is written in that format\n"
              "(--format wav|flac|ogg|opus|aiff whatever the name; --quality 0..10 for Ogg and\n"
              "Opus, 5 by default).\n"
+             "--preset NAME starts from the effect's preset of that name; --PARAM options win.\n"
              "\n"
              "Effects: ") +
          EffectNames() + "\n\n" +

@@ -10,7 +10,7 @@
 
 struct RenderRequest {
   // Help with an effect describes that effect.
-  enum class Mode { Render, List, Help, Version };
+  enum class Mode { Render, List, Help, Version, ListPresets };
   Mode mode = Mode::Render;
   const EffectDescriptor* effect = nullptr;
   std::string inputPath;

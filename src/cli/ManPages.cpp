@@ -1,13 +1,16 @@
 // Writes the manual pages orbelle-render(1) and orbelle(1) into the folder given on the
-// command line, from the effects' parameter table, so the pages cannot drift from the
-// programs. Run by the build.
+// command line, from the effects' parameter table and the option table, so the pages cannot
+// drift from the programs. Run by the build, with the date the pages carry.
 #include <cstdio>
-#include <fstream>
+#include <initializer_list>
 #include <iterator>
+#include <span>
 #include <sstream>
 #include <string>
 
 #include "cli/EffectTexts.h"
+#include "cli/GeneratedFile.h"
+#include "cli/OptionTable.h"
 #include "effects/EffectRegistry.h"
 
 namespace {
@@ -77,15 +80,84 @@ std::string EffectCount() {
   return count < std::size(kWords) ? kWords[count] : std::to_string(count);
 }
 
-void Header(std::ostream& page, const char* title, const char* name, const char* what) {
-  page << ".TH " << title << " 1 \"\" \"Orbelle " << ORBELLE_VERSION << "\" \"User Commands\"\n"
+// Hyphenation is off, so no command, effect or option name is split across two lines (the
+// "\\-" that Roff writes for each "-" is no break point).
+void Header(std::ostream& page, const char* title, const std::string& date, const char* name,
+            const char* what) {
+  page << ".TH " << title << " 1 \"" << date << "\" \"Orbelle " << ORBELLE_VERSION
+       << "\" \"User Commands\"\n"
+       << ".nh\n"
        << ".SH NAME\n"
        << Roff(name) << " \\- " << Roff(what) << "\n";
 }
 
+void Section(std::ostream& page, const char* title, std::initializer_list<const char*> paragraphs) {
+  page << ".SH " << title << "\n";
+  bool first = true;
+  for (const char* paragraph : paragraphs) {
+    if (!first) page << ".PP\n";
+    page << Roff(paragraph) << "\n";
+    first = false;
+  }
+}
+
+void Options(std::ostream& page, std::span<const OptionRow> options) {
+  page << ".SH OPTIONS\n";
+  for (const OptionRow& row : options) {
+    page << ".TP\n";
+    if (row.shortName != nullptr) page << "\\fB" << Roff(row.shortName) << "\\fR";
+    if (row.shortName != nullptr && row.longName != nullptr) page << ", ";
+    if (row.longName != nullptr) page << "\\fB" << Roff(row.longName) << "\\fR";
+    if (row.valueName != nullptr) {
+      const bool optional = row.value == OptionValue::OptionalEffect;
+      page << (optional ? " [\\fI" : " \\fI") << Roff(row.valueName)
+           << (optional ? "\\fR]" : "\\fR");
+    }
+    page << "\n" << Roff(row.description) << "\n";
+  }
+}
+
+// Where the packages put what the programs read; an installation from source has them under
+// its own prefix instead.
+std::string Installed(const char* relative) { return "/usr/" + std::string(relative); }
+
+void Files(std::ostream& page) {
+  page << ".SH FILES\n"
+       << ".TP\n.I $XDG_CONFIG_HOME/orbelle/presets/EFFECT/NAME.preset\n"
+       << Roff(
+              "A preset, saved by the desktop program or written by hand (~/.config when "
+              "XDG_CONFIG_HOME is not set): one line per parameter, NAME = VALUE, with the "
+              "command line's names and values; lines starting with # are comments, and a "
+              "parameter left out takes its start position.")
+       << "\n"
+       << ".TP\n.I " << Roff(Installed(ORBELLE_DATA_DIR "/orbelle/orbelle.html")) << "\n.TQ\n.I "
+       << Roff(Installed(ORBELLE_DATA_DIR "/orbelle/orbelle.en.html")) << "\n"
+       << Roff(
+              "The help, in Japanese and in English, with every effect and parameter; the "
+              "desktop program opens it with F1.")
+       << "\n.TP\n.I " << Roff(Installed(ORBELLE_LV2_DIR)) << "\n"
+       << Roff(
+              "The effects as LV2 plug-ins (package orbelle-lv2), for hosts such as Ardour "
+              "and Audacity.")
+       << "\n"
+       << Roff(
+              "Installed from source, these lie under the installation's prefix instead of "
+              "/usr.")
+       << "\n";
+}
+
+void Kernels(std::ostream& page) {
+  page << ".TP\n.B ORBELLE_KERNELS\n"
+       << Roff(
+              "baseline, avx2 or avx512: the instruction set of the vector kernels, never a "
+              "wider one than the processor runs. By default the widest it runs (AVX-512 with "
+              "its F, BW, VL and DQ parts, AVX2, or SSE2). Results are the same bytes with "
+              "every one.")
+       << "\n";
+}
+
 void Language(std::ostream& page, const char* who) {
-  page << ".SH ENVIRONMENT\n"
-       << ".TP\n.BR LANGUAGE \", \" LC_ALL \", \" LC_MESSAGES \", \" LANG\n"
+  page << ".TP\n.BR LANGUAGE \", \" LC_ALL \", \" LC_MESSAGES \", \" LANG\n"
        << Roff(std::string(who) +
                " speaks Japanese under a Japanese locale and under C or POSIX (or when none "
                "is set), English under any other. LANGUAGE is read first, then the first of "
@@ -93,17 +165,18 @@ void Language(std::ostream& page, const char* who) {
        << "\n";
 }
 
-std::string RenderPage() {
+std::string RenderPage(const std::string& date) {
   std::ostringstream page;
-  Header(page, "ORBELLE-RENDER", "orbelle-render",
+  Header(page, "ORBELLE-RENDER", date, "orbelle-render",
          "give a WAV recording a stereo or spatial effect without a window");
   page << ".SH SYNOPSIS\n"
-       << ".B orbelle-render\n.I effect input.wav output.wav\n"
+       << ".B orbelle\\-render\n.I effect input.wav output.wav\n"
        << ".RI [ \\-\\-parameter \" \" value ]...\n.br\n"
-       << ".B orbelle-render\n.I effect\n.B \\-\\-output\\-dir\n.I dir\n"
+       << ".B orbelle\\-render\n.I effect\n.B \\-\\-output\\-dir\n.I dir\n"
        << ".RB [ \\-j\n.IR n ]\n.RI [ \\-\\-parameter \" \" value ]...\n.IR input.wav ...\n.br\n"
-       << ".B orbelle-render\n.RB [ \\-\\-help | \\-\\-list ]\n.RI [ effect ]\n.br\n"
-       << ".B orbelle-render \\-\\-version\n"
+       << ".B orbelle\\-render\n.RB [ \\-\\-help | \\-\\-list ]\n.RI [ effect ]\n.br\n"
+       << ".B orbelle\\-render \\-\\-list\\-presets\n.I effect\n.br\n"
+       << ".B orbelle\\-render \\-\\-version\n"
        << ".SH DESCRIPTION\n"
        << Roff("orbelle-render runs one of the " + EffectCount() +
                " Orbelle effects on a WAV file (RIFF, RF64 or "
@@ -128,28 +201,8 @@ std::string RenderPage() {
               "takes its control's start position. --parameter=value works as well as "
               "--parameter value. Options may stand before or after the file names; after -- "
               "every argument is a file name.")
-       << "\n"
-       << ".SH OPTIONS\n"
-       << ".TP\n.BR \\-h \", \" \\-\\-help \" [\\fIeffect\\fR]\"\n"
-       << Roff(
-              "How to use the program; with an effect, what the effect does and each "
-              "parameter's meaning, unit, range and start.")
-       << "\n.TP\n.BR \\-\\-list \" [\\fIeffect\\fR]\"\n"
-       << Roff("Every effect with its parameters, ranges and starts; with an effect, as --help.")
-       << "\n.TP\n.B \\-\\-version\nThe program's name and version.\n"
-       << ".TP\n.BI \\-\\-threads \" n\"\n"
-       << Roff("Renders on n threads (1 to 16); without it, on one per usable core.") << "\n"
-       << ".TP\n.BI \\-\\-format \" name\"\n"
-       << Roff(
-              "Writes the result as wav, flac, ogg, opus or aiff whatever the output's name; "
-              "standard output (-) carries WAV unless this says otherwise.")
-       << "\n.TP\n.BI \\-\\-quality \" n\"\n"
-       << Roff("The quality of an Ogg or Opus result, 0 (smallest) to 10 (best); 5 by default.")
-       << "\n"
-       << ".TP\n.BI \\-\\-output\\-dir \" dir\"\n"
-       << Roff("Writes each input to dir/NAME.wav with the same parameters.") << "\n"
-       << ".TP\n.BI \\-j \" n\"\n"
-       << Roff("With --output-dir: n files at once (by default one per usable core).") << "\n";
+       << "\n";
+  Options(page, RenderOptions());
   page << ".SH EFFECTS\n";
   for (const EffectDescriptor* effect : AllEffects()) {
     page << ".SS " << Roff(effect->cliName) << " (" << Roff(EffectButtonName(*effect, kEnglish))
@@ -169,15 +222,63 @@ std::string RenderPage() {
               "A chart (--left-right, --front-back) is a comma-separated list of INDEX:VALUE "
               "points over its 255 points; consecutive points are joined by straight lines, "
               "as if drawn with the mouse.")
-       << "\n"
-       << ".SH EXIT STATUS\n"
+       << "\n";
+  Section(
+      page, "INPUT AND OUTPUT",
+      {"A source file is read a window of a few megabytes at a time and the result is written "
+       "while it is rendered, so a run takes a few tens of megabytes whatever the length of the "
+       "file.",
+       "- as input reads the source from standard input, and so does any input that is a pipe, "
+       "a named pipe (/dev/stdin, <(...), a FIFO, waited for until a writer opens it) or a "
+       "character device: it streams in the same bounded memory and gives the same bytes. A "
+       "pipe's length is known only where it ends, so a declared data size larger than what "
+       "arrives (the placeholder that sox or ffmpeg leave when they write to a pipe) ends the "
+       "source there. image-move, whose charts span the whole source, reads a pipe of unknown "
+       "length whole into memory first and says so where it would not fit.",
+       "- as output writes the result to standard output, which then carries nothing else. The "
+       "result's header gets its sizes last where the output can seek; where it cannot (a pipe, "
+       "a device) its RIFF and data sizes are 0xFFFFFFFF, which readers take as \"up to the "
+       "end\". A character device, a pipe, a socket or a terminal by whatever name (/dev/stdout, "
+       "/dev/fd/N, >(...)) gets the bytes straight through; a folder, a named socket or a block "
+       "device is refused.",
+       "A file output is written to an unnamed file in its folder and named only when complete, "
+       "so an interrupted run leaves the earlier file as it was and nothing beside it. A "
+       "replaced file keeps its owner, group, permission bits (without set-user-ID, set-group-ID "
+       "and sticky) and extended attributes; a symbolic link as output replaces the file it "
+       "leads to and stays; a file the caller may not write is refused."});
+  Section(page, "PROGRESS AND NOTES",
+          {"While it renders, orbelle-render shows its progress on standard error when standard "
+           "error is a terminal.",
+           "No effect clips: a value outside the range that the result's samples hold (8, 16 or "
+           "24 bits; a 32-bit result holds 24-bit values) is stored wrapped, which sounds like a "
+           "loud click. After a run that wrapped any, standard error says how many (for the "
+           "echoes, every tap whose sum wrapped counts) and which control lowers them, and the "
+           "exit status stays 0. A float result keeps values beyond full scale unwrapped; they "
+           "are counted the same way and named as having gone over full scale. A float source's "
+           "values beyond full scale (and infinities and NaN) are read limited, and how many were "
+           "is said after the render.",
+           "A source whose data chunk declares more bytes than the file holds is read to its end "
+           "in whole frames; unless the size is a pipe writer's placeholder, standard error notes "
+           "that the file ended early, and the exit status stays 0."});
+  Section(page, "BATCH MODE",
+          {"With --output-dir each input is written to dir/NAME.wav, n files at once. A source "
+           "that fails is reported, each message naming its source, and the others are still "
+           "done. Two sources of the same name, and a result that would replace its own source "
+           "or another source of the batch (by any name or link), are refused. Killed or "
+           "stopped by a signal, the batch leaves only whole results. The exit status is 0 when "
+           "every result was written, 1 when any source failed."});
+  page << ".SH EXIT STATUS\n"
        << ".TP\n.B 0\nThe result was written.\n"
        << ".TP\n.B 1\n"
        << Roff(
               "The source was refused or the output could not be written; the reason is on "
-              "standard error, and no output file is created or changed.")
+              "standard error, and no output file is created or changed. In batch mode: some "
+              "source failed.")
        << "\n.TP\n.B 2\nA usage error.\n";
+  page << ".SH ENVIRONMENT\n";
   Language(page, "orbelle-render");
+  Kernels(page);
+  Files(page);
   page << ".SH EXAMPLES\n"
        << ".nf\n"
        << Roff("orbelle-render wide-space voice.wav wide.wav --left-wide 45 --right-wide 15")
@@ -186,6 +287,9 @@ std::string RenderPage() {
        << Roff("orbelle-render image-rotate song.wav round.wav --direction right --speed 20")
        << "\n"
        << Roff("orbelle-render image-move voice.wav moving.wav --left-right 0:-90,254:90") << "\n"
+       << Roff("orbelle-render hall-echo --output-dir echoed --time 30 recordings/*.wav") << "\n"
+       << Roff("orbelle-render hall-echo voice.wav hall.wav --preset large-hall --time 40") << "\n"
+       << Roff("sox input.flac -t wav - | orbelle-render phase-invert - - > inverted.wav") << "\n"
        << Roff("orbelle-render --help surround") << "\n"
        << Roff("orbelle-render hall-echo song.flac hall.flac --time 30") << "\n"
        << ".fi\n"
@@ -194,10 +298,10 @@ std::string RenderPage() {
   return page.str();
 }
 
-std::string DesktopPage() {
+std::string DesktopPage(const std::string& date) {
   std::ostringstream page;
-  Header(page, "ORBELLE", "orbelle", "give a WAV recording a stereo or spatial effect");
-  page << ".SH SYNOPSIS\n.B orbelle\n.RI [ file.wav ]\n"
+  Header(page, "ORBELLE", date, "orbelle", "give a WAV recording a stereo or spatial effect");
+  page << ".SH SYNOPSIS\n.B orbelle\n.RI [ options ]\n.RI [ file.wav ]\n"
        << ".SH DESCRIPTION\n"
        << Roff(
               "orbelle opens its main menu: choose an effect, then a WAV file (8- to 32-bit PCM, "
@@ -206,36 +310,46 @@ std::string DesktopPage() {
               "effect's dialog opens with its controls at "
               "their start positions. Build renders the result, Play plays it, Stop stops, "
               "Save output saves it as a WAV file, Menu returns to the main menu. F1 opens the "
-              "help. A file given on the command line is the one the open dialog offers.")
-       << "\n.SH EFFECTS\n";
+              "help. A file given on the command line is the one the open dialog offers. The "
+              "window menu (Alt+Space) saves the controls as a preset (Ctrl+Shift+S), loads one "
+              "(Ctrl+Shift+O) and returns them to their start positions (Ctrl+Shift+R); "
+              "orbelle-render --preset uses the same files.")
+       << "\n.PP\n"
+       << Roff(
+              "orbelle needs a graphical session; without one, orbelle-render applies the same "
+              "effects.")
+       << "\n";
+  Options(page, DesktopOptions());
+  page << ".SH EFFECTS\n";
   for (const EffectDescriptor* effect : AllEffects()) {
     page << ".TP\n.B " << Roff(EffectButtonName(*effect, kEnglish)) << "\n"
          << Roff(EffectSummary(*effect, kEnglish)) << "\n"
          << Roff(std::string("On the command line: orbelle-render ") + effect->cliName + ".")
          << "\n";
   }
+  page << ".SH ENVIRONMENT\n";
   Language(page, "orbelle");
+  page << ".TP\n.B ORBELLE_THREADS\n"
+       << Roff(
+              "The number of threads a Build renders on (1 to 16); by default one per usable "
+              "core.")
+       << "\n";
+  Kernels(page);
+  Files(page);
   page << ".SH SEE ALSO\n.BR orbelle\\-render (1)\n";
   return page.str();
-}
-
-bool Write(const std::string& folder, const char* name, const std::string& text) {
-  std::ofstream file(folder + "/" + name, std::ios::binary);
-  file << text;
-  file.close();
-  if (file) return true;
-  std::fprintf(stderr, "orbelle-manpages: cannot write %s/%s\n", folder.c_str(), name);
-  return false;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: orbelle-manpages FOLDER\n");
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: orbelle-manpages FOLDER DATE\n");
     return 2;
   }
-  const bool written = Write(argv[1], "orbelle-render.1", RenderPage()) &&
-                       Write(argv[1], "orbelle.1", DesktopPage());
+  const std::string date = argv[2];
+  const bool written =
+      WriteGeneratedFile("orbelle-manpages", argv[1], "orbelle-render.1", RenderPage(date)) &&
+      WriteGeneratedFile("orbelle-manpages", argv[1], "orbelle.1", DesktopPage(date));
   return written ? 0 : 1;
 }

@@ -10,6 +10,7 @@
 
 #include "cli/BatchCommand.h"
 #include "cli/CommandLine.h"
+#include "cli/PresetOptions.h"
 #include "cli/RenderCommand.h"
 #include "cli/SystemReasons.h"
 #include "language/Language.h"
@@ -52,6 +53,14 @@ int main(int argc, char** argv) {
       return PrintRequested(VersionText());
     case RenderRequest::Mode::List:
       return PrintRequested(EffectListText());
+    case RenderRequest::Mode::ListPresets: {
+      std::vector<std::string> damaged;
+      const std::string list = PresetListText(*request.effect, damaged);
+      for (const std::string& problem : damaged) {
+        std::fprintf(stderr, "orbelle-render: %s\n", problem.c_str());
+      }
+      return PrintRequested(list);
+    }
     case RenderRequest::Mode::Render:
       break;
   }

@@ -23,6 +23,7 @@
 #include "TestSupport.h"
 #include "audio/ResultPreparation.h"
 #include "audio/WaveBuffer.h"
+#include "audio/WrapRecord.h"
 #include "chart/TimeChart.h"
 #include "echo/EchoTap.h"
 #include "effects/EffectRegistry.h"
@@ -443,6 +444,7 @@ std::string RunCase(const EffectDescriptor& effect, uint64_t seed, bool wide) {
 
   CWaveBuffer source;
   CWaveBuffer result;
+  WrapRecord wraps;
   LoadInto(c.source, source);
   RecordingReporter reporter;
   if (!PrepareResult(source, result, reporter)) return "PrepareResult failed";
@@ -450,12 +452,13 @@ std::string RunCase(const EffectDescriptor& effect, uint64_t seed, bool wide) {
   ProgressLog progress;
   RenderContext context{reporter, &progress};
   if (earlier) {
-    effect.render(source, result, EngineValues(effect, *earlier), context);
+    effect.render(source, result, wraps, EngineValues(effect, *earlier), context);
     reference::Render(effect.cliName, c.source, expected, earlier->params);
     reporter.messages.clear();
     progress.texts.clear();
   }
-  const bool actualRendered = effect.render(source, result, EngineValues(effect, c), context);
+  const bool actualRendered =
+      effect.render(source, result, wraps, EngineValues(effect, c), context);
   std::vector<std::string> expectedProgress;
   const bool expectedRendered =
       reference::Render(effect.cliName, c.source, expected, c.params, &expectedProgress);
@@ -470,9 +473,8 @@ std::string RunCase(const EffectDescriptor& effect, uint64_t seed, bool wide) {
   }
   // Wrapped values, and a float result's values beyond full scale, counted as the reference
   // notes them.
-  if (actualRendered && expectedRendered &&
-      result.Wraps().Total() != expected.wrappedFrames.size()) {
-    difference += std::to_string(result.Wraps().Total()) + " values out of range counted, " +
+  if (actualRendered && expectedRendered && wraps.Total() != expected.wrappedFrames.size()) {
+    difference += std::to_string(wraps.Total()) + " values out of range counted, " +
                   std::to_string(expected.wrappedFrames.size()) + " expected\n";
   }
   if (effect.traits.stereoOnly && c.source.channels < 2 &&

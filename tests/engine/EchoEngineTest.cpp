@@ -4,6 +4,7 @@
 #include <map>
 
 #include "TestSupport.h"
+#include "audio/WrapRecord.h"
 #include "echo/EchoTap.h"
 
 namespace {
@@ -43,9 +44,10 @@ TEST(EchoEngineTest, FiveTapsGiveTheirEchoesAtTheirFrames) {
   } cases[] = {{100, 1}, {50, 2}};
   for (const auto& c : cases) {
     CWaveBuffer source, result;
+    WrapRecord wraps;
     PrepareImpulse(source, result, 1, {10000});
     RecordingProgress progress;
-    ASSERT_TRUE(kFiveTaps.Render(source, result, &progress, c.inputLevel));
+    ASSERT_TRUE(kFiveTaps.Render(source, result, wraps, &progress, c.inputLevel));
     EXPECT_EQ(result.FrameCount(), 22150u);
     std::map<uint32_t, std::vector<int32_t>> expected = {
         {0, {10000, 10000}},    {4410, {5000, 5000}},  {4851, {10000, -10000}},
@@ -68,25 +70,27 @@ TEST(EchoEngineTest, DelaysTruncateAfterTheDoubleProduct) {
   } cases[] = {{44100, 350, 15434}, {11025, 1400, 15434}, {8000, 0, 0}};
   for (const auto& c : cases) {
     CWaveBuffer source, result;
+    WrapRecord wraps;
     FillWave(source, 1, c.rate, 16, std::vector<int32_t>(10, 0));
     result.SetFormat(2, c.rate, 16);
     result.ResizeFrames(10);
     const CEchoTapArray taps = {{100, c.delayMs, 0, 0}};
-    ASSERT_TRUE(taps.Render(source, result, nullptr, 100));
+    ASSERT_TRUE(taps.Render(source, result, wraps, nullptr, 100));
     EXPECT_EQ(result.FrameCount(), 10 + c.extraFrames) << c.rate << " Hz " << c.delayMs << " ms";
   }
 }
 
 TEST(EchoEngineTest, StereoSourceKeepsItsSidesDryAndFoldsForEchoes) {
   CWaveBuffer source, result;
+  WrapRecord wraps;
   PrepareImpulse(source, result, 2, {-3, 3});
   // A zero-delay centred front tap adds the folded value to the same frame on both sides.
   const CEchoTapArray taps = {{100, 0, 0, 0}};
-  ASSERT_TRUE(taps.Render(source, result, nullptr, 100));
+  ASSERT_TRUE(taps.Render(source, result, wraps, nullptr, 100));
   EXPECT_EQ(FrameOf(result, 0), (std::vector<int32_t>{-3 + 0, 3 + 0}));
   CWaveBuffer source2, result2;
   PrepareImpulse(source2, result2, 2, {-3, -3});
-  ASSERT_TRUE(taps.Render(source2, result2, nullptr, 100));
+  ASSERT_TRUE(taps.Render(source2, result2, wraps, nullptr, 100));
   EXPECT_EQ(FrameOf(result2, 0), (std::vector<int32_t>{-3 - 2, -3 - 2}));
 }
 
@@ -95,31 +99,34 @@ TEST(EchoEngineTest, SumsBeyondSixteenBitsWrap) {
   samples[0] = 5000;
   samples[4410] = 30000;
   CWaveBuffer source, result;
+  WrapRecord wraps;
   FillWave(source, 1, 44100, 16, samples);
   result.SetFormat(2, 44100, 16);
   result.ResizeFrames(source.FrameCount());
   const CEchoTapArray taps = {{100, 100, 0, 0}};
-  ASSERT_TRUE(taps.Render(source, result, nullptr, 100));
+  ASSERT_TRUE(taps.Render(source, result, wraps, nullptr, 100));
   EXPECT_EQ(FrameOf(result, 4410), (std::vector<int32_t>{-30536, -30536}));
 }
 
 TEST(EchoEngineTest, EightBitResultStoresEachPassAtEightBits) {
   CWaveBuffer source, result;
+  WrapRecord wraps;
   FillWave(source, 1, 8000, 8, {2560, 0});
   result.SetFormat(2, 8000, 8);
   result.ResizeFrames(2);
   // Each pass adds about 1152 (4.5 steps of 256) and the stored sum drops to a whole step:
   // 2560 -> 3712 stored as 3584 -> 4736 stored as 4608, not the 4864 of an unstored sum.
   const CEchoTapArray taps = {{45, 0, 0, 0}, {45, 0, 0, 0}};
-  ASSERT_TRUE(taps.Render(source, result, nullptr, 100));
+  ASSERT_TRUE(taps.Render(source, result, wraps, nullptr, 100));
   EXPECT_EQ(result.GetSample(0, 1), 4608);
 }
 
 TEST(EchoEngineTest, EmptyTapListOnlyWritesTheDrySignal) {
   CWaveBuffer source, result;
+  WrapRecord wraps;
   PrepareImpulse(source, result, 1, {1000});
   RecordingProgress progress;
-  ASSERT_TRUE(CEchoTapArray{}.Render(source, result, &progress, 200));
+  ASSERT_TRUE(CEchoTapArray{}.Render(source, result, wraps, &progress, 200));
   EXPECT_EQ(NonSilentFrames(result), (std::map<uint32_t, std::vector<int32_t>>{{0, {2000, 2000}}}));
   EXPECT_EQ(progress.texts, (std::vector<std::string>{"[0/0]", ""}));
 }

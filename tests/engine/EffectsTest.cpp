@@ -6,6 +6,7 @@
 #include "HallEchoStartTaps.h"
 #include "TestSupport.h"
 #include "audio/ResultPreparation.h"
+#include "audio/WrapRecord.h"
 #include "effects/EffectRegistry.h"
 #include "effects/HallEcho.h"
 #include "effects/RenderStep.h"
@@ -37,7 +38,8 @@ void Render(const std::string& effectName, const CWaveBuffer& source, const Over
   if (!chartFrontBack.empty()) values[1].points = chartFrontBack;
   ASSERT_TRUE(PrepareResult(source, out.result, out.reporter));
   RenderContext context{out.reporter, nullptr};
-  out.ok = effect->render(source, out.result, values, context);
+  WrapRecord wraps;
+  out.ok = effect->render(source, out.result, wraps, values, context);
 }
 
 CWaveBuffer& Constant(CWaveBuffer& wave, int channels, uint32_t rate, uint32_t frames,

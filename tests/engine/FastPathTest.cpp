@@ -133,22 +133,21 @@ std::string Mismatch(const RefWave& expected, const CWaveBuffer& actual) {
 }
 
 // Empty when the engine counted the wrapped stores the reference noted, block by block.
-std::string WrapMismatch(const RefWave& expected, const CWaveBuffer& actual) {
-  std::vector<uint32_t> blocks(actual.Wraps().Blocks().size());
+std::string WrapMismatch(const RefWave& expected, const WrapRecord& actual) {
+  std::vector<uint32_t> blocks(actual.Blocks().size());
   for (uint32_t frame : expected.wrappedFrames) {
     const size_t block = frame / WrapRecord::kBlockFrames;
     if (block >= blocks.size()) return "a wrap at frame " + std::to_string(frame) + " has no block";
     ++blocks[block];
   }
-  if (actual.Wraps().Total() != expected.wrappedFrames.size()) {
-    return std::to_string(actual.Wraps().Total()) + " wraps counted, expected " +
+  if (actual.Total() != expected.wrappedFrames.size()) {
+    return std::to_string(actual.Total()) + " wraps counted, expected " +
            std::to_string(expected.wrappedFrames.size());
   }
   for (size_t block = 0; block < blocks.size(); ++block) {
-    if (blocks[block] != actual.Wraps().Blocks()[block]) {
+    if (blocks[block] != actual.Blocks()[block]) {
       return "block " + std::to_string(block) + " counts " +
-             std::to_string(actual.Wraps().Blocks()[block]) + ", expected " +
-             std::to_string(blocks[block]);
+             std::to_string(actual.Blocks()[block]) + ", expected " + std::to_string(blocks[block]);
     }
   }
   return {};
@@ -335,12 +334,14 @@ void ExpectReferenceResult(const RenderCase& c, std::mt19937& rng, size_t& wrapp
     ThreadCount count(threads);
     CWaveBuffer result;
     PrepareLike(source, result);
+    WrapRecord wraps;
     RecordingReporter reporter;
     RenderContext context{reporter};
-    ASSERT_EQ(c.effect->render(engineSource, result, EngineValues(*c.effect, params), context),
-              rendered);
+    ASSERT_EQ(
+        c.effect->render(engineSource, result, wraps, EngineValues(*c.effect, params), context),
+        rendered);
     ASSERT_EQ(Mismatch(expected, result), "");
-    EXPECT_EQ(WrapMismatch(expected, result), "");
+    EXPECT_EQ(WrapMismatch(expected, wraps), "");
   }
 }
 
@@ -463,14 +464,15 @@ void ExpectEchoesMatch(const EchoCase& c) {
     ThreadCount count(threads);
     CWaveBuffer result;
     PrepareLike(c.source, result);
+    WrapRecord wraps;
     class Texts : public ProgressText {
      public:
       void SetText(const std::string& text) override { texts.push_back(text); }
       std::vector<std::string> texts;
     } progress;
-    ASSERT_TRUE(taps.Render(source, result, &progress, c.inputLevel));
+    ASSERT_TRUE(taps.Render(source, result, wraps, &progress, c.inputLevel));
     EXPECT_EQ(Mismatch(expected, result), "") << threads << " threads";
-    EXPECT_EQ(WrapMismatch(expected, result), "") << threads << " threads";
+    EXPECT_EQ(WrapMismatch(expected, wraps), "") << threads << " threads";
     EXPECT_EQ(progress.texts, expectedTexts);
   }
 }
@@ -752,7 +754,8 @@ TEST_P(FastPathTest, MixTapByTapEqualsRenderingAllTaps) {
     }
     CWaveBuffer together;
     PrepareLike(wave, together);
-    ASSERT_TRUE(taps.Render(source, together, nullptr, 90));
+    WrapRecord wraps;
+    ASSERT_TRUE(taps.Render(source, together, wraps, nullptr, 90));
 
     CWaveBuffer oneByOne;
     PrepareLike(wave, oneByOne);
@@ -762,8 +765,8 @@ TEST_P(FastPathTest, MixTapByTapEqualsRenderingAllTaps) {
                           [](auto& x, auto& y) { return x.delayMs < y.delayMs; })
              ->delayMs,
          0, 0}};
-    ASSERT_TRUE(longestOnly.Render(source, oneByOne, nullptr, 90));
-    for (const EchoTap& tap : taps) tap.Mix(source, oneByOne, 90);
+    ASSERT_TRUE(longestOnly.Render(source, oneByOne, wraps, nullptr, 90));
+    for (const EchoTap& tap : taps) tap.Mix(source, oneByOne, wraps, 90);
     ASSERT_EQ(oneByOne.ByteLength(), together.ByteLength());
     EXPECT_EQ(std::memcmp(oneByOne.Data(), together.Data(), together.ByteLength()), 0);
   }
@@ -894,13 +897,17 @@ TEST(WideResultTest, StoresReadsBackAndCountsAsPutSampleDoes) {
       // Frames a block of the wrap record apart, so that a count in the wrong block shows.
       ASSERT_TRUE(wave->ResizeFrames(kFrames * WrapRecord::kBlockFrames));
     }
+    WrapRecord expectedWraps;
+    expectedWraps.Cover(0, expected.FrameCount());
+    WrapRecord byPutWraps;
+    WrapRecord byStoredWraps;
     for (uint32_t k = 0; k < kFrames; ++k) {
       const uint32_t frame = k * WrapRecord::kBlockFrames;
       const int32_t left = kValues[k];
       const int32_t right = kValues[kFrames - 1 - k];
-      expected.PutSample(frame, left, 1);
-      expected.PutSample(frame, right, 2);
-      WithFrameAccess(expected, byPut, [&](auto, auto out) {
+      expectedWraps.Add(frame,
+                        expected.PutSample(frame, left, 1) + expected.PutSample(frame, right, 2));
+      WithFrameAccess(expected, byPut, byPutWraps, [&](auto, auto out) {
         PutFrames(out, frame, frame + 1, [&](uint32_t, int32_t& l, int32_t& r) {
           l = left;
           r = right;
@@ -908,14 +915,14 @@ TEST(WideResultTest, StoresReadsBackAndCountsAsPutSampleDoes) {
         EXPECT_EQ(out.Get(frame, 1), expected.GetSample(frame, 1)) << left;
         EXPECT_EQ(out.Get(frame, 2), expected.GetSample(frame, 2)) << right;
       });
-      WithFrameAccess(expected, byStored, [&](auto, auto out) {
+      WithFrameAccess(expected, byStored, byStoredWraps, [&](auto, auto out) {
         EXPECT_EQ(out.Stored(frame, 1, left), expected.GetSample(frame, 1)) << left;
         EXPECT_EQ(out.Stored(frame, 2, right), expected.GetSample(frame, 2)) << right;
       });
     }
     EXPECT_EQ(std::memcmp(byPut.Data(), expected.Data(), expected.ByteLength()), 0);
-    EXPECT_EQ(byPut.Wraps().Blocks(), expected.Wraps().Blocks());
-    EXPECT_GT(expected.Wraps().Total(), 0u);
+    EXPECT_EQ(byPutWraps.Blocks(), expectedWraps.Blocks());
+    EXPECT_GT(expectedWraps.Total(), 0u);
     // A float result's Stored holds the value itself, beyond full scale too.
     if (format.kind == SampleKind::kFloat) {
       EXPECT_EQ(std::memcmp(byStored.Data(), expected.Data(), expected.ByteLength()), 0);

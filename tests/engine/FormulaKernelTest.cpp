@@ -86,16 +86,17 @@ uint32_t RandomRate(std::mt19937& rng) {
 }
 
 // Empty when the two results hold the same bytes and count the same wraps, block by block.
-std::string Difference(const CWaveBuffer& plain, const CWaveBuffer& kernel) {
+std::string Difference(const CWaveBuffer& plain, const WrapRecord& plainWraps,
+                       const CWaveBuffer& kernel, const WrapRecord& kernelWraps) {
   for (size_t at = 0; at < plain.ByteLength(); ++at) {
     if (plain.Data()[at] != kernel.Data()[at]) {
       return "first difference at byte " + std::to_string(at) + " (frame " +
              std::to_string(at / plain.Format().blockAlign) + ")";
     }
   }
-  if (plain.Wraps().Blocks() != kernel.Wraps().Blocks()) {
-    return std::to_string(kernel.Wraps().Total()) + " wraps counted, the plain walk counts " +
-           std::to_string(plain.Wraps().Total());
+  if (plainWraps.Blocks() != kernelWraps.Blocks()) {
+    return std::to_string(kernelWraps.Total()) + " wraps counted, the plain walk counts " +
+           std::to_string(plainWraps.Total());
   }
   return {};
 }
@@ -116,15 +117,18 @@ std::string KernelAgainstPlain(const Formula& formula, const Layout& layout, uin
     result->SetFormat(2, 8000, layout.bits == 64 ? 32 : layout.bits, layout.kind);
     if (!result->ResizeFrames(frames)) return "no memory for the result";
   }
-  WaveResult plainOut(plain);
+  WrapRecord plainWraps;
+  plainWraps.Cover(0, frames);
+  WaveResult plainOut(plain, plainWraps);
   PutFormulaFrames(formula, WaveSource(source), plainOut, first, last);
+  WrapRecord kernelWraps;
   bool direct = false;
-  WithFrameAccess(source, kernel, [&](auto in, auto out) {
+  WithFrameAccess(source, kernel, kernelWraps, [&](auto in, auto out) {
     direct = BlockLayoutOf<decltype(in), decltype(out)>().has_value();
     PutFormulaFrames(formula, in, out, first, last);
   });
   if (!direct) return "the layout has no kernel";
-  return Difference(plain, kernel);
+  return Difference(plain, plainWraps, kernel, kernelWraps);
 }
 
 class FormulaKernelTest : public EachKernelSet {

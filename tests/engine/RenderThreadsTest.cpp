@@ -26,6 +26,7 @@
 
 #include "TestSupport.h"
 #include "audio/ResultPreparation.h"
+#include "audio/WrapRecord.h"
 #include "effects/EffectRegistry.h"
 #include "effects/RenderStep.h"
 #include "render/RenderThreads.h"
@@ -431,10 +432,11 @@ TEST(RenderThreadsTest, AForkedChildRendersOnHelpersOfItsOwn) {
   for (size_t at = 0; at < source.ByteLength(); ++at)
     source.Data()[at] = static_cast<uint8_t>(rng());
   const auto render = [&](const EffectDescriptor& effect, CWaveBuffer& result) {
+    WrapRecord wraps;
     RecordingReporter reporter;
     RenderContext context{reporter};
     return PrepareResult(source, result, reporter) &&
-           RunRenderStep(effect, source, result, StartValues(effect), context);
+           RunRenderStep(effect, source, result, wraps, StartValues(effect), context);
   };
   std::vector<CWaveBuffer> expected(AllEffects().size());
   {

@@ -16,6 +16,7 @@
 #include "audio/ResultPreparation.h"
 #include "audio/WaveBuffer.h"
 #include "audio/WaveHeader.h"
+#include "audio/WrapRecord.h"
 #include "effects/EffectRegistry.h"
 #include "effects/RenderStep.h"
 #include "stream/StreamFile.h"
@@ -179,15 +180,16 @@ Whole RenderWhole(const EffectDescriptor& effect, const CWaveBuffer& source,
                   const ParameterValues& values) {
   Whole whole;
   CWaveBuffer result;
+  WrapRecord wraps;
   RecordingReporter reporter;
   RenderContext context{reporter};
   if (PrepareResult(source, result, reporter) &&
-      RunRenderStep(effect, source, result, values, context)) {
+      RunRenderStep(effect, source, result, wraps, values, context)) {
     whole.file =
         SavedWaveHeader(result.Format(), result.Kind(), result.ChannelMask(), result.ByteLength());
     whole.headerSize = whole.file.size();
     whole.file.insert(whole.file.end(), result.Data(), result.Data() + result.ByteLength());
-    whole.wrapped = result.Wraps().Total();
+    whole.wrapped = wraps.Total();
   }
   whole.messages = reporter.messages;
   return whole;
@@ -463,9 +465,10 @@ TEST(StreamRenderTest, WindowsPastTwoToThe31FramesReadTheirOwnFrames) {
       CWaveBuffer result;
       result.SetFormat(2, 44100, 16);
       ASSERT_TRUE(result.HoldWindow(center - kResultHeld / 2, kResultHeld, kFrames));
+      WrapRecord wraps;
       RecordingReporter reporter;
       RenderContext context{reporter};
-      ASSERT_TRUE(RunRenderStep(effect, source, result, StartValues(effect), context));
+      ASSERT_TRUE(RunRenderStep(effect, source, result, wraps, StartValues(effect), context));
       const auto* stored = reinterpret_cast<const int16_t*>(result.Data());
       frames.insert(frames.end(), stored, stored + 2 * kResultHeld);
     }

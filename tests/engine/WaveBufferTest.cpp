@@ -245,13 +245,12 @@ TEST(WaveBufferTest, AWaveLongerThanFourGibKeepsItsLengthAndLastFrame) {
   ASSERT_TRUE(wave.ResizeFrames(frames));
   EXPECT_EQ(wave.ByteLength(), uint64_t{frames} * 4);
   EXPECT_EQ(wave.FrameCount(), frames);
-  wave.PutSample(frames - 1, 40000, 3);
-  wave.PutSample(frames - 1 - (1u << 30), 1234, 1);
+  EXPECT_EQ(wave.PutSample(frames - 1, 40000, 3), 2u);
+  EXPECT_EQ(wave.PutSample(frames - 1 - (1u << 30), 1234, 1), 0u);
   EXPECT_EQ(wave.GetSample(frames - 1, 2), 40000 - 65536);
   EXPECT_EQ(wave.GetSample(frames - 1 - (1u << 30), 1), 1234);
   EXPECT_EQ(wave.GetSample(frames - 1 - (1u << 30), 2), 0);
   EXPECT_EQ(wave.Data()[uint64_t{frames - 1} * 4 + 1], (40000 >> 8) & 0xFF);
-  EXPECT_EQ(wave.Wraps().Total(), 2u);
   ASSERT_TRUE(wave.ResizeFrames(frames + 1));
   EXPECT_EQ(wave.GetSample(frames - 1, 1), 40000 - 65536);
   EXPECT_EQ(wave.GetSample(frames, 1), 0);
@@ -275,8 +274,8 @@ TEST(WaveBufferTest, AFreshWaveIsSilenceInEveryByte) {
 }
 
 // A value outside -32768..32767 (wider: -2^23..2^23 - 1) counts once for each channel it is
-// stored into, in the block of its frame, a float beyond full scale as well; widths PutSample
-// does not store count nothing; SetFormat and ClearWraps start over.
+// stored into, a float beyond full scale as well; widths PutSample does not store, and frames
+// past the end, count nothing.
 TEST(WaveBufferTest, PutSampleCountsTheValuesItStoresWrapped) {
   struct Case {
     int channels;
@@ -315,49 +314,30 @@ TEST(WaveBufferTest, PutSampleCountsTheValuesItStoresWrapped) {
                  std::to_string(c.mask));
     CWaveBuffer wave;
     wave.SetFormat(c.channels, 8000, c.bits, c.kind);
-    ASSERT_TRUE(wave.ResizeFrames(3 * WrapRecord::kBlockFrames));
-    wave.PutSample(WrapRecord::kBlockFrames + 5, c.value, c.mask);
-    wave.PutSample(3 * WrapRecord::kBlockFrames, c.value, c.mask);  // outside: nothing stored
-    EXPECT_EQ(wave.Wraps().Total(), c.counted);
-    ASSERT_EQ(wave.Wraps().Blocks().size(), 3u);
-    EXPECT_EQ(wave.Wraps().Blocks()[1], c.counted);
+    ASSERT_TRUE(wave.ResizeFrames(3));
+    EXPECT_EQ(wave.PutSample(1, c.value, c.mask), c.counted);
+    EXPECT_EQ(wave.PutSample(3, c.value, c.mask), 0u);  // outside: nothing stored
   }
-  CWaveBuffer wave;
-  wave.SetFormat(2, 8000, 16);
-  ASSERT_TRUE(wave.ResizeFrames(10));
-  wave.PutSample(2, 70000, 3);
-  ASSERT_TRUE(wave.ResizeFrames(WrapRecord::kBlockFrames + 1));
-  wave.PutSample(WrapRecord::kBlockFrames, -70000, 1);
-  EXPECT_EQ(wave.Wraps().Blocks(), (std::vector<uint32_t>{2, 1}));
-  wave.ClearWraps();
-  EXPECT_EQ(wave.Wraps().Total(), 0u);
-  wave.PutSample(0, 32768, 2);
-  EXPECT_EQ(wave.Wraps().Total(), 1u);
-  wave.SetFormat(2, 8000, 16);
-  EXPECT_EQ(wave.Wraps().Total(), 0u);
-  EXPECT_TRUE(wave.Wraps().Blocks().empty());
 }
 
 // A window of a longer wave: frames keep their numbers from the wave's start, the wave keeps its
-// length, frames past its end read 0 and take nothing, and the wrap record covers the window.
+// length, and frames past its end read 0 and take nothing.
 TEST(WaveBufferTest, AWindowHoldsItsFramesUnderTheirOwnNumbers) {
   CWaveBuffer wave;
   wave.SetFormat(2, 44100, 16);
-  const uint32_t first = 3 * WrapRecord::kBlockFrames + 5;
+  const uint32_t first = 12293;
   ASSERT_TRUE(wave.HoldWindow(first, 10, first + 12));
   EXPECT_EQ(wave.FrameCount(), first + 12);
   EXPECT_EQ(wave.WindowFirst(), first);
   EXPECT_EQ(wave.WindowFrames(), 10u);
   EXPECT_EQ(wave.ByteLength(), 40u);
   wave.PutSample(first, 1234, 1);
-  wave.PutSample(first + 9, 40000, 3);
+  EXPECT_EQ(wave.PutSample(first + 9, 40000, 3), 2u);
   EXPECT_EQ(wave.GetSample(first, 1), 1234);
   EXPECT_EQ(wave.GetSample(first + 9, 2), 40000 - 65536);
   EXPECT_EQ(wave.Data()[0] | wave.Data()[1] << 8, 1234);
-  wave.PutSample(first + 12, 7, 3);
+  EXPECT_EQ(wave.PutSample(first + 12, 70000, 3), 0u);
   EXPECT_EQ(wave.GetSample(first + 12, 1), 0);
-  EXPECT_EQ(wave.Wraps().Total(), 2u);
-  EXPECT_EQ(wave.Wraps().FirstBlock(), 3u);
   // Past the end of the wave it cannot reach.
   EXPECT_FALSE(wave.HoldWindow(first, 13, first + 12));
   // Whole again once resized.

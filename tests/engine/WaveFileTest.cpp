@@ -136,7 +136,7 @@ TEST_F(WaveFileTest, SamplesMappedFromTheFileEqualACopyAndMoveOutToGrow) {
     CWaveBuffer copied;
     ASSERT_TRUE(LoadWave(copied, path).Loaded());
     CWaveBuffer mapped;
-    ASSERT_TRUE(LoadWave(mapped, path, CWaveBuffer::LoadInto::FileMap).Loaded());
+    ASSERT_TRUE(LoadWave(mapped, path, LoadInto::FileMap).Loaded());
     EXPECT_TRUE(reporter.messages.empty());
     ASSERT_EQ(mapped.ByteLength(), copied.ByteLength());
     EXPECT_EQ(mapped.FrameCount(), copied.FrameCount());
@@ -149,7 +149,7 @@ TEST_F(WaveFileTest, SamplesMappedFromTheFileEqualACopyAndMoveOutToGrow) {
     EXPECT_EQ(FrameOf(mapped, frames + 1), (std::vector<int32_t>{0, 0}));
     mapped.PutSample(0, -2, 3);
     EXPECT_EQ(FrameOf(mapped, 0), (std::vector<int32_t>{-2, -2}));
-    ASSERT_TRUE(LoadWave(mapped, path, CWaveBuffer::LoadInto::FileMap).Loaded());
+    ASSERT_TRUE(LoadWave(mapped, path, LoadInto::FileMap).Loaded());
     ASSERT_TRUE(LoadWave(mapped, path).Loaded());
     EXPECT_EQ(std::memcmp(mapped.Data(), copied.Data(), copied.ByteLength()), 0);
   }

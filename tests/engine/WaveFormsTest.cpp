@@ -145,7 +145,7 @@ TEST_F(WaveFormsTest, ALawAndMuLawFilesLoadAsSixteenBitPcm) {
     const std::string path =
         Write(RiffWave(Concat({Chunk("fmt ", c.format), Chunk("data", data)})));
     CWaveBuffer wave;
-    ASSERT_EQ(LoadWave(wave, path, CWaveBuffer::LoadInto::FileMap).status, LoadStatus::Loaded);
+    ASSERT_EQ(LoadWave(wave, path, LoadInto::FileMap).status, LoadStatus::Loaded);
     EXPECT_EQ(wave.Format().formatTag, kWaveFormatPcm);
     EXPECT_EQ(wave.BitsPerSample(), 16);
     EXPECT_EQ(wave.Channels(), c.channels);

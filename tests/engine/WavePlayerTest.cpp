@@ -133,8 +133,6 @@ TEST_F(WavePlayerTest, APlayingWaveThatTakesOtherSamplesPlaysThemOn) {
       EXPECT_EQ(BytesOf(playing), builtBytes);
       EXPECT_EQ(BytesOf(built), playedBytes);
       EXPECT_EQ(playing.FrameCount(), 3u);
-      EXPECT_EQ(playing.Wraps().Total(), bits == 16 ? 1u : 0u);
-      EXPECT_EQ(built.Wraps().Total(), 0u);
       EXPECT_TRUE(player.IsPlaying());
       EXPECT_EQ(player.CurrentPlayback(), playback);
       if (bits == 16) {

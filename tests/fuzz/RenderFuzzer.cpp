@@ -12,6 +12,7 @@
 #include "audio/RiffReader.h"
 #include "audio/WaveBuffer.h"
 #include "audio/WaveFile.h"
+#include "audio/WrapRecord.h"
 #include "chart/TimeChart.h"
 #include "effects/EffectRegistry.h"
 #include "effects/RenderStep.h"
@@ -143,7 +144,8 @@ size_t RenderOne(const EffectDescriptor& effect, const CWaveBuffer& source,
   CheckPrepared(source, result);
   const uint32_t preparedLength = result.ByteLength();
   RenderContext context{reporter};
-  if (!effect.render(source, result, values, context)) {
+  WrapRecord wraps;
+  if (!effect.render(source, result, wraps, values, context)) {
     if (reporter.messages.size() != 1) Violated("a refusal without exactly one message");
     if (result.ByteLength() != preparedLength || !IsSilence(result)) {
       Violated("a refused render changed the result");

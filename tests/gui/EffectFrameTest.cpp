@@ -23,6 +23,7 @@
 #include "RecordingReporter.h"
 #include "audio/ResultPreparation.h"
 #include "audio/WaveFile.h"
+#include "audio/WrapRecord.h"
 #include "dialogs/EchoEffectDlg.h"
 #include "dialogs/EffectDialogs.h"
 #include "dialogs/GlobalWaves.h"
@@ -33,8 +34,14 @@
 #include "effects/WideSpace.h"
 #include "templates/EffectDialogTable.h"
 
-const QStringList kEffectWindowMenu = {"閉じる(&C)\tAlt+F4", "-", "サウンドビュー(&V)\tCtrl+D",
-                                       "コマンドラインをコピー(&L)\tCtrl+Shift+C"};
+const QStringList kEffectWindowMenu = {"閉じる(&C)\tAlt+F4",
+                                       "-",
+                                       "サウンドビュー(&V)\tCtrl+D",
+                                       "コマンドラインをコピー(&L)\tCtrl+Shift+C",
+                                       "-",
+                                       "プリセットを保存(&S)...\tCtrl+Shift+S",
+                                       "プリセットを読み込む(&P)...\tCtrl+Shift+O",
+                                       "初期位置に戻す(&R)\tCtrl+Shift+R"};
 
 // How the wide space of kTroubledWideSpace behaves at its next render.
 enum class Trouble { kNone, kFails, kWaitsForATimer };
@@ -46,8 +53,8 @@ const QString kOutOfMemory = "メモリが足りないため、結果を用意�
 
 // Wide space, except that a render may run out of memory or wait until a timer of the
 // user-interface thread has fired (a few seconds at most).
-bool TroubledRender(const CWaveBuffer& source, CWaveBuffer& result, const ParameterValues& values,
-                    RenderContext& context) {
+bool TroubledRender(const CWaveBuffer& source, CWaveBuffer& result, WrapRecord& wraps,
+                    const ParameterValues& values, RenderContext& context) {
   const Trouble trouble = std::exchange(g_trouble, Trouble::kNone);
   if (trouble == Trouble::kFails) {
     context.reporter.Report(kOutOfMemory.toStdString());
@@ -58,7 +65,7 @@ bool TroubledRender(const CWaveBuffer& source, CWaveBuffer& result, const Parame
     while (!g_timerFired && !deadline.hasExpired()) QThread::msleep(1);
     g_renderSawTheTimer = g_timerFired;
   }
-  return kWideSpaceEffect.render(source, result, values, context);
+  return kWideSpaceEffect.render(source, result, wraps, values, context);
 }
 
 const EffectDescriptor kTroubledWideSpace = [] {
@@ -81,10 +88,11 @@ std::vector<uint8_t> ToBytes(const QByteArray& bytes) {
 QByteArray EngineResult(const EffectDescriptor& effect, const ParameterValues& values,
                         const QString& savedTo = {}) {
   CWaveBuffer result;
+  WrapRecord wraps;
   RecordingReporter reporter;
   RenderContext context{reporter};
   if (!PrepareResult(g_sourceWave, result, reporter) ||
-      !effect.render(g_sourceWave, result, values, context)) {
+      !effect.render(g_sourceWave, result, wraps, values, context)) {
     return {};
   }
   if (!savedTo.isEmpty() && !SaveWave(result, savedTo.toStdString(), reporter)) return {};

@@ -7,6 +7,7 @@
 #include <QMessageBox>
 #include <QPaintEvent>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextBrowser>
 #include <QTimer>
@@ -118,6 +119,9 @@ bool PaintWatcher::eventFilter(QObject*, QEvent* event) {
 }
 
 void SetUpGuiTests() {
+  // No test reads or writes the presets and last settings of the user who runs it.
+  static QTemporaryDir configuration;
+  qputenv("XDG_CONFIG_HOME", configuration.path().toUtf8());
   SetProgramLanguage(Language::Japanese);
   SetUpPlatform();
   InstallResourceImages();

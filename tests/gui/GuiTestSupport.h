@@ -85,7 +85,8 @@ class PaintWatcher : public QObject {
 };
 
 // The platform, the program's pictures and the device double, as every GUI test needs them;
-// the program speaks Japanese, its own language, whatever the environment says.
+// the program speaks Japanese, its own language, whatever the environment says, and keeps its
+// presets in a configuration folder of the test's own.
 void SetUpGuiTests();
 // Speaks language from now on: the run's language and its catalogues.
 void SpeakLanguage(Language language);

@@ -9,6 +9,7 @@
 
 #include "GuiTestSupport.h"
 #include "audio/ResultPreparation.h"
+#include "audio/WrapRecord.h"
 #include "dialogs/GlobalWaves.h"
 #include "dialogs/ImageMoveDlg.h"
 #include "effects/ImageMove.h"
@@ -165,7 +166,8 @@ class ImageMoveTest : public QObject {
     CWaveBuffer reference;
     MessageBoxReporter reporter;
     QVERIFY(PrepareResult(g_sourceWave, reference, reporter));
-    QVERIFY(RenderImageMove(g_sourceWave, reference, {leftRight, frontBack}, reporter));
+    WrapRecord wraps;
+    QVERIFY(RenderImageMove(g_sourceWave, reference, wraps, {leftRight, frontBack}, reporter));
     QCOMPARE(g_resultWave.ByteLength(), reference.ByteLength());
     QVERIFY(std::equal(reference.Data(), reference.Data() + reference.ByteLength(),
                        g_resultWave.Data()));

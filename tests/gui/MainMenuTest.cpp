@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QMenu>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QSlider>
 #include <QTemporaryDir>
@@ -178,7 +179,7 @@ class MainMenuTest : public QObject {
     if (opens) QCOMPARE(g_sourceWave.FrameCount(), 1000u);
   }
 
-  void everyEffectOpensItsDialogAtStartValuesEachTime_data() {
+  void everyEffectOpensItsDialogAtStartValuesThenAtTheLastOnes_data() {
     QTest::addColumn<QString>("effect");
     QTest::addColumn<QString>("source");
     for (const EffectDescriptor* effect : AllEffects()) {
@@ -187,7 +188,7 @@ class MainMenuTest : public QObject {
     QTest::newRow("wide-space, 8-bit mono") << "wide-space" << m_mono8;
   }
 
-  void everyEffectOpensItsDialogAtStartValuesEachTime() {
+  void everyEffectOpensItsDialogAtStartValuesThenAtTheLastOnes() {
     QFETCH(QString, effect);
     QFETCH(QString, source);
     const EffectDescriptor& descriptor = *FindEffect(effect.toStdString());
@@ -195,6 +196,12 @@ class MainMenuTest : public QObject {
     files.Answer(source);
     files.Answer(source);
     RecordedMessages messages;
+    // Without settings of its own yet, each dialog opens at its start positions.
+    QTemporaryDir configuration;
+    const QByteArray previousConfiguration = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", configuration.path().toUtf8());
+    const auto restore = qScopeGuard([&] { qputenv("XDG_CONFIG_HOME", previousConfiguration); });
+    ParameterValues expected = StartValues(descriptor);
     CMainMenuDlg menu;
     int opened = 0;
     RunModal(menu, [&] {
@@ -207,11 +214,10 @@ class MainMenuTest : public QObject {
           QCOMPARE(dialog->windowTitle(), QString::fromUtf8(descriptor.name.japanese));
           QVERIFY(!menu.isEnabled() || !menu.isActiveWindow());
           const ParameterValues values = dialog->ReadControls();
-          const ParameterValues start = StartValues(descriptor);
-          QCOMPARE(values.size(), start.size());
+          QCOMPARE(values.size(), expected.size());
           for (size_t i = 0; i < values.size(); ++i) {
-            QCOMPARE(values[i].position, start[i].position);
-            QCOMPARE(values[i].points, start[i].points);
+            QCOMPARE(values[i].position, expected[i].position);
+            QCOMPARE(values[i].points, expected[i].points);
           }
           QCOMPARE(g_resultWave.Channels(), 2);
           QCOMPARE(g_resultWave.SampleRate(), g_sourceWave.SampleRate());
@@ -220,9 +226,10 @@ class MainMenuTest : public QObject {
           const char silence = g_resultWave.BitsPerSample() == 8 ? char(128) : char(0);
           QVERIFY(Bytes(g_resultWave) ==
                   QByteArray(static_cast<qsizetype>(g_resultWave.ByteLength()), silence));
-          // Moved now, they must be back at the start next time.
+          // Moved now, they must be where they were left next time.
           for (QSlider* slider : dialog->findChildren<QSlider*>())
             slider->setValue(slider->minimum());
+          expected = dialog->ReadControls();
           QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
         });
         Click(menu, DialogFactsOf(descriptor).buttonId);

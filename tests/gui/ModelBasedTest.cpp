@@ -22,6 +22,7 @@
 #include "GuiTestSupport.h"
 #include "audio/ResultPreparation.h"
 #include "audio/WaveFile.h"
+#include "audio/WrapRecord.h"
 #include "chart/TimeChart.h"
 #include "dialogs/EffectDialogs.h"
 #include "dialogs/GlobalWaves.h"
@@ -436,10 +437,11 @@ class RestlessUser {
   QByteArray ExpectedFile() {
     if (m_referenceBuild == m_model.builds) return m_reference;
     CWaveBuffer result;
+    WrapRecord wraps;
     MessageBoxReporter reporter;
     RenderContext context{reporter};
     if (!PrepareResult(g_sourceWave, result, reporter) ||
-        !m_effect.render(g_sourceWave, result, m_model.built, context) ||
+        !m_effect.render(g_sourceWave, result, wraps, m_model.built, context) ||
         !SaveWave(result, m_referencePath.toStdString(), reporter)) {
       Fail("the engine did not render the reference");
     }

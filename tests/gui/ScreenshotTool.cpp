@@ -14,6 +14,7 @@
 #include "audio/Reporter.h"
 #include "audio/ResultPreparation.h"
 #include "audio/WaveBuffer.h"
+#include "audio/WrapRecord.h"
 #include "dialogs/EffectDialogs.h"
 #include "effects/EffectRegistry.h"
 #include "effects/RenderStep.h"
@@ -74,7 +75,8 @@ bool SaveSoundView(const QDir& folder) {
   if (!PrepareResult(source, result, reporter)) return false;
   const EffectDescriptor& echo = *FindEffect("street-echo");
   RenderContext context{reporter, nullptr};
-  echo.render(source, result, StartValues(echo), context);
+  WrapRecord wraps;
+  echo.render(source, result, wraps, StartValues(echo), context);
   bool ok = true;
   for (const bool dark : {false, true}) {
     SoundViewWindow view(nullptr);

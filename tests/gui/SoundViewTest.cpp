@@ -14,6 +14,7 @@
 #include "GuiTestSupport.h"
 #include "audio/ResultPreparation.h"
 #include "audio/WaveFile.h"
+#include "audio/WrapRecord.h"
 #include "dialogs/EffectDlg.h"
 #include "dialogs/GlobalWaves.h"
 #include "effects/RenderStep.h"
@@ -209,7 +210,7 @@ class SoundViewTest : public QObject {
   // A Build's wrap record reaches the view: its total, and a mark for each block that wrapped.
   void aBuildShowsWhereItWrapped() {
     WrapRecord record;
-    record.Cover(5 * WrapRecord::kBlockFrames);
+    record.Cover(0, 5 * WrapRecord::kBlockFrames);
     record.Add(WrapRecord::kBlockFrames + 7, 3);
     record.Add(3 * WrapRecord::kBlockFrames, 1);
     const WrapMarks marks = WrapMarksOf(record);
@@ -224,14 +225,31 @@ class SoundViewTest : public QObject {
     MessageBoxReporter reporter;
     QVERIFY(LoadWave(g_sourceWave, path.toStdString()).Loaded());
     QVERIFY(PrepareResult(g_sourceWave, g_resultWave, reporter));
+    InstallFakeWaveOut();
     CEffectDlg dialog(kSurroundEffect);
+    // Each Build shows its own count, not the one before it, a Build beside the playing result
+    // too: at input level 200 the sums wrap, at 0 nothing does.
+    const struct {
+      int inputLevel;
+      bool playing;
+    } builds[] = {{200, false}, {0, false}, {0, true}, {200, true}, {0, true}};
     RunModal(dialog, [&] {
-      dialog.DlgItem<QSlider>(1049)->setValue(200);
-      Click(dialog, kBuildButton);
-      const uint64_t wrapped = g_resultWave.Wraps().Total();
-      QVERIFY(wrapped > 0);
-      QVERIFY2(dialog.SoundViewNow().WrapText().contains(QString::number(wrapped)),
-               qPrintable(dialog.SoundViewNow().WrapText()));
+      for (const auto& build : builds) {
+        if (build.playing && !g_resultPlayer.IsPlaying()) Click(dialog, kPlayButton);
+        dialog.DlgItem<QSlider>(1049)->setValue(build.inputLevel);
+        Click(dialog, kBuildButton);
+        QCOMPARE(g_resultPlayer.IsPlaying(), build.playing);
+        CWaveBuffer result;
+        WrapRecord wraps;
+        RenderContext context{reporter};
+        QVERIFY(PrepareResult(g_sourceWave, result, reporter));
+        QVERIFY(RunRenderStep(kSurroundEffect, g_sourceWave, result, wraps, dialog.ReadControls(),
+                              context));
+        QCOMPARE(wraps.Total() > 0, build.inputLevel > 0);
+        QCOMPARE(dialog.SoundViewNow().WrapText(),
+                 QString("折り返したサンプル: %1").arg(wraps.Total()));
+      }
+      Click(dialog, kStopButton);
     });
   }
 

@@ -14,6 +14,7 @@
 #include "GuiTestSupport.h"
 #include "PlaybackSupport.h"
 #include "audio/ResultPreparation.h"
+#include "audio/WrapRecord.h"
 #include "dialogs/EffectDlg.h"
 #include "dialogs/GlobalWaves.h"
 #include "effects/PhaseInvert.h"
@@ -33,10 +34,10 @@ constexpr int kAttempts = 3;
 
 // Phase inversion that takes far longer than the sink holds: a Build that kept the sink waiting
 // meanwhile would leave a gap of most of it.
-bool SlowPhaseInvert(const CWaveBuffer& source, CWaveBuffer& result, const ParameterValues& values,
-                     RenderContext& context) {
+bool SlowPhaseInvert(const CWaveBuffer& source, CWaveBuffer& result, WrapRecord& wraps,
+                     const ParameterValues& values, RenderContext& context) {
   QThread::msleep(500);
-  return kPhaseInvertEffect.render(source, result, values, context);
+  return kPhaseInvertEffect.render(source, result, wraps, values, context);
 }
 
 const EffectDescriptor kSlowPhaseInvertEffect = [] {

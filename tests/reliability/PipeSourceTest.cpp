@@ -22,6 +22,7 @@
 #include "audio/ResultPreparation.h"
 #include "audio/WaveBuffer.h"
 #include "audio/WaveFile.h"
+#include "audio/WrapRecord.h"
 #include "effects/EffectRegistry.h"
 #include "effects/RenderStep.h"
 #include "render/RenderContext.h"
@@ -123,12 +124,13 @@ TEST_F(PipeSourceTest, ADataChunkShorterThanAFrameGivesAWholeFileEverywhere) {
     // What the render in memory saves.
     CWaveBuffer wave;
     CWaveBuffer result;
+    WrapRecord wraps;
     RecordingReporter reporter;
     RenderContext context{reporter};
     ASSERT_TRUE(LoadWave(wave, source).Loaded());
     ASSERT_TRUE(PrepareResult(wave, result, reporter));
-    ASSERT_TRUE(RunRenderStep(*FindEffect(effect), wave, result, StartValues(*FindEffect(effect)),
-                              context));
+    ASSERT_TRUE(RunRenderStep(*FindEffect(effect), wave, result, wraps,
+                              StartValues(*FindEffect(effect)), context));
     const std::string reference = scratch.Path("reference.wav");
     ASSERT_TRUE(SaveWave(result, reference, reporter));
     const std::vector<uint8_t> expected = ReadFileBytes(reference);

@@ -33,7 +33,7 @@ struct UserRun {
 
 std::string ReadBack(int fd) {
   std::string text(static_cast<size_t>(lseek(fd, 0, SEEK_END)), '\0');
-  pread(fd, text.data(), text.size(), 0);
+  EXPECT_EQ(pread(fd, text.data(), text.size(), 0), static_cast<ssize_t>(text.size()));
   close(fd);
   return text;
 }
@@ -86,8 +86,8 @@ class SharedFolderTargetTest : public ::testing::Test {
                      const std::vector<uint8_t>& bytes) {
     const std::string path = shared + "/" + name;
     WriteFileBytes(path, bytes);
-    chown(path.c_str(), owner, group);
-    chmod(path.c_str(), mode);
+    EXPECT_EQ(chown(path.c_str(), owner, group), 0) << path;
+    EXPECT_EQ(chmod(path.c_str(), mode), 0) << path;
     return path;
   }
 

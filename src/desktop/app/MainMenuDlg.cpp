@@ -85,8 +85,9 @@ void CMainMenuDlg::OnCommand(int id) {
 
 void CMainMenuDlg::RunEffect(const EffectDescriptor& effect,
                              const std::optional<std::string>& dropped) {
-  // A new object for every click, so every dialog opens at its start values.
+  // A new object for every click, which opens at the settings its effect was last left with.
   const std::unique_ptr<CEffectDlg> dialog = CreateEffectDialog(effect);
+  dialog->RememberLastSettings();
   if (dropped ? LoadSourceFile(*dropped) : OpenSourceFile()) dialog->DoModal();
 }
 

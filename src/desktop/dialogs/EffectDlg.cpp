@@ -47,6 +47,7 @@ bool CEffectDlg::OnInitDialog() {
         break;
     }
   }
+  m_presets.SetUp();
   // Enter or Space right after opening builds; on the first tab stop, Menu, they would leave.
   GetDlgItem(kBuildButton)->setFocus();
   return false;
@@ -79,7 +80,7 @@ SoundViewWindow& CEffectDlg::SoundViewNow() {
     m_soundView = new SoundViewWindow(this);
     m_soundView->ShowSource(g_sourceWave);
     if (g_resultWave.ByteLength() > 0 && m_built)
-      m_soundView->ShowResult(g_resultWave, WrapMarksOf(g_resultWave.Wraps()));
+      m_soundView->ShowResult(g_resultWave, WrapMarksOf(g_resultWraps));
   }
   return *m_soundView;
 }
@@ -93,6 +94,7 @@ void CEffectDlg::OnSysCommand(int command) {
     QGuiApplication::clipboard()->setText(CommandLine());
     return;
   }
+  if (m_presets.OnSysCommand(command)) return;
   CDialog::OnSysCommand(command);
 }
 
@@ -125,7 +127,27 @@ ParameterValues CEffectDlg::ReadControls() const {
   return values;
 }
 
+void CEffectDlg::SetControls(const ParameterValues& values) {
+  for (size_t row = 0; row < m_effect.parameters.size() && row < values.size(); ++row) {
+    const ParameterSpec& parameter = m_effect.parameters[row];
+    switch (parameter.kind) {
+      case ControlKind::Slider:
+        RowItem<QSlider>(parameter.cliName)->setValue(values[row].position);
+        break;
+      case ControlKind::RadioPair:
+        RowItem<QRadioButton>(parameter.cliName, values[row].position == 0 ? 0 : 1)
+            ->setChecked(true);
+        break;
+      case ControlKind::Chart:
+        SetChartPoints(parameter, values[row].points);
+        break;
+    }
+  }
+}
+
 void CEffectDlg::InitChart(const ParameterSpec&) {}
+
+void CEffectDlg::SetChartPoints(const ParameterSpec&, const std::vector<int32_t>&) {}
 
 std::vector<int32_t> CEffectDlg::ChartPoints(const ParameterSpec&) const { return {}; }
 
@@ -194,7 +216,7 @@ void CEffectDlg::OnBuild() {
   // with the first result it can show, so that a new user sees it without looking for it.
   m_built = true;
   SoundViewWindow& view = SoundViewNow();
-  view.ShowResult(g_resultWave, WrapMarksOf(g_resultWave.Wraps()),
+  view.ShowResult(g_resultWave, WrapMarksOf(g_resultWraps),
                   picture ? std::move(*picture) : ResultPicture::Of(g_resultWave));
   if (!view.isVisible()) view.Present(this);
   if (rendered) m_resultUnsaved = true;
@@ -207,7 +229,8 @@ void CEffectDlg::OnBuild() {
 bool CEffectDlg::RenderStep() {
   MessageBoxReporter reporter;
   RenderContext context{reporter, Progress()};
-  return RunRenderStep(m_effect, g_sourceWave, g_resultWave, ReadControls(), context);
+  return RunRenderStep(m_effect, g_sourceWave, g_resultWave, g_resultWraps, ReadControls(),
+                       context);
 }
 
 // The device reads the playing result until it is switched, so the new one is rendered into
@@ -218,12 +241,13 @@ bool CEffectDlg::RenderStep() {
 bool CEffectDlg::RenderBesidePlayback(CWaveBuffer& built, std::optional<ResultPicture>& picture) {
   const ParameterValues values = ReadControls();
   MessageBoxReporter reporter;
+  WrapRecord builtWraps;
   PlayedSound heard;
   m_building = true;
   const bool rendered = RenderInBackground(
       [&](RenderContext& context) {
         if (!PrepareResult(g_sourceWave, built, context.reporter) ||
-            !RunRenderStep(m_effect, g_sourceWave, built, values, context)) {
+            !RunRenderStep(m_effect, g_sourceWave, built, builtWraps, values, context)) {
           return false;
         }
         if (!heard.Prepare(built)) {
@@ -235,7 +259,10 @@ bool CEffectDlg::RenderBesidePlayback(CWaveBuffer& built, std::optional<ResultPi
       },
       Progress(), reporter);
   m_building = false;
-  if (rendered) g_resultPlayer.ExchangeContent(g_resultWave, built, std::move(heard));
+  if (rendered) {
+    g_resultPlayer.ExchangeContent(g_resultWave, built, std::move(heard));
+    g_resultWraps = std::move(builtWraps);
+  }
   return rendered;
 }
 
@@ -274,6 +301,12 @@ void CEffectDlg::OnFileOutput() {
     m_savedPath = *path;
     SoundViewNow().SetResultName(QFileInfo(QString::fromStdString(*path)).fileName());
   }
+}
+
+// However the dialog ends, its controls are what the next one of its effect starts from.
+void CEffectDlg::done(int result) {
+  m_presets.KeepLastSettings();
+  CDialog::done(result);
 }
 
 bool CEffectDlg::event(QEvent* event) {

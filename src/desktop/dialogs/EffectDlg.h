@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "dialogs/EffectPresets.h"
 #include "effects/EffectParameters.h"
 #include "platform/Dialog.h"
 #include "platform/PlaybackEvents.h"
@@ -27,18 +28,20 @@ inline constexpr int kMenuButton = kIdCancel;
 inline constexpr int kSysCommandSoundView = 0x0100;
 inline constexpr int kSysCommandCopyCommandLine = 0x0110;
 
-class CEffectDlg : public CDialog {
+class CEffectDlg : public CDialog, public PresetControls {
   Q_OBJECT
 
  public:
   explicit CEffectDlg(const EffectDescriptor& effect);
   ~CEffectDlg() override;
 
-  const EffectDescriptor& Effect() const { return m_effect; }
+  const EffectDescriptor& Effect() const override { return m_effect; }
   // The sound view, made if it was not yet.
   SoundViewWindow& SoundViewNow();
-  // The controls' state, in the order of the effect's parameter table.
-  ParameterValues ReadControls() const;
+  ParameterValues ReadControls() const override;
+  void SetControls(const ParameterValues& values) override;
+  // The dialog opens at the settings its effect was last left with, and keeps them as it ends.
+  void RememberLastSettings() { m_presets.RememberLastSettings(); }
   // The controls as an orbelle-render command line, from the source to the file last saved.
   QString CommandLine() const;
 
@@ -49,10 +52,12 @@ class CEffectDlg : public CDialog {
   void OnCancel() override;
   void OnSysCommand(int command) override;
   bool event(QEvent* event) override;
+  void done(int result) override;
 
   // A chart belongs to the dialog that draws it.
   virtual void InitChart(const ParameterSpec& chart);
   virtual std::vector<int32_t> ChartPoints(const ParameterSpec& chart) const;
+  virtual void SetChartPoints(const ParameterSpec& chart, const std::vector<int32_t>& points);
   // Where the render step shows its progress, if anywhere.
   virtual ProgressText* Progress();
 
@@ -77,6 +82,7 @@ class CEffectDlg : public CDialog {
 
   const EffectDescriptor& m_effect;
   PostingPlaybackListener m_playbackListener{this};
+  EffectPresets m_presets{*this, *this};
   SoundViewWindow* m_soundView = nullptr;
   bool m_built = false;
   bool m_building = false;

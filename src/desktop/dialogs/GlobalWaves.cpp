@@ -4,4 +4,5 @@
 
 CWaveBuffer g_sourceWave;
 CWaveBuffer g_resultWave;
+WrapRecord g_resultWraps;
 WavePlayer g_resultPlayer;

@@ -66,6 +66,15 @@ std::vector<int32_t> CImageMoveDlg::ChartPoints(const ParameterSpec& chart) cons
   return ChartOf(chart).Values();
 }
 
+void CImageMoveDlg::SetChartPoints(const ParameterSpec& chart, const std::vector<int32_t>& points) {
+  CTimeChart& timeChart = ChartOf(chart);
+  for (size_t index = 0; index < points.size(); ++index) {
+    const auto at = static_cast<int32_t>(index);
+    timeChart.StrokeValues(at, points[index], at, points[index]);
+  }
+  update(ToQRect(RectOf(chart)));
+}
+
 void CImageMoveDlg::mousePressEvent(QMouseEvent* event) {
   if (event->button() == Qt::LeftButton) {
     m_leftRightChart.PenDown(m_leftRightRect, PointOf(event));

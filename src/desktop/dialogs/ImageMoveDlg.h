@@ -20,6 +20,7 @@ class CImageMoveDlg : public CEffectDlg {
   bool OnInitDialog() override;
   void InitChart(const ParameterSpec& chart) override;
   std::vector<int32_t> ChartPoints(const ParameterSpec& chart) const override;
+  void SetChartPoints(const ParameterSpec& chart, const std::vector<int32_t>& points) override;
 
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;

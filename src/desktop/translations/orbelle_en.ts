@@ -229,6 +229,51 @@
     </message>
 </context>
 <context>
+    <name>EffectPresets</name>
+    <message>
+        <source>プリセットを保存(&amp;S)...</source>
+        <translation>&amp;Save preset...</translation>
+    </message>
+    <message>
+        <source>プリセットを読み込む(&amp;P)...</source>
+        <translation>Load &amp;preset...</translation>
+    </message>
+    <message>
+        <source>初期位置に戻す(&amp;R)</source>
+        <translation>&amp;Reset to start positions</translation>
+    </message>
+    <message>
+        <source>前回の設定を読めないため、初期位置で開きます:
+</source>
+        <translation>The last settings cannot be read, so the dialog opens at the start positions:
+</translation>
+    </message>
+    <message>
+        <source>プリセットの名前:</source>
+        <translation>Preset name:</translation>
+    </message>
+    <message>
+        <source>プリセット「%1」はすでにあります。置き換えますか？</source>
+        <translation>A preset named &quot;%1&quot; already exists. Replace it?</translation>
+    </message>
+    <message>
+        <source>プリセットを保存できません: </source>
+        <translation>The preset cannot be saved: </translation>
+    </message>
+    <message>
+        <source>読み込むプリセット:</source>
+        <translation>Preset to load:</translation>
+    </message>
+    <message>
+        <source>次のファイルは読めないため使いません:</source>
+        <translation>These files cannot be read and are left out:</translation>
+    </message>
+    <message>
+        <source>プリセットを読めません: </source>
+        <translation>The preset cannot be read: </translation>
+    </message>
+</context>
+<context>
     <name>HelpWindow</name>
     <message>
         <source>ヘルプファイルが見つかりません。

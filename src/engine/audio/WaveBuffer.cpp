@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <new>
 #include <utility>
 
 #include "audio/SampleInterpolation.h"
@@ -57,10 +56,7 @@ void CWaveBuffer::SetFormat(int channels, uint32_t sampleRate, int bitsPerSample
   m_channelMask = 0;
   UpdateSlotCode();
   Release();
-  m_wraps = WrapRecord();
 }
-
-void CWaveBuffer::ClearWraps() { m_wraps.Clear(); }
 
 void CWaveBuffer::ExchangeContent(CWaveBuffer& other) {
   std::swap(m_format, other.m_format);
@@ -75,7 +71,6 @@ void CWaveBuffer::ExchangeContent(CWaveBuffer& other) {
   std::swap(m_loadedPath, other.m_loadedPath);
   std::swap(m_fileFormatName, other.m_fileFormatName);
   std::swap(m_beyondFullScale, other.m_beyondFullScale);
-  std::swap(m_wraps, other.m_wraps);
 }
 
 void CWaveBuffer::MakeExtensible(uint32_t channelMask) {
@@ -110,11 +105,6 @@ void CWaveBuffer::UpdateSlotCode() {
 }
 
 bool CWaveBuffer::Resize(uint64_t bytes) {
-  try {
-    m_wraps.Cover(FramesIn(bytes));
-  } catch (const std::bad_alloc&) {
-    return false;
-  }
   EndWindow();
   if (m_data.get_deleter().mapped) {
     // A mapped block is read-only and cannot grow: its bytes move to the heap first.
@@ -153,11 +143,6 @@ bool CWaveBuffer::ResizeFrames(uint32_t frames) {
 bool CWaveBuffer::HoldWindow(uint32_t first, uint32_t held, uint32_t frames) {
   const uint64_t bytes = uint64_t{held} * m_format.blockAlign;
   if (uint64_t{first} + held > frames) return false;
-  try {
-    m_wraps.CoverWindow(first, held);
-  } catch (const std::bad_alloc&) {
-    return false;
-  }
   if (m_data.get_deleter().mapped) Release();
   if (!m_data || bytes != m_byteLength) {
     void* block = std::realloc(m_data.get(), bytes == 0 ? 1 : bytes);
@@ -248,38 +233,29 @@ uint32_t StoreInto(uint8_t* frameBytes, int channels, int32_t value, int mask) {
 
 }  // namespace
 
-void CWaveBuffer::PutSample(uint32_t frame, int32_t value, int mask) {
+uint32_t CWaveBuffer::PutSample(uint32_t frame, int32_t value, int mask) {
   // A frame past the end stores nothing, even where frame × block align would wrap round to
   // a frame inside.
-  if (frame >= FrameCount()) return;
+  if (frame >= FrameCount()) return 0;
   ORBELLE_CHECK_WINDOW(frame - m_windowFirst < WindowFrames());
   uint8_t* frameBytes =
       m_data.get() + static_cast<size_t>(frame - m_windowFirst) * m_format.blockAlign;
   const int channels = m_format.channels;
-  uint32_t wrapped = 0;
   switch (m_slotCode) {
     case SlotCode::kInt8:
-      wrapped = StoreInto<Int8Codec>(frameBytes, channels, value, mask);
-      break;
+      return StoreInto<Int8Codec>(frameBytes, channels, value, mask);
     case SlotCode::kInt16:
-      wrapped = StoreInto<Int16Codec>(frameBytes, channels, value, mask);
-      break;
+      return StoreInto<Int16Codec>(frameBytes, channels, value, mask);
     case SlotCode::kInt24:
-      wrapped = StoreInto<Int24Codec>(frameBytes, channels, value, mask);
-      break;
+      return StoreInto<Int24Codec>(frameBytes, channels, value, mask);
     case SlotCode::kInt32:
-      wrapped = StoreInto<Int32Codec>(frameBytes, channels, value, mask);
-      break;
+      return StoreInto<Int32Codec>(frameBytes, channels, value, mask);
     case SlotCode::kFloat32:
-      wrapped = StoreInto<Float32Codec>(frameBytes, channels, value, mask);
-      break;
+      return StoreInto<Float32Codec>(frameBytes, channels, value, mask);
     case SlotCode::kFloat64:
-      wrapped = StoreInto<Float64Codec>(frameBytes, channels, value, mask);
-      break;
+      return StoreInto<Float64Codec>(frameBytes, channels, value, mask);
     case SlotCode::kOther:
-      return;
+      break;
   }
-  if (wrapped != 0) [[unlikely]] {
-    m_wraps.Add(frame, wrapped);
-  }
+  return 0;
 }

@@ -1,6 +1,6 @@
 // CWaveBuffer: an in-memory PCM or float wave with sample access in a common integer scale
 // (16-bit for 8- and 16-bit waves, 24-bit for wider ones). WaveFile.h reads and writes it as a
-// file, WavePlayer.h plays it.
+// file, WavePlayer.h plays it, and a render counts what it stores wrapped in a WrapRecord.
 #pragma once
 
 #include <cstdint>
@@ -11,7 +11,6 @@
 #include "audio/SampleCodec.h"
 #include "audio/WaveFormat.h"
 #include "audio/WaveLayout.h"
-#include "audio/WrapRecord.h"
 
 class Reporter;
 
@@ -54,8 +53,8 @@ class CWaveBuffer {
   // Holds only frames [first, first + held) of a wave of frames frames, for a stream that reads
   // or writes a long wave a window at a time; the bytes are the caller's to fill (those kept
   // from the window before stay, moved nowhere). Frames are still numbered from the wave's
-  // start, and frames outside the wave read 0. The wrap record covers the window alone. Returns
-  // false, leaving the wave as it was, when the memory cannot be obtained.
+  // start, and frames outside the wave read 0. Returns false, leaving the wave as it was, when
+  // the memory cannot be obtained.
   bool HoldWindow(uint32_t first, uint32_t held, uint32_t frames);
   // The frames held: all of them, from 0, unless a window is.
   uint32_t WindowFirst() const { return m_windowFirst; }
@@ -80,21 +79,9 @@ class CWaveBuffer {
   int32_t GetSampleAt(double position, int channel) const;
   // Stores value into the channels of mask (1 left, 2 right): wrapped to 8, 16 or 24 bits
   // (32-bit integer holds the low 24 bits shifted left by 8); float holds value / 2^23
-  // unwrapped.
-  // A value that an integer slot stores wrapped, or that lies beyond full scale in a float
-  // slot, is counted once for each channel it goes to.
-  void PutSample(uint32_t frame, int32_t value, int mask);
-
-  // The wrapped values stored since SetFormat or ClearWraps, by PutSample and by the render
-  // steps' own writers (which add to it from several threads at once).
-  const WrapRecord& Wraps() const { return m_wraps; }
-  WrapRecord& Wraps() { return m_wraps; }
-  void ClearWraps();
-
-  // Where LoadWave puts the samples: a copy in memory, or the file's own pages mapped read-only,
-  // which spares the copy but leaves the wave read-only (until it is resized or loaded again)
-  // and bound to the file: a file cut short meanwhile raises SIGBUS where its samples are read.
-  enum class LoadInto { Memory, FileMap };
+  // unwrapped. Answers how many of the slots it stored into hold value wrapped (in a float
+  // slot, beyond full scale), for the caller to count.
+  uint32_t PutSample(uint32_t frame, int32_t value, int mask);
 
   // The file the samples came from; empty unless the last LoadWave of a file succeeded.
   const std::string& LoadedPath() const { return m_loadedPath; }
@@ -104,7 +91,7 @@ class CWaveBuffer {
   // Of the samples that the last LoadWave took, the floats beyond full scale that read limited.
   uint64_t BeyondFullScaleOnLoad() const { return m_beyondFullScale; }
 
-  // Exchanges everything with other: format, samples, wraps and source path. A wave that plays
+  // Exchanges everything with other: format, samples and source path. A wave that plays
   // takes other's content through its player's ExchangeContent, which moves the device along.
   void ExchangeContent(CWaveBuffer& other);
 
@@ -140,5 +127,4 @@ class CWaveBuffer {
   std::string m_loadedPath;
   std::string m_fileFormatName;
   uint64_t m_beyondFullScale = 0;
-  WrapRecord m_wraps;
 };

@@ -32,7 +32,7 @@ struct WaveFileAccess {
     wave.Release();
   }
 
-  static LoadResult LoadFrom(CWaveBuffer& wave, RiffReader& reader, CWaveBuffer::LoadInto into) {
+  static LoadResult LoadFrom(CWaveBuffer& wave, RiffReader& reader, LoadInto into) {
     WaveLayout layout;
     LoadResult result = ReadRenderableLayout(reader, layout);
     if (!result.Loaded() && result.status != LoadStatus::NoData) return result;
@@ -40,10 +40,9 @@ struct WaveFileAccess {
     if (!result.Loaded()) return result;
     const uint64_t bytes = layout.MemoryBytes();
     // Only samples stored as the wave holds them can be read from the file's own pages.
-    const uint8_t* mapped =
-        into == CWaveBuffer::LoadInto::FileMap && layout.coding == FileCoding::kLinear
-            ? MapFileBytes(reader.Descriptor(), layout.dataOffset, bytes)
-            : nullptr;
+    const uint8_t* mapped = into == LoadInto::FileMap && layout.coding == FileCoding::kLinear
+                                ? MapFileBytes(reader.Descriptor(), layout.dataOffset, bytes)
+                                : nullptr;
     if (mapped != nullptr) {
       // Never written through: the map is read-only, and Resize moves the bytes out first.
       wave.m_data = {const_cast<uint8_t*>(mapped), {true, layout.dataOffset, bytes}};
@@ -81,7 +80,7 @@ struct WaveFileAccess {
   }
 };
 
-LoadResult LoadWave(CWaveBuffer& wave, const std::string& path, CWaveBuffer::LoadInto into) {
+LoadResult LoadWave(CWaveBuffer& wave, const std::string& path, LoadInto into) {
   RiffReader reader;
   if (!reader.Open(path)) {
     return {.status = LoadStatus::CannotOpen, .systemError = reader.OpenError()};
@@ -104,7 +103,7 @@ void FormatWaveAs(CWaveBuffer& wave, const WaveLayout& layout) {
 LoadResult LoadWaveFromMemory(CWaveBuffer& wave, const uint8_t* bytes, uint64_t size) {
   RiffReader reader;
   reader.OpenMemory(bytes, size);
-  return WaveFileAccess::LoadFrom(wave, reader, CWaveBuffer::LoadInto::Memory);
+  return WaveFileAccess::LoadFrom(wave, reader, LoadInto::Memory);
 }
 
 bool SaveWave(const CWaveBuffer& wave, const std::string& path, Reporter& reporter) {

@@ -14,10 +14,14 @@ class Reporter;
 // The message when a result cannot be written to path (the system's reason follows it).
 std::string CannotWriteText(const std::string& path);
 
+// Where LoadWave puts the samples: a copy in memory, or the file's own pages mapped read-only,
+// which spares the copy but leaves the wave read-only (until it is resized or loaded again)
+// and bound to the file: a file cut short meanwhile raises SIGBUS where its samples are read.
+enum class LoadInto { Memory, FileMap };
+
 // Reads a RIFF WAVE file, or the bytes of one held in memory, into wave; on failure says why, for
 // LoadMessages.h to word for the user.
-LoadResult LoadWave(CWaveBuffer& wave, const std::string& path,
-                    CWaveBuffer::LoadInto into = CWaveBuffer::LoadInto::Memory);
+LoadResult LoadWave(CWaveBuffer& wave, const std::string& path, LoadInto into = LoadInto::Memory);
 LoadResult LoadWaveFromMemory(CWaveBuffer& wave, const uint8_t* bytes, uint64_t size);
 
 // What LoadWave notes of a wave it loaded, for a wave that a reader of another format filled:

@@ -3,23 +3,23 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstddef>
 #include <numeric>
 
 void WrapRecord::Clear() { std::fill(m_blocks.begin(), m_blocks.end(), 0); }
 
-void WrapRecord::Cover(uint32_t frames) {
-  if (m_firstBlock != 0) {
-    m_blocks.clear();
-    m_firstBlock = 0;
+void WrapRecord::Cover(uint32_t first, uint32_t frames) {
+  const uint32_t firstBlock = first / kBlockFrames;
+  const auto blocks = static_cast<size_t>(
+      (uint64_t{first} + frames + kBlockFrames - 1) / kBlockFrames - firstBlock);
+  if (firstBlock > m_firstBlock) {
+    const size_t passed = std::min<size_t>(m_blocks.size(), firstBlock - m_firstBlock);
+    m_blocks.erase(m_blocks.begin(), m_blocks.begin() + static_cast<ptrdiff_t>(passed));
+  } else if (firstBlock < m_firstBlock) {
+    m_blocks.insert(m_blocks.begin(), m_firstBlock - firstBlock, 0);
   }
-  const size_t blocks = (uint64_t{frames} + kBlockFrames - 1) / kBlockFrames;
+  m_firstBlock = firstBlock;
   if (m_blocks.size() < blocks) m_blocks.resize(blocks, 0);
-}
-
-void WrapRecord::CoverWindow(uint32_t first, uint32_t frames) {
-  m_firstBlock = first / kBlockFrames;
-  const uint64_t end = (uint64_t{first} + frames + kBlockFrames - 1) / kBlockFrames;
-  m_blocks.assign(static_cast<size_t>(end - m_firstBlock), 0);
 }
 
 void WrapRecord::Add(uint32_t frame, uint32_t count) {

@@ -29,12 +29,10 @@ class WrapRecord {
 
   // Every count back to 0.
   void Clear();
-  // Makes room for frames [0, frames), keeping the counts there are. Throws std::bad_alloc
-  // when the memory cannot be obtained.
-  void Cover(uint32_t frames);
-  // Room for frames [first, first + frames) alone, every count 0: a window of a long wave
-  // needs no blocks for the frames before it.
-  void CoverWindow(uint32_t first, uint32_t frames);
+  // Makes room for frames [first, first + frames), keeping every count but those of the blocks
+  // before first: a window of a long wave needs no blocks for the frames before it. Throws
+  // std::bad_alloc when the memory cannot be obtained.
+  void Cover(uint32_t first, uint32_t frames);
   // Counts wrapped values stored into frame; safe from several threads at once.
   void Add(uint32_t frame, uint32_t count);
 

@@ -60,11 +60,12 @@ size_t EchoProgressSteps(uint32_t frames, size_t taps, unsigned threads) {
   return static_cast<size_t>(std::max<uint64_t>(fewest, byWork));
 }
 
-void EchoTap::Mix(const CWaveBuffer& source, CWaveBuffer& result, int inputLevel) const {
+void EchoTap::Mix(const CWaveBuffer& source, CWaveBuffer& result, WrapRecord& wraps,
+                  int inputLevel) const {
   if (source.Channels() != 1 && source.Channels() != 2) return;
   const Walk walk =
       PlanWalk(PlansOf({this, 1}, source.SampleRate()), source, result, inputLevel, false);
-  RunWalk(walk, source, result, 0, result.FrameCount());
+  RunWalk(walk, source, result, wraps, 0, result.FrameCount());
 }
 
 uint32_t CEchoTapArray::LongestDelay(uint32_t sampleRate) const {
@@ -82,16 +83,17 @@ uint32_t CEchoTapArray::Reach(uint32_t sampleRate) const {
   return static_cast<uint32_t>(farthest);
 }
 
-void CEchoTapArray::RenderWindow(const CWaveBuffer& source, CWaveBuffer& result,
+void CEchoTapArray::RenderWindow(const CWaveBuffer& source, CWaveBuffer& result, WrapRecord& wraps,
                                  int inputLevel) const {
   if (source.Channels() != 1 && source.Channels() != 2) return;
   const Walk walk =
       PlanWalk(PlansOf(m_taps, source.SampleRate()), source, result, inputLevel, true);
-  RunWalk(walk, source, result, result.WindowFirst(), result.WindowFirst() + result.WindowFrames());
+  RunWalk(walk, source, result, wraps, result.WindowFirst(),
+          result.WindowFirst() + result.WindowFrames());
 }
 
-bool CEchoTapArray::Render(const CWaveBuffer& source, CWaveBuffer& result, ProgressText* progress,
-                           int inputLevel) const {
+bool CEchoTapArray::Render(const CWaveBuffer& source, CWaveBuffer& result, WrapRecord& wraps,
+                           ProgressText* progress, int inputLevel) const {
   if (!result.ResizeFrames(source.FrameCount() + LongestDelay(source.SampleRate()))) return false;
 
   if (progress != nullptr) progress->SetText(ProgressCounter(0, size()));
@@ -106,7 +108,7 @@ bool CEchoTapArray::Render(const CWaveBuffer& source, CWaveBuffer& result, Progr
   for (size_t step = 0; step < steps; ++step) {
     const auto from = static_cast<uint32_t>(uint64_t{frames} * step / steps);
     const auto to = static_cast<uint32_t>(uint64_t{frames} * (step + 1) / steps);
-    if (echoes) RunWalk(walk, source, result, from, to);
+    if (echoes) RunWalk(walk, source, result, wraps, from, to);
     for (const size_t done = size() * (step + 1) / steps; shown < done; ++shown) {
       if (progress != nullptr) progress->SetText(ProgressCounter(shown + 1, size()));
     }

@@ -13,6 +13,7 @@
 #include "render/RenderContext.h"
 
 class CWaveBuffer;
+class WrapRecord;
 
 struct EchoTap {
   int32_t level = 0;      // percent of the input-scaled source, 0..200
@@ -20,8 +21,9 @@ struct EchoTap {
   int32_t pan = 0;        // -90 left .. 90 right
   int32_t frontBack = 0;  // 0 front (in phase) .. 180 back (anti-phase copy 10 ms later)
 
-  // Adds this tap's echo of source to every frame of result.
-  void Mix(const CWaveBuffer& source, CWaveBuffer& result, int inputLevel) const;
+  // Adds this tap's echo of source to every frame of result, counting the sums that wrap into
+  // wraps.
+  void Mix(const CWaveBuffer& source, CWaveBuffer& result, WrapRecord& wraps, int inputLevel) const;
 };
 
 // How many parallel walks a Render of frames result frames with taps taps on threads threads
@@ -43,11 +45,11 @@ class CEchoTapArray {
   void push_back(const EchoTap& tap) { m_taps.push_back(tap); }
 
   // Lengthens result by the longest delay, writes the dry source at inputLevel percent and
-  // adds every tap in order. The source must be mono or stereo; result must have two
-  // channels at the source's rate and width. Returns false when the memory for the longer
-  // result cannot be obtained.
-  bool Render(const CWaveBuffer& source, CWaveBuffer& result, ProgressText* progress,
-              int inputLevel) const;
+  // adds every tap in order, counting the values stored wrapped into wraps. The source must be
+  // mono or stereo; result must have two channels at the source's rate and width. Returns false
+  // when the memory for the longer result cannot be obtained.
+  bool Render(const CWaveBuffer& source, CWaveBuffer& result, WrapRecord& wraps,
+              ProgressText* progress, int inputLevel) const;
 
   // The frames Render adds to the source's: the longest delay.
   uint32_t LongestDelay(uint32_t sampleRate) const;
@@ -55,7 +57,8 @@ class CEchoTapArray {
   uint32_t Reach(uint32_t sampleRate) const;
   // Renders the frames of result's window as Render renders them, result being already as
   // long as Render makes it; no progress texts.
-  void RenderWindow(const CWaveBuffer& source, CWaveBuffer& result, int inputLevel) const;
+  void RenderWindow(const CWaveBuffer& source, CWaveBuffer& result, WrapRecord& wraps,
+                    int inputLevel) const;
 
  private:
   std::vector<EchoTap> m_taps;

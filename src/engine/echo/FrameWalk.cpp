@@ -222,9 +222,9 @@ Walk PlanWalk(std::span<const TapPlan> taps, const CWaveBuffer& source, const CW
   return walk;
 }
 
-void RunWalk(const Walk& walk, const CWaveBuffer& source, CWaveBuffer& result, uint32_t first,
-             uint32_t last) {
-  WithFrameAccess(source, result, [&](auto in, auto out) {
+void RunWalk(const Walk& walk, const CWaveBuffer& source, CWaveBuffer& result, WrapRecord& wraps,
+             uint32_t first, uint32_t last) {
+  WithFrameAccess(source, result, wraps, [&](auto in, auto out) {
     ForEachFrameRange(last - first, kRenderRangeFrames, [&](uint32_t from, uint32_t to) {
       auto writer = out;
       WalkFrames(walk, in, writer, first + from, first + to);

@@ -10,6 +10,7 @@
 #include "echo/TapPlan.h"
 
 class CWaveBuffer;
+class WrapRecord;
 
 // What one walk over the frames adds: the dry values (or what the result holds already), then
 // each tap in order.
@@ -27,6 +28,7 @@ struct Walk {
 Walk PlanWalk(std::span<const TapPlan> taps, const CWaveBuffer& source, const CWaveBuffer& result,
               int inputLevel, bool withDry);
 
-// Runs the walk over frames [first, last) of result, spread over the render threads.
-void RunWalk(const Walk& walk, const CWaveBuffer& source, CWaveBuffer& result, uint32_t first,
-             uint32_t last);
+// Runs the walk over frames [first, last) of result, spread over the render threads, counting
+// the sums that wrap into wraps.
+void RunWalk(const Walk& walk, const CWaveBuffer& source, CWaveBuffer& result, WrapRecord& wraps,
+             uint32_t first, uint32_t last);

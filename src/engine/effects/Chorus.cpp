@@ -115,15 +115,15 @@ ORBELLE_KERNEL(void, MixVoices,
 
 }  // namespace
 
-bool RenderChorus(const CWaveBuffer& source, CWaveBuffer& result, const ChorusParams& p,
-                  Reporter& reporter) {
+bool RenderChorus(const CWaveBuffer& source, CWaveBuffer& result, WrapRecord& wraps,
+                  const ChorusParams& p, Reporter& reporter) {
   if (!RequireMonoOrStereo(source, reporter)) return false;
   const ChorusMix mix = {p.inputLevel / 100.0, p.level / 200.0, p.depth / 400.0};
   const int s = p.strength;
   const uint32_t rate = result.SampleRate();
   const uint32_t delay = static_cast<uint32_t>(p.delay) * rate / 1000;
   const double w = 10.0 / rate;
-  WithFrameAccess(source, result, [&](auto in, auto out) {
+  WithFrameAccess(source, result, wraps, [&](auto in, auto out) {
     const auto voice = [&](double position) {
       const int32_t left = VoiceSample(in, position, 1);
       if (!in.Stereo()) return mix.Voice<false>(left, left, TruncateToInt32);

@@ -26,7 +26,7 @@ inline constexpr auto kChorusParameters = Parameters(
            {"二つのボイスの大きさ: 位置 ÷ 200", "level of the two voices: position / 200"}),
     InputLevel(&ChorusParams::inputLevel));
 
-bool RenderChorus(const CWaveBuffer& source, CWaveBuffer& result, const ChorusParams& p,
-                  Reporter& reporter);
+bool RenderChorus(const CWaveBuffer& source, CWaveBuffer& result, WrapRecord& wraps,
+                  const ChorusParams& p, Reporter& reporter);
 
 extern const EffectDescriptor kChorusEffect;

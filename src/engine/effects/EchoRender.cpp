@@ -7,16 +7,16 @@
 #include "language/Language.h"
 #include "render/SampleMix.h"
 
-bool RenderEchoTaps(const CWaveBuffer& source, CWaveBuffer& result, const CEchoTapArray& taps,
-                    int inputLevel, RenderContext& context) {
+bool RenderEchoTaps(const CWaveBuffer& source, CWaveBuffer& result, WrapRecord& wraps,
+                    const CEchoTapArray& taps, int inputLevel, RenderContext& context) {
   if (!RequireMonoOrStereo(source, context.reporter)) return false;
   bool rendered = false;
   try {
     if (context.stream != nullptr) {
-      taps.RenderWindow(source, result, inputLevel);
+      taps.RenderWindow(source, result, wraps, inputLevel);
       rendered = true;
     } else {
-      rendered = taps.Render(source, result, context.progress, inputLevel);
+      rendered = taps.Render(source, result, wraps, context.progress, inputLevel);
     }
   } catch (const std::bad_alloc&) {
     // The working windows of a render thread, past what the result itself took.

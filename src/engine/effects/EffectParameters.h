@@ -14,6 +14,7 @@
 #include "render/RenderContext.h"
 
 class CWaveBuffer;
+class WrapRecord;
 
 // A text in the program's two languages.
 struct Wording {
@@ -184,21 +185,22 @@ auto StartParams() {
   return ParamsFrom<kTable>(StartValues(kTable.parameters));
 }
 
-// Renders source into result with values ordered as the effect's parameter table. Returns
-// false after telling context.reporter why when it declines the source.
-using RenderFunction = bool (*)(const CWaveBuffer& source, CWaveBuffer& result,
+// Renders source into result with values ordered as the effect's parameter table, adding the
+// values it stores wrapped to wraps. Returns false after telling context.reporter why when it
+// declines the source.
+using RenderFunction = bool (*)(const CWaveBuffer& source, CWaveBuffer& result, WrapRecord& wraps,
                                 const ParameterValues& values, RenderContext& context);
 
 // The render function of an effect whose typed step is kRender and whose table is kTable.
 template <const auto& kTable, auto kRender>
-bool RenderWith(const CWaveBuffer& source, CWaveBuffer& result, const ParameterValues& values,
-                RenderContext& context) {
+bool RenderWith(const CWaveBuffer& source, CWaveBuffer& result, WrapRecord& wraps,
+                const ParameterValues& values, RenderContext& context) {
   const auto params = ParamsFrom<kTable>(values);
   if constexpr (std::is_invocable_v<decltype(kRender), const CWaveBuffer&, CWaveBuffer&,
-                                    decltype(params), RenderContext&>) {
-    return kRender(source, result, params, context);
+                                    WrapRecord&, decltype(params), RenderContext&>) {
+    return kRender(source, result, wraps, params, context);
   } else {
-    return kRender(source, result, params, context.reporter);
+    return kRender(source, result, wraps, params, context.reporter);
   }
 }
 

@@ -26,9 +26,9 @@ CEchoTapArray HallEchoTaps(const HallEchoParams& p) {
   return CEchoTapArray(std::move(taps));
 }
 
-bool RenderHallEcho(const CWaveBuffer& source, CWaveBuffer& result, const HallEchoParams& p,
-                    RenderContext& context) {
-  return RenderEchoTaps(source, result, HallEchoTaps(p), p.inputLevel, context);
+bool RenderHallEcho(const CWaveBuffer& source, CWaveBuffer& result, WrapRecord& wraps,
+                    const HallEchoParams& p, RenderContext& context) {
+  return RenderEchoTaps(source, result, wraps, HallEchoTaps(p), p.inputLevel, context);
 }
 
 namespace {

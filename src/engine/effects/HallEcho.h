@@ -29,7 +29,7 @@ inline constexpr auto kHallEchoParameters = Parameters(
 // The early echo and the T reflections.
 CEchoTapArray HallEchoTaps(const HallEchoParams& p);
 
-bool RenderHallEcho(const CWaveBuffer& source, CWaveBuffer& result, const HallEchoParams& p,
-                    RenderContext& context);
+bool RenderHallEcho(const CWaveBuffer& source, CWaveBuffer& result, WrapRecord& wraps,
+                    const HallEchoParams& p, RenderContext& context);
 
 extern const EffectDescriptor kHallEchoEffect;

@@ -20,8 +20,8 @@ int32_t PointAt(const std::vector<int32_t>& points, uint32_t index) {
 
 }  // namespace
 
-bool RenderImageMove(const CWaveBuffer& source, CWaveBuffer& result, const ImageMoveParams& p,
-                     Reporter& reporter) {
+bool RenderImageMove(const CWaveBuffer& source, CWaveBuffer& result, WrapRecord& wraps,
+                     const ImageMoveParams& p, Reporter& reporter) {
   if (!RequireMonoOrStereo(source, reporter)) return false;
   const uint32_t frames = result.FrameCount();
   const auto pointCount = static_cast<uint32_t>(p.leftRight.size());
@@ -45,7 +45,7 @@ bool RenderImageMove(const CWaveBuffer& source, CWaveBuffer& result, const Image
     }
     return low;
   };
-  WithFrameAccess(source, result, [&](auto in, auto out) {
+  WithFrameAccess(source, result, wraps, [&](auto in, auto out) {
     ForEachWindowRange(result, [&](uint32_t first, uint32_t last) {
       for (uint32_t runFirst = first; runFirst < last;) {
         const uint32_t runLast = runEnd(runFirst, last);

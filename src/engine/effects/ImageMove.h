@@ -71,7 +71,7 @@ struct ImageMoveFrame {
   }
 };
 
-bool RenderImageMove(const CWaveBuffer& source, CWaveBuffer& result, const ImageMoveParams& p,
-                     Reporter& reporter);
+bool RenderImageMove(const CWaveBuffer& source, CWaveBuffer& result, WrapRecord& wraps,
+                     const ImageMoveParams& p, Reporter& reporter);
 
 extern const EffectDescriptor kImageMoveEffect;

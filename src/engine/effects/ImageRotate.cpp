@@ -177,8 +177,8 @@ ImageRotatePlan ImageRotatePlan::From(const ImageRotateParams& p, uint32_t rate)
   return {step, {p.direction == Side::Left, gainL, gainR, deltaL, deltaR}};
 }
 
-bool RenderImageRotate(const CWaveBuffer& source, CWaveBuffer& result, const ImageRotateParams& p,
-                       RenderContext& context) {
+bool RenderImageRotate(const CWaveBuffer& source, CWaveBuffer& result, WrapRecord& wraps,
+                       const ImageRotateParams& p, RenderContext& context) {
   if (!RequireMonoOrStereo(source, context.reporter)) return false;
   const ImageRotatePlan plan = ImageRotatePlan::From(p, result.SampleRate());
   const uint32_t first = result.WindowFirst();
@@ -188,7 +188,7 @@ bool RenderImageRotate(const CWaveBuffer& source, CWaveBuffer& result, const Ima
   // any order.
   std::vector<GainRun> runs;
   const bool planned = PlanGainRuns(chain, first, frames, runs);
-  WithFrameAccess(source, result, [&](auto in, auto out) {
+  WithFrameAccess(source, result, wraps, [&](auto in, auto out) {
     if (!planned) {
       PutFrames(out, first, first + frames, [&](uint32_t i, int32_t& left, int32_t& right) {
         RotateFrame(MonoAt(in, i), chain.gainL, chain.gainR, TruncateToInt32, left, right);

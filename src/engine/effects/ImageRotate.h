@@ -48,7 +48,7 @@ ORBELLE_INLINE void RotateFrame(int32_t mono, double gainL, double gainR, Trunca
 
 // A result that is a window renders its frames only, with the gains the frames before it
 // left (carried in context.stream from the window before, where there is one).
-bool RenderImageRotate(const CWaveBuffer& source, CWaveBuffer& result, const ImageRotateParams& p,
-                       RenderContext& context);
+bool RenderImageRotate(const CWaveBuffer& source, CWaveBuffer& result, WrapRecord& wraps,
+                       const ImageRotateParams& p, RenderContext& context);
 
 extern const EffectDescriptor kImageRotateEffect;

@@ -5,13 +5,13 @@
 
 #include "render/FrameFormula.h"
 
-bool RenderPhaseInvert(const CWaveBuffer& source, CWaveBuffer& result, const PhaseInvertParams& p,
-                       Reporter&) {
+bool RenderPhaseInvert(const CWaveBuffer& source, CWaveBuffer& result, WrapRecord& wraps,
+                       const PhaseInvertParams& p, Reporter&) {
   // Any count of channels other than one or two is read through its first two.
   if (p.invertedSide == Side::Left) {
-    RenderFormula(source, result, PhaseInvertFrame<true>{});
+    RenderFormula(source, result, wraps, PhaseInvertFrame<true>{});
   } else {
-    RenderFormula(source, result, PhaseInvertFrame<false>{});
+    RenderFormula(source, result, wraps, PhaseInvertFrame<false>{});
   }
   return true;
 }

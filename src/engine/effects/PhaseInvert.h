@@ -28,7 +28,7 @@ struct PhaseInvertFrame {
   }
 };
 
-bool RenderPhaseInvert(const CWaveBuffer& source, CWaveBuffer& result, const PhaseInvertParams& p,
-                       Reporter& reporter);
+bool RenderPhaseInvert(const CWaveBuffer& source, CWaveBuffer& result, WrapRecord& wraps,
+                       const PhaseInvertParams& p, Reporter& reporter);
 
 extern const EffectDescriptor kPhaseInvertEffect;

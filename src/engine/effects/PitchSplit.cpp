@@ -77,10 +77,10 @@ ORBELLE_KERNEL(uint32_t, SplitBlock,
 
 }  // namespace
 
-bool RenderPitchSplit(const CWaveBuffer& source, CWaveBuffer& result, const PitchSplitParams& p,
-                      Reporter& reporter) {
+bool RenderPitchSplit(const CWaveBuffer& source, CWaveBuffer& result, WrapRecord& wraps,
+                      const PitchSplitParams& p, Reporter& reporter) {
   if (!RequireMonoOrStereo(source, reporter)) return false;
-  WithFrameAccess(source, result, [&](auto in, auto out) {
+  WithFrameAccess(source, result, wraps, [&](auto in, auto out) {
     // Frame indexes before the start wrap to large unsigned values, which read as 0.
     auto x = [&](uint32_t frame) { return MonoAt(in, frame); };
     const auto plain = [&](uint32_t first, uint32_t last) {

@@ -14,7 +14,7 @@ inline constexpr auto kPitchSplitParameters =
                           "the side that hears the low part, a 20-frame moving average; the other "
                           "side hears the rest"}));
 
-bool RenderPitchSplit(const CWaveBuffer& source, CWaveBuffer& result, const PitchSplitParams& p,
-                      Reporter& reporter);
+bool RenderPitchSplit(const CWaveBuffer& source, CWaveBuffer& result, WrapRecord& wraps,
+                      const PitchSplitParams& p, Reporter& reporter);
 
 extern const EffectDescriptor kPitchSplitEffect;

@@ -6,10 +6,10 @@
 #include "render/FrameFormula.h"
 #include "render/SampleMix.h"
 
-bool RenderPowerStereo(const CWaveBuffer& source, CWaveBuffer& result, const PowerStereoParams& p,
-                       Reporter& reporter) {
+bool RenderPowerStereo(const CWaveBuffer& source, CWaveBuffer& result, WrapRecord& wraps,
+                       const PowerStereoParams& p, Reporter& reporter) {
   if (!RequireStereo(source, reporter)) return false;
-  RenderFormula(source, result, PowerStereoPlan::From(p));
+  RenderFormula(source, result, wraps, PowerStereoPlan::From(p));
   return true;
 }
 

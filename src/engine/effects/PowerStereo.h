@@ -37,7 +37,7 @@ struct PowerStereoPlan {
   }
 };
 
-bool RenderPowerStereo(const CWaveBuffer& source, CWaveBuffer& result, const PowerStereoParams& p,
-                       Reporter& reporter);
+bool RenderPowerStereo(const CWaveBuffer& source, CWaveBuffer& result, WrapRecord& wraps,
+                       const PowerStereoParams& p, Reporter& reporter);
 
 extern const EffectDescriptor kPowerStereoEffect;

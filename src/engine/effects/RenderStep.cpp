@@ -7,6 +7,7 @@
 #include "audio/Reporter.h"
 #include "audio/ResultPreparation.h"
 #include "audio/WaveBuffer.h"
+#include "audio/WrapRecord.h"
 #include "messages/LoadMessages.h"
 #include "messages/ResultMessages.h"
 
@@ -22,11 +23,10 @@ bool PrepareResult(const CWaveBuffer& source, CWaveBuffer& result, Reporter& rep
 }
 
 bool RunRenderStep(const EffectDescriptor& effect, const CWaveBuffer& source, CWaveBuffer& result,
-                   const ParameterValues& values, RenderContext& context) {
-  // The wraps counted are those of this render, not of the one before it.
-  result.ClearWraps();
+                   WrapRecord& wraps, const ParameterValues& values, RenderContext& context) {
+  wraps.Clear();
   try {
-    return effect.render(source, result, values, context);
+    return effect.render(source, result, wraps, values, context);
   } catch (const std::bad_alloc&) {
     context.reporter.Report(ResultOutOfMemoryText());
     return false;

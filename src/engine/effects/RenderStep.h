@@ -11,5 +11,7 @@ class Reporter;
 // (after a message) when the memory cannot be obtained.
 bool PrepareResult(const CWaveBuffer& source, CWaveBuffer& result, Reporter& reporter);
 
+// Renders source into result, wraps counting the values this render stores wrapped (and no
+// others): it is cleared first.
 bool RunRenderStep(const EffectDescriptor& effect, const CWaveBuffer& source, CWaveBuffer& result,
-                   const ParameterValues& values, RenderContext& context);
+                   WrapRecord& wraps, const ParameterValues& values, RenderContext& context);

@@ -32,9 +32,9 @@ RenderReach StreetEchoReach(const StreetEchoParams& p, uint32_t sampleRate, uint
 
 }  // namespace
 
-bool RenderStreetEcho(const CWaveBuffer& source, CWaveBuffer& result, const StreetEchoParams& p,
-                      RenderContext& context) {
-  return RenderEchoTaps(source, result, StreetEchoTaps(p), p.inputLevel, context);
+bool RenderStreetEcho(const CWaveBuffer& source, CWaveBuffer& result, WrapRecord& wraps,
+                      const StreetEchoParams& p, RenderContext& context) {
+  return RenderEchoTaps(source, result, wraps, StreetEchoTaps(p), p.inputLevel, context);
 }
 
 const EffectDescriptor kStreetEchoEffect = {

@@ -73,7 +73,7 @@ inline constexpr auto kStreetEchoParameters = Parameters(
            {"エコー 5 の前後の位置: -90 で前、90 で後ろ", "echo 5 from -90 front to 90 behind"}),
     InputLevel(&StreetEchoParams::inputLevel));
 
-bool RenderStreetEcho(const CWaveBuffer& source, CWaveBuffer& result, const StreetEchoParams& p,
-                      RenderContext& context);
+bool RenderStreetEcho(const CWaveBuffer& source, CWaveBuffer& result, WrapRecord& wraps,
+                      const StreetEchoParams& p, RenderContext& context);
 
 extern const EffectDescriptor kStreetEchoEffect;

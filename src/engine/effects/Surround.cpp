@@ -10,10 +10,10 @@
 #include "render/FrameFormula.h"
 #include "render/SampleMix.h"
 
-bool RenderSurround(const CWaveBuffer& source, CWaveBuffer& result, const SurroundParams& p,
-                    Reporter& reporter) {
+bool RenderSurround(const CWaveBuffer& source, CWaveBuffer& result, WrapRecord& wraps,
+                    const SurroundParams& p, Reporter& reporter) {
   if (!RequireStereo(source, reporter)) return false;
-  RenderFormula(source, result, SurroundPlan::From(p, result.SampleRate()));
+  RenderFormula(source, result, wraps, SurroundPlan::From(p, result.SampleRate()));
   return true;
 }
 

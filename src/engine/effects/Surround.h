@@ -75,7 +75,7 @@ struct SurroundPlan {
   }
 };
 
-bool RenderSurround(const CWaveBuffer& source, CWaveBuffer& result, const SurroundParams& p,
-                    Reporter& reporter);
+bool RenderSurround(const CWaveBuffer& source, CWaveBuffer& result, WrapRecord& wraps,
+                    const SurroundParams& p, Reporter& reporter);
 
 extern const EffectDescriptor kSurroundEffect;

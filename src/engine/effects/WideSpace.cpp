@@ -21,18 +21,18 @@ ORBELLE_INLINE int32_t MonoSampleAt(const Source& source, double position) {
 
 }  // namespace
 
-bool RenderWideSpace(const CWaveBuffer& source, CWaveBuffer& result, const WideSpaceParams& p,
-                     Reporter& reporter) {
+bool RenderWideSpace(const CWaveBuffer& source, CWaveBuffer& result, WrapRecord& wraps,
+                     const WideSpaceParams& p, Reporter& reporter) {
   if (!RequireMonoOrStereo(source, reporter)) return false;
   const WideSpacePlan plan = WideSpacePlan::From(p, result.SampleRate());
   // At a rate of whole hundreds both positions are whole frames, where the interpolation's
   // fraction is exactly 0 and it reads the frame itself (0 outside the source, on either side).
   if (plan.wholeShift == plan.shift &&
       uint64_t{result.FrameCount()} + plan.wholeShift < (uint64_t{1} << 31)) {
-    RenderFormula(source, result, plan);
+    RenderFormula(source, result, wraps, plan);
     return true;
   }
-  WithFrameAccess(source, result, [&](auto in, auto out) {
+  WithFrameAccess(source, result, wraps, [&](auto in, auto out) {
     ForEachWindowRange(result, [&](uint32_t first, uint32_t last) {
       PutFrames(out, first, last, [&](uint32_t i, int32_t& left, int32_t& right) {
         plan.Widen(MonoSampleAt(in, i + plan.shift), MonoSampleAt(in, i - plan.shift),

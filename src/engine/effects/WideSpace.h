@@ -58,7 +58,7 @@ struct WideSpacePlan {
   }
 };
 
-bool RenderWideSpace(const CWaveBuffer& source, CWaveBuffer& result, const WideSpaceParams& p,
-                     Reporter& reporter);
+bool RenderWideSpace(const CWaveBuffer& source, CWaveBuffer& result, WrapRecord& wraps,
+                     const WideSpaceParams& p, Reporter& reporter);
 
 extern const EffectDescriptor kWideSpaceEffect;

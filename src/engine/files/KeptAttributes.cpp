@@ -37,7 +37,9 @@ void CopyExtendedAttributes(int from, int to) {
 
 bool GiveOwnerAndGroup(const struct stat& old, int fd) {
   const bool superuser = geteuid() == 0;
-  fchown(fd, superuser ? old.st_uid : static_cast<uid_t>(-1), old.st_gid);
+  if (fchown(fd, superuser ? old.st_uid : static_cast<uid_t>(-1), old.st_gid) != 0) {
+    // Refused or not, the owner and group read back below decide.
+  }
   struct stat now {};
   return fstat(fd, &now) == 0 && now.st_uid == old.st_uid && now.st_gid == old.st_gid;
 }

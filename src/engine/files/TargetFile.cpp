@@ -398,7 +398,9 @@ bool TargetWriter::CopyIntoTarget() {
   if (ok && size > m_old.st_size && fallocate(m_targetFd, 0, 0, size) != 0 && errno != EOPNOTSUPP) {
     // Room and the size limit are found out before a byte of the old file changes.
     const int error = errno;
-    ftruncate(m_targetFd, m_old.st_size);
+    if (ftruncate(m_targetFd, m_old.st_size) != 0) {
+      // Nothing further can be undone; the error reported stays fallocate's.
+    }
     errno = error;
     ok = false;
   }

@@ -17,6 +17,7 @@
 #include "audio/SampleInterpolation.h"
 #include "audio/Truncate.h"
 #include "audio/WaveBuffer.h"
+#include "audio/WrapRecord.h"
 #include "render/RenderThreads.h"
 #include "render/SampleMix.h"
 
@@ -88,16 +89,17 @@ class WaveSource {
 static_assert(std::endian::native == std::endian::little,
               "packed samples are read and stored as little-endian words");
 
-// A two-channel result of Bits (8 or 16) bits a sample. Frames read or written must lie
-// inside the window of it that is held; they are numbered from the wave's start.
+// A two-channel result of Bits (8 or 16) bits a sample, with the wrap record its writers count
+// into. Frames read or written must lie inside the window of it that is held; they are numbered
+// from the wave's start.
 template <int Bits>
 class PackedStereoResult {
  public:
-  explicit PackedStereoResult(CWaveBuffer& wave)
+  PackedStereoResult(CWaveBuffer& wave, WrapRecord& wraps)
       : m_bytes(wave.Data()),
         m_first(wave.WindowFirst()),
         m_held(wave.WindowFrames()),
-        m_wraps(&wave.Wraps()) {}
+        m_wraps(&wraps) {}
 
   // Stored only answers what a store would leave; the frame is written by Put.
   static constexpr bool kStoredWrites = false;
@@ -141,16 +143,16 @@ class PackedStereoResult {
 
 // A two-channel result of 24 or 32 bits or float, Codec storing its samples. As for the
 // packed results, the wraps (for a float, the values beyond full scale) are PutFrames' and the
-// echo's to count. Frames read or written must lie inside the window of it that is held; they
-// are numbered from the wave's start.
+// echo's to count into its wrap record. Frames read or written must lie inside the window of it
+// that is held; they are numbered from the wave's start.
 template <class Codec>
 class WideStereoResult {
  public:
-  explicit WideStereoResult(CWaveBuffer& wave)
+  WideStereoResult(CWaveBuffer& wave, WrapRecord& wraps)
       : m_bytes(wave.Data()),
         m_first(wave.WindowFirst()),
         m_held(wave.WindowFrames()),
-        m_wraps(&wave.Wraps()) {}
+        m_wraps(&wraps) {}
 
   // An integer result's Stored only answers what a store would leave, as a packed result's
   // does. A float result's writes the value itself: it keeps a sum beyond full scale that the
@@ -200,10 +202,11 @@ class WideStereoResult {
   WrapRecord* m_wraps;
 };
 
-// Any other result, written through PutSample, which counts the wraps itself.
+// Any other result, written through PutSample, whose count of what it stored wrapped goes to the
+// wrap record.
 class WaveResult {
  public:
-  explicit WaveResult(CWaveBuffer& wave) : m_wave(wave) {}
+  WaveResult(CWaveBuffer& wave, WrapRecord& wraps) : m_wave(wave), m_wraps(wraps) {}
 
   // Stored writes the value itself: a float result keeps a sum beyond full scale that the
   // value read back, limited to full scale, would lose if Put again.
@@ -212,8 +215,7 @@ class WaveResult {
   static constexpr int kScaleBits = 16;
 
   ORBELLE_INLINE void Put(uint32_t frame, int32_t left, int32_t right) {
-    m_wave.PutSample(frame, left, 1);
-    m_wave.PutSample(frame, right, 2);
+    Count(frame, m_wave.PutSample(frame, left, 1) + m_wave.PutSample(frame, right, 2));
   }
 
   ORBELLE_INLINE int32_t Get(uint32_t frame, int channel) const {
@@ -221,15 +223,22 @@ class WaveResult {
   }
 
   int32_t Stored(uint32_t frame, int channel, int32_t value) {
-    m_wave.PutSample(frame, value, channel);
+    Count(frame, m_wave.PutSample(frame, value, channel));
     return m_wave.GetSample(frame, channel);
   }
 
-  // PutSample has counted them.
+  // Put and Stored have counted them.
   void AddWraps(uint32_t, uint32_t) const {}
 
  private:
+  ORBELLE_INLINE void Count(uint32_t frame, uint32_t wrapped) {
+    if (wrapped != 0) [[unlikely]] {
+      m_wraps.Add(frame, wrapped);
+    }
+  }
+
   CWaveBuffer& m_wave;
+  WrapRecord& m_wraps;
 };
 
 // Stores frames [first, last) in order, frame(i, left, right) giving each, and counts their
@@ -311,23 +320,29 @@ void ForEachWindowRange(const CWaveBuffer& result, Body&& body) {
                     [&](uint32_t from, uint32_t to) { body(first + from, first + to); });
 }
 
-// Calls render(source reader, result writer) with the fastest pair that fits the two waves.
+// Calls render(source reader, result writer) with the fastest pair that fits the two waves, the
+// writer counting its wraps into wraps, which is first made to cover result's window (keeping
+// what it has counted there). Throws std::bad_alloc when that memory cannot be obtained.
 template <class Render>
-void WithFrameAccess(const CWaveBuffer& source, CWaveBuffer& result, Render&& render) {
+void WithFrameAccess(const CWaveBuffer& source, CWaveBuffer& result, WrapRecord& wraps,
+                     Render&& render) {
   using frame_access_detail::Holds;
   using frame_access_detail::RenderFrom;
+  wraps.Cover(result.WindowFirst(), result.WindowFrames());
   if (Holds<Int16Codec>(result, 2)) {
-    if (RenderFrom<Int16Codec>(source, PackedStereoResult<16>(result), render)) return;
+    if (RenderFrom<Int16Codec>(source, PackedStereoResult<16>(result, wraps), render)) return;
   } else if (Holds<Int8Codec>(result, 2)) {
-    if (RenderFrom<Int8Codec>(source, PackedStereoResult<8>(result), render)) return;
+    if (RenderFrom<Int8Codec>(source, PackedStereoResult<8>(result, wraps), render)) return;
   } else if (Holds<Int24Codec>(result, 2)) {
-    if (RenderFrom<Int24Codec>(source, WideStereoResult<Int24Codec>(result), render)) return;
+    const WideStereoResult<Int24Codec> out(result, wraps);
+    if (RenderFrom<Int24Codec>(source, out, render)) return;
   } else if (Holds<Int32Codec>(result, 2)) {
-    if (RenderFrom<Int32Codec>(source, WideStereoResult<Int32Codec>(result), render)) return;
+    const WideStereoResult<Int32Codec> out(result, wraps);
+    if (RenderFrom<Int32Codec>(source, out, render)) return;
   } else if (Holds<Float32Codec>(result, 2)) {
-    const WideStereoResult<Float32Codec> out(result);
+    const WideStereoResult<Float32Codec> out(result, wraps);
     if (RenderFrom<Float32Codec>(source, out, render)) return;
     if (RenderFrom<Float64Codec>(source, out, render)) return;
   }
-  render(WaveSource(source), WaveResult(result));
+  render(WaveSource(source), WaveResult(result, wraps));
 }

@@ -135,10 +135,12 @@ void PutFormulaFrames(const Formula& formula, const Source& in, Result& out, uin
   }
 }
 
-// Renders the frames of result's window by formula, spread over the render threads.
+// Renders the frames of result's window by formula, spread over the render threads, counting
+// its wraps into wraps.
 template <class Formula>
-void RenderFormula(const CWaveBuffer& source, CWaveBuffer& result, const Formula& formula) {
-  WithFrameAccess(source, result, [&](auto in, auto out) {
+void RenderFormula(const CWaveBuffer& source, CWaveBuffer& result, WrapRecord& wraps,
+                   const Formula& formula) {
+  WithFrameAccess(source, result, wraps, [&](auto in, auto out) {
     ForEachWindowRange(result, [&](uint32_t first, uint32_t last) {
       PutFormulaFrames(formula, in, out, first, last);
     });

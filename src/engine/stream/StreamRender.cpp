@@ -20,6 +20,7 @@
 #include "audio/ResultPreparation.h"
 #include "audio/WaveBuffer.h"
 #include "audio/WaveHeader.h"
+#include "audio/WrapRecord.h"
 #include "effects/RenderStep.h"
 #include "messages/ResultMessages.h"
 #include "render/ProgressCounter.h"
@@ -228,6 +229,7 @@ StreamOutcome RenderStream(const EffectDescriptor& effect, const ParameterValues
   SourceWindows sourceWindows(source, spare, sourceFrames, in, reach);
   std::unique_ptr<StreamState> state;
   RenderContext windowContext{context.reporter, nullptr, &state};
+  WrapRecord windowWraps;
   std::atomic<bool> writeFailed{false};
   std::atomic<int> writeError{0};
   StreamOutcome outcome;
@@ -278,10 +280,10 @@ StreamOutcome RenderStream(const EffectDescriptor& effect, const ParameterValues
     if (!result.HoldWindow(windowFirst(k), windowEnd(k) - windowFirst(k), frames)) {
       return outOfMemory();
     }
-    if (!RunRenderStep(effect, sourceWindows.Wave(k), result, values, windowContext)) {
+    if (!RunRenderStep(effect, sourceWindows.Wave(k), result, windowWraps, values, windowContext)) {
       return {.status = StreamStatus::Declined};
     }
-    outcome.wrapped += result.Wraps().Total();
+    outcome.wrapped += windowWraps.Total();
     // Only a render that has gone well once writes anything, so a refusal leaves a pipe empty.
     if (k == 0) {
       if (ended) {

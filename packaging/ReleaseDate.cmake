@@ -1,0 +1,23 @@
+# ORBELLE_RELEASE_DATE (YYYY-MM-DD), the date the manual pages carry: SOURCE_DATE_EPOCH's where
+# the build sets it, else the newest entry's of the change log, so the same source always gives
+# the same pages.
+set(ORBELLE_CHANGELOG ${CMAKE_CURRENT_LIST_DIR}/changelog)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${ORBELLE_CHANGELOG})
+if(DEFINED ENV{SOURCE_DATE_EPOCH})
+  string(TIMESTAMP ORBELLE_RELEASE_DATE "%Y-%m-%d" UTC)
+else()
+  file(STRINGS ${ORBELLE_CHANGELOG} ORBELLE_TRAILER REGEX "^ -- " LIMIT_COUNT 1)
+  if(NOT ORBELLE_TRAILER MATCHES "  [A-Z][a-z][a-z], ([0-9]+) ([A-Z][a-z][a-z]) ([0-9]+) ")
+    message(FATAL_ERROR "${ORBELLE_CHANGELOG}: no dated entry")
+  endif()
+  set(ORBELLE_MONTHS Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
+  list(FIND ORBELLE_MONTHS ${CMAKE_MATCH_2} ORBELLE_MONTH)
+  math(EXPR ORBELLE_MONTH "${ORBELLE_MONTH} + 1")
+  foreach(part ORBELLE_MONTH CMAKE_MATCH_1)
+    string(LENGTH "${${part}}" length)
+    if(length EQUAL 1)
+      set(${part} "0${${part}}")
+    endif()
+  endforeach()
+  set(ORBELLE_RELEASE_DATE "${CMAKE_MATCH_3}-${ORBELLE_MONTH}-${CMAKE_MATCH_1}")
+endif()
