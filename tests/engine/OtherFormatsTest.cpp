@@ -404,6 +404,14 @@ TEST_F(OtherFormatsTest, RefusalsSayWhatTheFileHoldsAndWriteNothing) {
   Run("sox -n -r 44100 -b 16 -c 2 " + ShellQuote(Path("long.flac")) + " synth 3 whitenoise");
   Run("head -c 60000 " + ShellQuote(Path("long.flac")) + " > " + ShellQuote(cut));
   const std::string out = Path("out.wav");
+  const std::string notes16 = Path("notes-16bit.wav");
+  // The sox and the ffmpeg command of a refusal's last line.
+  const auto Conversions = [](const std::string& in, const std::string& soxOptions,
+                              const std::string& ffmpegOptions, const std::string& converted,
+                              const std::string& either) {
+    return "sox " + ShellQuote(in) + " " + soxOptions + " " + ShellQuote(converted) + either +
+           "ffmpeg -i " + ShellQuote(in) + " " + ffmpegOptions + " " + ShellQuote(converted);
+  };
   const struct {
     const char* language;
     std::string input;
@@ -414,25 +422,20 @@ TEST_F(OtherFormatsTest, RefusalsSayWhatTheFileHoldsAndWriteNothing) {
        text +
            " はWAVファイルではありません\norbelle-render: このファイルの形式: libsndfile "
            "でも読めない形式（Format not recognised.）\norbelle-render: sox か ffmpeg で 16 "
-           "ビット PCM に変換すると使えます: sox " +
-           ShellQuote(text) + " -b 16 " + ShellQuote(Path("notes-16bit.wav")) +
-           " または ffmpeg -i " + ShellQuote(text) + " -c:a pcm_s16le " +
-           ShellQuote(Path("notes-16bit.wav"))},
+           "ビット PCM に変換すると使えます: " +
+           Conversions(text, "-b 16", "-c:a pcm_s16le", notes16, " または ")},
       {"en_US.UTF-8", text, out,
        text +
            " is not a WAV file\norbelle-render: The file holds a format that libsndfile does "
            "not read either (Format not recognised.)\norbelle-render: Converted to 16-bit "
-           "PCM by sox or ffmpeg it can be used: sox " +
-           ShellQuote(text) + " -b 16 " + ShellQuote(Path("notes-16bit.wav")) + " or ffmpeg -i " +
-           ShellQuote(text) + " -c:a pcm_s16le " + ShellQuote(Path("notes-16bit.wav"))},
+           "PCM by sox or ffmpeg it can be used: " +
+           Conversions(text, "-b 16", "-c:a pcm_s16le", notes16, " or ")},
       {"en_US.UTF-8", surround, out,
        surround +
            " is in a format that is not supported\norbelle-render: The file holds 3 "
            "channels of 16-bit PCM\norbelle-render: Mixed down to stereo by sox or "
-           "ffmpeg it can be used: sox " +
-           ShellQuote(surround) + " -c 2 " + ShellQuote(Path("surround-stereo.wav")) +
-           " or ffmpeg -i " + ShellQuote(surround) + " -ac 2 " +
-           ShellQuote(Path("surround-stereo.wav"))},
+           "ffmpeg it can be used: " +
+           Conversions(surround, "-c 2", "-ac 2", Path("surround-stereo.wav"), " or ")},
       {"en_US.UTF-8", cut, out, "The structure of the file " + cut + " is damaged"},
       {"en_US.UTF-8", wav, Path("out.opus"),
        Path("out.opus") + " cannot be written: Opus holds only results at 8000, 12000, 16000, "
