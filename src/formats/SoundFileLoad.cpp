@@ -63,6 +63,11 @@ LoadResult LoadSoundFile(CWaveBuffer& wave, const std::string& path) {
             .maxFrames = longest};
   }
   if (frames == 0) return {.status = LoadStatus::NoData};
+  // Fewer frames than the decoder said the file has: cut short or damaged, refused as a stream
+  // of it is.
+  if (decoder.LengthKnown() && frames < decoder.Frames()) {
+    return {.status = LoadStatus::BadStructure};
+  }
   decoded.ResizeFrames(static_cast<uint32_t>(frames));
   if (decoded.Kind() == SampleKind::kFloat) {
     result.beyondFullScale =

@@ -14,6 +14,8 @@
 
 #include "TestSupport.h"
 #include "audio/SampleCodec.h"
+#include "audio/WaveBuffer.h"
+#include "formats/SoundFileLoad.h"
 #include "reference/ReferenceControls.h"
 #include "reference/ReferenceEffects.h"
 
@@ -446,6 +448,9 @@ TEST_F(OtherFormatsTest, RefusalsSayWhatTheFileHoldsAndWriteNothing) {
                           "8000・12000・16000・24000・48000 Hz の結果だけです。先に sox IN -r "
                           "48000 OUT で変換するか、.ogg か .flac に書いてください"},
   };
+  // The desktop's whole load refuses the file cut short as the stream does.
+  CWaveBuffer wave;
+  EXPECT_EQ(LoadSoundFile(wave, cut).status, LoadStatus::BadStructure);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.message);
     std::string output;

@@ -8,6 +8,7 @@
 #include "audio/RiffReader.h"
 #include "audio/WaveBuffer.h"
 #include "audio/WaveHeader.h"
+#include "audio/WrapRecord.h"
 #include "effects/EffectRegistry.h"
 #include "effects/RenderStep.h"
 #include "formats/SoundFileLoad.h"
@@ -45,7 +46,8 @@ std::vector<uint8_t> RenderedBytes(const EffectDescriptor& effect, const Paramet
   CWaveBuffer result;
   if (!PrepareResult(source, result, reporter)) Violated("cannot prepare a small result");
   RenderContext context{reporter};
-  if (!effect.render(source, result, values, context)) return {};
+  WrapRecord wraps;
+  if (!effect.render(source, result, wraps, values, context)) return {};
   std::vector<uint8_t> bytes =
       SavedWaveHeader(result.Format(), result.Kind(), result.ChannelMask(), result.ByteLength());
   bytes.insert(bytes.end(), result.Data(), result.Data() + result.ByteLength());
