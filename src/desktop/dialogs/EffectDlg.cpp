@@ -17,6 +17,7 @@
 #include "dialogs/SliderValues.h"
 #include "dialogs/WaveFileDialogs.h"
 #include "effects/RenderStep.h"
+#include "formats/SoundFileLoad.h"
 #include "messages/ResultMessages.h"
 #include "platform/MessageBox.h"
 #include "platform/WaitCursor.h"
@@ -301,7 +302,7 @@ void CEffectDlg::OnFileOutput() {
   const std::optional<std::string> path = AskWaveFileToSave();
   if (!path) return;
   MessageBoxReporter reporter;
-  if (SaveWave(g_resultWave, *path, reporter)) {
+  if (SaveSoundFile(g_resultWave, *path, reporter)) {
     m_resultUnsaved = false;
     m_savedPath = *path;
     SoundViewNow().SetResultName(QFileInfo(QString::fromStdString(*path)).fileName());

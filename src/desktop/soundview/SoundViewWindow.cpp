@@ -293,9 +293,13 @@ void SoundViewWindow::SetResultName(const QString& name) {
 
 QString SoundViewWindow::SourceFacts() const {
   if (m_source == nullptr) return {};
-  const QString facts = tr("長さ %1   %2")
-                            .arg(DurationText(m_source->FrameCount(), m_source->SampleRate()),
-                                 FormatText(m_source->Format()));
+  QString facts = tr("長さ %1   %2")
+                      .arg(DurationText(m_source->FrameCount(), m_source->SampleRate()),
+                           FormatText(m_source->Format()));
+  // A file of another format says which, as its reader names it.
+  if (!m_source->FileFormatName().empty()) {
+    facts += "   " + QString::fromStdString(m_source->FileFormatName());
+  }
   const QString limited = LimitedSamplesText(m_source->BeyondFullScaleOnLoad());
   return limited.isEmpty() ? facts : facts + "   " + limited;
 }

@@ -410,6 +410,10 @@
         <source>WAVE ｻｳﾝﾄﾞﾌｧｲﾙ (*.WAV)|*.wav| すべてのファイル (*.*)|*.*|</source>
         <translation>WAVE sound files (*.WAV)|*.wav|All files (*.*)|*.*|</translation>
     </message>
+    <message>
+        <source>その他のサウンドファイル (*.flac *.mp3 *.ogg *.opus *.aiff *.aif *.caf *.w64)|*.flac;*.mp3;*.ogg;*.oga;*.opus;*.aiff;*.aif;*.aifc;*.caf;*.w64|</source>
+        <translation>Other sound files (*.flac *.mp3 *.ogg *.opus *.aiff *.aif *.caf *.w64)|*.flac;*.mp3;*.ogg;*.oga;*.opus;*.aiff;*.aif;*.aifc;*.caf;*.w64|</translation>
+    </message>
 </context>
 <context>
     <name>WaveformView</name>
