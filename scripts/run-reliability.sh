@@ -46,7 +46,9 @@ for fuzzer in load_fuzzer render_fuzzer sound_file_fuzzer; do
   # 1 GB (1561 MB over the corpus, against 64 MB with no quarantine and 214 MB with 16 MB):
   # a smaller quarantine leaves the limit to measure the targets' own memory.
   # libsndfile's Ogg reader leaks a block of its own on some damaged streams (the file says which).
-  LSAN_OPTIONS=suppressions=$PWD/tests/fuzz/libsndfile-leaks.supp \
+  # The targets check each refusal against the program's Japanese texts, so they speak Japanese
+  # whatever the caller's locale.
+  LANGUAGE= LC_ALL=ja_JP.UTF-8 LSAN_OPTIONS=suppressions=$PWD/tests/fuzz/libsndfile-leaks.supp \
     ASAN_OPTIONS=quarantine_size_mb=16 TMPDIR=$fuzz_tmp "build-fuzz/$fuzzer" -max_total_time="$fuzz_seconds" -max_len=8192 \
     -timeout=10 -malloc_limit_mb=64 -rss_limit_mb=1024 -print_final_stats=1 \
     -artifact_prefix=build-fuzz/artifacts/ "build-fuzz/corpus-$fuzzer" tests/fuzz/corpus
