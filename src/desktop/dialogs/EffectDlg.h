@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "platform/PlaybackEvents.h"
 
 class CWaveBuffer;
+class LivePreview;
 class ProgressText;
 class SoundViewWindow;
 struct ResultPicture;
@@ -26,6 +28,7 @@ inline constexpr int kMenuButton = kIdCancel;
 // The effect dialogs' own entries of the window menu.
 inline constexpr int kSysCommandSoundView = 0x0100;
 inline constexpr int kSysCommandCopyCommandLine = 0x0110;
+inline constexpr int kSysCommandHearOriginal = 0x0120;
 
 class CEffectDlg : public CDialog {
   Q_OBJECT
@@ -39,8 +42,14 @@ class CEffectDlg : public CDialog {
   SoundViewWindow& SoundViewNow();
   // The controls' state, in the order of the effect's parameter table.
   ParameterValues ReadControls() const;
-  // The controls as an orbelle-render command line, from the source to the file last saved.
+  // The settings of the result Save output writes (the controls' before any Build) as an
+  // orbelle-render command line, from the source to the file last saved.
   QString CommandLine() const;
+  // Whether the result was built with other settings than the controls show, with no render
+  // of theirs under way.
+  bool ResultIsStale() const;
+  // Whether the source is heard in the result's place.
+  bool HearsOriginal() const;
 
  protected:
   bool OnInitDialog() override;
@@ -55,6 +64,8 @@ class CEffectDlg : public CDialog {
   virtual std::vector<int32_t> ChartPoints(const ParameterSpec& chart) const;
   // Where the render step shows its progress, if anywhere.
   virtual ProgressText* Progress();
+  // After every change of a control: heard at once while playing, shown as stale otherwise.
+  void ControlsChanged();
 
  private:
   void OnBuild();
@@ -73,6 +84,10 @@ class CEffectDlg : public CDialog {
   bool MayLeave();
   void SetUpSlider(const ParameterSpec& slider);
   void SetUpSoundViewEntry();
+  void SetUpLivePreview();
+  void ToggleOriginal();
+  // Says in the titles whether the result is stale and whether the source is heard.
+  void ShowResultState();
   void Enable(int id, bool enabled);
 
   const EffectDescriptor& m_effect;
@@ -83,4 +98,10 @@ class CEffectDlg : public CDialog {
   // Set by a Build that rendered, cleared by a save that succeeded.
   bool m_resultUnsaved = false;
   std::string m_savedPath;
+  // The settings the result was built with, since the first Build.
+  std::optional<ParameterValues> m_resultValues;
+  // The settings last asked to be heard while playing.
+  std::optional<ParameterValues> m_heardValues;
+  std::unique_ptr<LivePreview> m_live;
+  QString m_title;
 };

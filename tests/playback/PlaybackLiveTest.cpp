@@ -1,0 +1,232 @@
+// Moving a control while the result plays, against the real device: the monitor hears the old
+// result up to a frame and the render of the new settings from that frame on, for every effect;
+// the whole result is then that of a Build with them. A drag ends on its last setting, and the
+// source is heard in the result's place from the frame reached, and the result again after it.
+#include <QApplication>
+#include <QRadioButton>
+#include <QSlider>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <cstring>
+
+#include "AudioTestMain.h"
+#include "GuiTestSupport.h"
+#include "PlaybackSupport.h"
+#include "audio/ResultPreparation.h"
+#include "dialogs/EffectDialogs.h"
+#include "dialogs/GlobalWaves.h"
+#include "effects/EffectRegistry.h"
+#include "effects/RenderStep.h"
+#include "effects/WideSpace.h"
+#include "platform/MessageBox.h"
+#include "waveout/QtWaveOut.h"
+
+namespace {
+
+constexpr int kFramesPerMs = kMonitorRate / 1000;
+// The sink pulls 20 ms at a time.
+constexpr int64_t kPeriodFrames = 20 * kFramesPerMs;
+constexpr int kAttempts = 3;
+// Frames compared to find where in a result a stretch of the recording lies.
+constexpr size_t kMatchFrames = 64;
+
+// Moves the effect's first slider, or turns its first radio pair; false for charts alone.
+bool ChangeControl(CEffectDlg& dialog, int step) {
+  for (const ParameterSpec& parameter : dialog.Effect().parameters) {
+    if (parameter.kind == ControlKind::Slider) {
+      auto* slider = dialog.RowItem<QSlider>(parameter.cliName);
+      const int span = std::max(1, (parameter.maximum - parameter.minimum) / 40);
+      const int moved = parameter.start + step * span;
+      slider->setValue(moved <= parameter.maximum ? moved : parameter.start - step * span);
+      return true;
+    }
+    if (parameter.kind == ControlKind::RadioPair) {
+      dialog.RowItem<QRadioButton>(parameter.cliName, step % 2)->setChecked(true);
+      return true;
+    }
+  }
+  return false;
+}
+
+// The bytes a Build with the controls as they are gives.
+bool EqualsBuildOfControls(const CEffectDlg& dialog, const CWaveBuffer& result) {
+  CWaveBuffer built;
+  MessageBoxReporter reporter;
+  RenderContext context{reporter};
+  if (!PrepareResult(g_sourceWave, built, reporter) ||
+      !RunRenderStep(dialog.Effect(), g_sourceWave, built, dialog.ReadControls(), context)) {
+    return false;
+  }
+  return built.ByteLength() == result.ByteLength() &&
+         std::memcmp(built.Data(), result.Data(), built.ByteLength()) == 0 &&
+         built.Wraps().Total() == result.Wraps().Total();
+}
+
+// Empty when the recording, from index from to its last sounding frame, is one unbroken stretch
+// of expected that runs to expected's last sounding frame; otherwise what differs.
+std::string DescribeTailMismatch(const std::vector<StereoFrame>& heard, int64_t from,
+                                 const std::vector<StereoFrame>& expected) {
+  const int64_t last = LastSounding(heard);
+  if (last < from + static_cast<int64_t>(kMatchFrames)) return "the recording ends too soon";
+  const auto start = heard.begin() + from;
+  const auto found =
+      std::search(expected.begin(), expected.end(), start, start + kMatchFrames);
+  if (found == expected.end()) return "the recording at that point is not the expected sound";
+  const int64_t position = found - expected.begin();
+  const int64_t length = last - from + 1;
+  if (position + length != LastSounding(expected) + 1) {
+    return "the recording's stretch ends at " + std::to_string(position + length) + " of " +
+           std::to_string(LastSounding(expected) + 1);
+  }
+  if (!std::equal(start, start + length, found)) return "a frame of the stretch differs";
+  return {};
+}
+
+// An echo's tail fades into exact silence before the result ends, which the monitor cannot tell
+// from the end.
+std::vector<StereoFrame> UpToLastSounding(std::vector<StereoFrame> frames) {
+  frames.resize(static_cast<size_t>(LastSounding(frames) + 1));
+  return frames;
+}
+
+void WaitForEnd(const CEffectDlg& dialog) {
+  QTRY_COMPARE_WITH_TIMEOUT(StateOf(dialog), kBuilt, 12000);
+}
+
+}  // namespace
+
+class PlaybackLiveTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() {
+    SetUpGuiTests();
+    InstallQtWaveOut();
+    QVERIFY(m_folder.isValid());
+    QVERIFY(LoadTestSoundAsSource(g_sourceWave, m_folder.filePath("source.wav").toStdString(),
+                                  44100, 100, 3000));
+    MessageBoxReporter reporter;
+    QVERIFY(PrepareResult(g_sourceWave, g_resultWave, reporter));
+  }
+
+  void aChangeIsHeardFromTheFrameReached_data() {
+    QTest::addColumn<const EffectDescriptor*>("effect");
+    for (const EffectDescriptor* effect : AllEffects()) {
+      QTest::newRow(effect->cliName) << effect;
+    }
+  }
+
+  // A busy machine can hold up the sink for longer than a period now and then, so a run that
+  // only misses those margins is tried again; what the switch decides must hold every time.
+  void aChangeIsHeardFromTheFrameReached() {
+    QFETCH(const EffectDescriptor*, effect);
+    std::unique_ptr<CEffectDlg> dialog = CreateEffectDialog(*effect);
+    RecordedMessages messages;
+    RunModal(*dialog, [&] {
+      if (!ChangeControl(*dialog, 0)) return;
+      QString missed;
+      for (int attempt = 1; attempt <= kAttempts; ++attempt) {
+        missed.clear();
+        ChangeWhilePlaying(*dialog, missed);
+        if (QTest::currentTestFailed() || missed.isEmpty()) return;
+        qInfo("attempt %d: %s", attempt, qPrintable(missed));
+      }
+      QFAIL(qPrintable(missed));
+    });
+    QVERIFY(messages.Texts().isEmpty());
+  }
+
+  // Twenty steps in a second: the device ends on the last one's render, and so does the result.
+  void aDragEndsOnItsLastSetting() {
+    std::unique_ptr<CEffectDlg> dialog = CreateEffectDialog(kWideSpaceEffect);
+    RunModal(*dialog, [&] {
+      Click(*dialog, kBuildButton);
+      MonitorCapture capture;
+      QVERIFY(capture.Running());
+      Click(*dialog, kPlayButton);
+      QTest::qWait(300);
+      for (int step = 1; step <= 20; ++step) {
+        QVERIFY(ChangeControl(*dialog, step));
+        QTest::qWait(50);
+      }
+      const int64_t settled = capture.FramesReceived() + 400 * kFramesPerMs;
+      WaitForEnd(*dialog);
+      QVERIFY(EqualsBuildOfControls(*dialog, g_resultWave));
+      capture.RecordFurther(150);
+      const std::string mismatch =
+          DescribeTailMismatch(capture.Finish(), settled, ExpectedAtMonitor(g_resultWave));
+      QVERIFY2(mismatch.empty(), mismatch.c_str());
+    });
+  }
+
+  // The source is heard from the frame reached; the key again brings the result back there.
+  void theKeyHearsTheSourceAndTheResultAgain() {
+    std::unique_ptr<CEffectDlg> dialog = CreateEffectDialog(kWideSpaceEffect);
+    RunModal(*dialog, [&] {
+      QVERIFY(ChangeControl(*dialog, 5));
+      Click(*dialog, kBuildButton);
+      const std::vector<StereoFrame> result = ExpectedAtMonitor(g_resultWave);
+      const std::vector<StereoFrame> source = ExpectedAtMonitor(g_sourceWave);
+      MonitorCapture capture;
+      QVERIFY(capture.Running());
+      Click(*dialog, kPlayButton);
+      QTest::qWait(800);
+      const int64_t recordedAtKey = capture.FramesReceived();
+      QTest::keyClick(dialog.get(), Qt::Key_B, Qt::ControlModifier);
+      QVERIFY(dialog->HearsOriginal());
+      QTest::qWait(800);
+      const std::vector<StereoFrame> heardSoFar = capture.Finish();
+      const SwitchTrace trace = TraceSwitch(heardSoFar, result, source);
+      // The recording stops while the source plays: its end is not the source's.
+      QVERIFY2(trace.failure.rfind("the recording ends at position", 0) == 0,
+               trace.failure.c_str());
+      QCOMPARE_LE(trace.largestJump, kPeriodFrames);
+      qInfo("the source was heard %.1f ms after the key",
+            (trace.switchedAt - recordedAtKey) / static_cast<double>(kFramesPerMs));
+
+      MonitorCapture again;
+      QVERIFY(again.Running());
+      QTest::keyClick(dialog.get(), Qt::Key_B, Qt::ControlModifier);
+      QVERIFY(!dialog->HearsOriginal());
+      const int64_t settled = again.FramesReceived() + 300 * kFramesPerMs;
+      WaitForEnd(*dialog);
+      again.RecordFurther(150);
+      const std::string mismatch = DescribeTailMismatch(again.Finish(), settled, result);
+      QVERIFY2(mismatch.empty(), mismatch.c_str());
+    });
+  }
+
+ private:
+  void ChangeWhilePlaying(CEffectDlg& dialog, QString& missed) {
+    ChangeControl(dialog, 0);
+    Click(dialog, kBuildButton);
+    QCOMPARE(StateOf(dialog), kBuilt);
+    const std::vector<StereoFrame> first = UpToLastSounding(ExpectedAtMonitor(g_resultWave));
+    MonitorCapture capture;
+    QVERIFY(capture.Running());
+    Click(dialog, kPlayButton);
+    QTest::qWait(1000);
+    QCOMPARE(StateOf(dialog), kPlaying);
+    const int64_t recordedAtChange = capture.FramesReceived();
+    QVERIFY(ChangeControl(dialog, 7));
+    WaitForEnd(dialog);
+    QVERIFY(EqualsBuildOfControls(dialog, g_resultWave));
+    capture.RecordFurther(150);
+    const SwitchTrace trace =
+        TraceSwitch(capture.Finish(), first, UpToLastSounding(ExpectedAtMonitor(g_resultWave)));
+    QVERIFY2(trace.failure.empty(), trace.failure.c_str());
+    qInfo("%s: the new render was heard %.1f ms after the change; jump %lld, gap %lld frames",
+          dialog.Effect().cliName,
+          (trace.switchedAt - recordedAtChange) / static_cast<double>(kFramesPerMs),
+          static_cast<long long>(trace.largestJump), static_cast<long long>(trace.longestGap));
+    if (trace.longestGap > kPeriodFrames) missed += "a gap longer than a period; ";
+    if (trace.largestJump > kPeriodFrames) missed += "a jump longer than a period; ";
+  }
+
+  QTemporaryDir m_folder;
+};
+
+int main(int argc, char** argv) {
+  LeaveWithoutAudioTeardown(RunAudioTest<QApplication, PlaybackLiveTest>(argc, argv));
+}
+#include "PlaybackLiveTest.moc"
