@@ -30,9 +30,26 @@ constexpr int kAttempts = 3;
 // Frames compared to find where in a result a stretch of the recording lies.
 constexpr size_t kMatchFrames = 64;
 
-// Moves the effect's first slider, or turns its first radio pair; false for charts alone.
+// Draws a line across the chart in its hidden frame, the pen moving in several steps, each a
+// change of its own; step decides the line.
+void DrawOnChart(CEffectDlg& dialog, const ParameterSpec& chart, int step) {
+  const QRect frame = dialog.GetRowItem(chart.cliName)->geometry();
+  const int height = frame.height() * (1 + step % 3) / 4;
+  QTest::mousePress(&dialog, Qt::LeftButton, {}, frame.topLeft() + QPoint(1, height));
+  for (int x = frame.width() / 8; x < frame.width(); x += frame.width() / 8) {
+    QTest::mouseMove(&dialog, frame.topLeft() + QPoint(x, frame.height() - height));
+    QTest::qWait(20);
+  }
+  QTest::mouseRelease(&dialog, Qt::LeftButton, {}, frame.topRight());
+}
+
+// Moves the effect's first slider, turns its first radio pair, or draws on its first chart.
 bool ChangeControl(CEffectDlg& dialog, int step) {
   for (const ParameterSpec& parameter : dialog.Effect().parameters) {
+    if (parameter.kind == ControlKind::Chart) {
+      DrawOnChart(dialog, parameter, step);
+      return true;
+    }
     if (parameter.kind == ControlKind::Slider) {
       auto* slider = dialog.RowItem<QSlider>(parameter.cliName);
       const int span = std::max(1, (parameter.maximum - parameter.minimum) / 40);
@@ -123,7 +140,6 @@ class PlaybackLiveTest : public QObject {
     std::unique_ptr<CEffectDlg> dialog = CreateEffectDialog(*effect);
     RecordedMessages messages;
     RunModal(*dialog, [&] {
-      if (!ChangeControl(*dialog, 0)) return;
       QString missed;
       for (int attempt = 1; attempt <= kAttempts; ++attempt) {
         missed.clear();
@@ -198,7 +214,7 @@ class PlaybackLiveTest : public QObject {
 
  private:
   void ChangeWhilePlaying(CEffectDlg& dialog, QString& missed) {
-    ChangeControl(dialog, 0);
+    QVERIFY(ChangeControl(dialog, 0));
     Click(dialog, kBuildButton);
     QCOMPARE(StateOf(dialog), kBuilt);
     const std::vector<StereoFrame> first = UpToLastSounding(ExpectedAtMonitor(g_resultWave));
