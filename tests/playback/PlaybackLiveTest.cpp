@@ -3,13 +3,12 @@
 // the whole result is then that of a Build with them. A drag ends on its last setting, and the
 // source is heard in the result's place from the frame reached, and the result again after it.
 #include <QApplication>
-#include <QRadioButton>
-#include <QSlider>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <cstring>
 
 #include "AudioTestMain.h"
+#include "ControlChanges.h"
 #include "GuiTestSupport.h"
 #include "PlaybackSupport.h"
 #include "audio/ResultPreparation.h"
@@ -29,41 +28,6 @@ constexpr int64_t kPeriodFrames = 20 * kFramesPerMs;
 constexpr int kAttempts = 3;
 // Frames compared to find where in a result a stretch of the recording lies.
 constexpr size_t kMatchFrames = 64;
-
-// Draws a line across the chart in its hidden frame, the pen moving in several steps, each a
-// change of its own; step decides the line.
-void DrawOnChart(CEffectDlg& dialog, const ParameterSpec& chart, int step) {
-  const QRect frame = dialog.GetRowItem(chart.cliName)->geometry();
-  const int height = frame.height() * (1 + step % 3) / 4;
-  QTest::mousePress(&dialog, Qt::LeftButton, {}, frame.topLeft() + QPoint(1, height));
-  for (int x = frame.width() / 8; x < frame.width(); x += frame.width() / 8) {
-    QTest::mouseMove(&dialog, frame.topLeft() + QPoint(x, frame.height() - height));
-    QTest::qWait(20);
-  }
-  QTest::mouseRelease(&dialog, Qt::LeftButton, {}, frame.topRight());
-}
-
-// Moves the effect's first slider, turns its first radio pair, or draws on its first chart.
-bool ChangeControl(CEffectDlg& dialog, int step) {
-  for (const ParameterSpec& parameter : dialog.Effect().parameters) {
-    if (parameter.kind == ControlKind::Chart) {
-      DrawOnChart(dialog, parameter, step);
-      return true;
-    }
-    if (parameter.kind == ControlKind::Slider) {
-      auto* slider = dialog.RowItem<QSlider>(parameter.cliName);
-      const int span = std::max(1, (parameter.maximum - parameter.minimum) / 40);
-      const int moved = parameter.start + step * span;
-      slider->setValue(moved <= parameter.maximum ? moved : parameter.start - step * span);
-      return true;
-    }
-    if (parameter.kind == ControlKind::RadioPair) {
-      dialog.RowItem<QRadioButton>(parameter.cliName, step % 2)->setChecked(true);
-      return true;
-    }
-  }
-  return false;
-}
 
 // The bytes a Build with the controls as they are gives.
 bool EqualsBuildOfControls(const CEffectDlg& dialog, const CWaveBuffer& result) {
@@ -162,7 +126,7 @@ class PlaybackLiveTest : public QObject {
       Click(*dialog, kPlayButton);
       QTest::qWait(300);
       for (int step = 1; step <= 20; ++step) {
-        QVERIFY(ChangeControl(*dialog, step));
+        ChangeFirstControl(*dialog, step);
         QTest::qWait(50);
       }
       const int64_t settled = capture.FramesReceived() + 400 * kFramesPerMs;
@@ -179,7 +143,7 @@ class PlaybackLiveTest : public QObject {
   void theKeyHearsTheSourceAndTheResultAgain() {
     std::unique_ptr<CEffectDlg> dialog = CreateEffectDialog(kWideSpaceEffect);
     RunModal(*dialog, [&] {
-      QVERIFY(ChangeControl(*dialog, 5));
+      ChangeFirstControl(*dialog, 5);
       Click(*dialog, kBuildButton);
       const std::vector<StereoFrame> result = ExpectedAtMonitor(g_resultWave);
       const std::vector<StereoFrame> source = ExpectedAtMonitor(g_sourceWave);
@@ -214,7 +178,7 @@ class PlaybackLiveTest : public QObject {
 
  private:
   void ChangeWhilePlaying(CEffectDlg& dialog, QString& missed) {
-    QVERIFY(ChangeControl(dialog, 0));
+    ChangeFirstControl(dialog, 0);
     Click(dialog, kBuildButton);
     QCOMPARE(StateOf(dialog), kBuilt);
     const std::vector<StereoFrame> first = UpToLastSounding(ExpectedAtMonitor(g_resultWave));
@@ -224,14 +188,17 @@ class PlaybackLiveTest : public QObject {
     QTest::qWait(1000);
     QCOMPARE(StateOf(dialog), kPlaying);
     const int64_t recordedAtChange = capture.FramesReceived();
-    QVERIFY(ChangeControl(dialog, 7));
+    ChangeFirstControl(dialog, 7);
     WaitForEnd(dialog);
     QVERIFY(EqualsBuildOfControls(dialog, g_resultWave));
     capture.RecordFurther(150);
     const SwitchTrace trace =
         TraceSwitch(capture.Finish(), first, UpToLastSounding(ExpectedAtMonitor(g_resultWave)));
     QVERIFY2(trace.failure.empty(), trace.failure.c_str());
-    qInfo("%s: the new render was heard %.1f ms after the change; jump %lld, gap %lld frames",
+    // A chart drawn anew may leave the frames around the one reached as they were; an exact
+    // silence within the sound reads as a gap of a frame and a jump of one.
+    qInfo("%s: the recording left the old result %.1f ms after the change; jump %lld, gap %lld "
+          "frames",
           dialog.Effect().cliName,
           (trace.switchedAt - recordedAtChange) / static_cast<double>(kFramesPerMs),
           static_cast<long long>(trace.largestJump), static_cast<long long>(trace.longestGap));
