@@ -113,13 +113,14 @@ void LivePreview::Tell(uint64_t serial, uint32_t ready, bool ended) {
       this, [this, serial, ready, ended] { OnTold(serial, ready, ended); }, Qt::QueuedConnection);
 }
 
-// The frames from the one heard to the end first, each window heard once made; then the
-// frames before it, into the whole result that Save output writes.
+// The frames from the one heard to the end first, each window heard once made; then the whole
+// result that Save output writes, made only now: filling it with silence would hold up the
+// windows heard.
 void LivePreview::RenderResult(Part& part) {
   SilentReporter reporter;
   const CWaveBuffer& source = g_sourceWave;
-  WindowedResultRender render(m_effect, part.values, source);
-  const uint32_t frames = render.Frames();
+  WindowedResultRender heardOn(m_effect, part.values, source);
+  const uint32_t frames = heardOn.Frames();
   const uint32_t step = WindowFrames(source.SampleRate());
   CWaveBuffer window;
   FormatResultFor(source, window);
@@ -129,27 +130,23 @@ void LivePreview::RenderResult(Part& part) {
   part.first = first;
   part.frames = frames;
   part.bytes = PartBytes(frames - first, frameBytes);
-  CWaveBuffer& built = part.completed.built;
-  FormatResultFor(source, built);
-  bool whole = part.bytes != nullptr && built.ResizeFrames(0);
-  for (uint32_t from = first; whole && from < frames && !part.cancelled; from += step) {
+  bool rendered = part.bytes != nullptr;
+  for (uint32_t from = first; rendered && from < frames && !part.cancelled; from += step) {
     const uint32_t count = std::min(step, frames - from);
-    whole = render.Render(from, count, window, reporter);
-    if (!whole) break;
+    rendered = heardOn.Render(from, count, window, reporter);
+    if (!rendered) break;
     WritePlayedFrames(window, from, count, part.bytes.get() + size_t{from - first} * frameBytes);
     Tell(part.serial, from + count - first, false);
-    // Made only now: filling the whole result with silence would hold up the first window.
-    if (from == first) whole = built.ResizeFrames(frames);
-    if (whole) WindowedResultRender::CopyInto(window, built);
   }
-  if (whole && first == frames) whole = built.ResizeFrames(frames);
-  WindowedResultRender before(m_effect, part.values, source);
-  for (uint32_t from = 0; whole && from < first && !part.cancelled; from += step) {
-    const uint32_t count = std::min(step, first - from);
-    whole = before.Render(from, count, window, reporter);
-    if (whole) WindowedResultRender::CopyInto(window, built);
+  CWaveBuffer& built = part.completed.built;
+  FormatResultFor(source, built);
+  rendered = rendered && !part.cancelled && built.ResizeFrames(frames);
+  WindowedResultRender whole(m_effect, part.values, source);
+  for (uint32_t from = 0; rendered && from < frames && !part.cancelled; from += step) {
+    rendered = whole.Render(from, std::min(step, frames - from), window, reporter);
+    if (rendered) WindowedResultRender::CopyInto(window, built);
   }
-  if (whole && !part.cancelled && part.completed.heard.Prepare(built)) {
+  if (rendered && !part.cancelled && part.completed.heard.Prepare(built)) {
     part.completed.picture = ResultPicture::Of(built);
     part.complete = true;
   }
