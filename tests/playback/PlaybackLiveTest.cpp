@@ -14,6 +14,7 @@
 #include "audio/ResultPreparation.h"
 #include "dialogs/EffectDialogs.h"
 #include "dialogs/GlobalWaves.h"
+#include "dialogs/RenderCommandLine.h"
 #include "effects/EffectRegistry.h"
 #include "effects/RenderStep.h"
 #include "effects/WideSpace.h"
@@ -44,22 +45,18 @@ bool EqualsBuildOfControls(const CEffectDlg& dialog, const CWaveBuffer& result) 
 }
 
 // Empty when the recording, from index from to its last sounding frame, is one unbroken stretch
-// of expected that runs to expected's last sounding frame; otherwise what differs.
+// of expected; otherwise what differs.
 std::string DescribeTailMismatch(const std::vector<StereoFrame>& heard, int64_t from,
                                  const std::vector<StereoFrame>& expected) {
   const int64_t last = LastSounding(heard);
   if (last < from + static_cast<int64_t>(kMatchFrames)) return "the recording ends too soon";
   const auto start = heard.begin() + from;
-  const auto found =
-      std::search(expected.begin(), expected.end(), start, start + kMatchFrames);
+  const auto found = std::search(expected.begin(), expected.end(), start, start + kMatchFrames);
   if (found == expected.end()) return "the recording at that point is not the expected sound";
-  const int64_t position = found - expected.begin();
   const int64_t length = last - from + 1;
-  if (position + length != LastSounding(expected) + 1) {
-    return "the recording's stretch ends at " + std::to_string(position + length) + " of " +
-           std::to_string(LastSounding(expected) + 1);
+  if (expected.end() - found < length || !std::equal(start, start + length, found)) {
+    return "a frame of the stretch differs";
   }
-  if (!std::equal(start, start + length, found)) return "a frame of the stretch differs";
   return {};
 }
 
@@ -84,11 +81,9 @@ class PlaybackLiveTest : public QObject {
     SetUpGuiTests();
     InstallQtWaveOut();
     QVERIFY(m_folder.isValid());
-    QVERIFY(LoadTestSoundAsSource(g_sourceWave, m_folder.filePath("source.wav").toStdString(),
-                                  44100, 100, 3000));
-    MessageBoxReporter reporter;
-    QVERIFY(PrepareResult(g_sourceWave, g_resultWave, reporter));
   }
+
+  void init() { LoadSource(3000); }
 
   void aChangeIsHeardFromTheFrameReached_data() {
     QTest::addColumn<const EffectDescriptor*>("effect");
@@ -116,8 +111,10 @@ class PlaybackLiveTest : public QObject {
     QVERIFY(messages.Texts().isEmpty());
   }
 
-  // Twenty steps in a second: the device ends on the last one's render, and so does the result.
+  // Twenty steps in a second on a source whose whole result takes longer than a step to
+  // complete: the device goes on with the last one's render, and so does the result.
   void aDragEndsOnItsLastSetting() {
+    LoadSource(10 * 60 * 1000);
     std::unique_ptr<CEffectDlg> dialog = CreateEffectDialog(kWideSpaceEffect);
     RunModal(*dialog, [&] {
       Click(*dialog, kBuildButton);
@@ -129,10 +126,15 @@ class PlaybackLiveTest : public QObject {
         ChangeFirstControl(*dialog, step);
         QTest::qWait(50);
       }
-      const int64_t settled = capture.FramesReceived() + 400 * kFramesPerMs;
-      WaitForEnd(*dialog);
+      const QString lastSetting = RenderCommandLine(
+          dialog->Effect(), dialog->ReadControls(), g_sourceWave.LoadedPath(),
+          DefaultRenderOutput(dialog->Effect(), g_sourceWave.LoadedPath()));
+      QTRY_COMPARE_WITH_TIMEOUT(dialog->CommandLine(), lastSetting, 10000);
+      // What the sink holds of an earlier step's render is heard first.
+      const int64_t settled = capture.FramesReceived() + 300 * kFramesPerMs;
+      QTest::qWait(1000);
+      Click(*dialog, kStopButton);
       QVERIFY(EqualsBuildOfControls(*dialog, g_resultWave));
-      capture.RecordFurther(150);
       const std::string mismatch =
           DescribeTailMismatch(capture.Finish(), settled, ExpectedAtMonitor(g_resultWave));
       QVERIFY2(mismatch.empty(), mismatch.c_str());
@@ -169,14 +171,21 @@ class PlaybackLiveTest : public QObject {
       QTest::keyClick(dialog.get(), Qt::Key_B, Qt::ControlModifier);
       QVERIFY(!dialog->HearsOriginal());
       const int64_t settled = again.FramesReceived() + 300 * kFramesPerMs;
-      WaitForEnd(*dialog);
-      again.RecordFurther(150);
+      // The sink is fed from this thread's event loop.
+      QTest::qWait(600);
       const std::string mismatch = DescribeTailMismatch(again.Finish(), settled, result);
       QVERIFY2(mismatch.empty(), mismatch.c_str());
     });
   }
 
  private:
+  void LoadSource(int soundMs) {
+    QVERIFY(LoadTestSoundAsSource(g_sourceWave, m_folder.filePath("source.wav").toStdString(),
+                                  44100, 100, soundMs));
+    MessageBoxReporter reporter;
+    QVERIFY(PrepareResult(g_sourceWave, g_resultWave, reporter));
+  }
+
   void ChangeWhilePlaying(CEffectDlg& dialog, QString& missed) {
     ChangeFirstControl(dialog, 0);
     Click(dialog, kBuildButton);

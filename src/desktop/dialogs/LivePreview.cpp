@@ -36,7 +36,6 @@ struct LivePreview::Part {
   // Frames made so far, as this thread knows them.
   uint32_t ready = 0;
   // A result's settings, and the whole result once the worker has ended.
-  ParameterValues values;
   Completed completed;
   bool complete = false;
   std::atomic<bool> cancelled{false};
@@ -104,7 +103,7 @@ void LivePreview::StartResult(const ParameterValues& values) {
   m_result = std::make_unique<Part>();
   m_result->serial = ++m_serial;
   m_result->first = static_cast<uint32_t>(heard);
-  m_result->values = values;
+  m_result->completed.values = values;
   m_result->worker = std::thread([this, part = m_result.get()] { RenderResult(*part); });
 }
 
@@ -119,7 +118,7 @@ void LivePreview::Tell(uint64_t serial, uint32_t ready, bool ended) {
 void LivePreview::RenderResult(Part& part) {
   SilentReporter reporter;
   const CWaveBuffer& source = g_sourceWave;
-  WindowedResultRender heardOn(m_effect, part.values, source);
+  WindowedResultRender heardOn(m_effect, part.completed.values, source);
   const uint32_t frames = heardOn.Frames();
   const uint32_t step = WindowFrames(source.SampleRate());
   CWaveBuffer window;
@@ -141,7 +140,7 @@ void LivePreview::RenderResult(Part& part) {
   CWaveBuffer& built = part.completed.built;
   FormatResultFor(source, built);
   rendered = rendered && !part.cancelled && built.ResizeFrames(frames);
-  WindowedResultRender whole(m_effect, part.values, source);
+  WindowedResultRender whole(m_effect, part.completed.values, source);
   for (uint32_t from = 0; rendered && from < frames && !part.cancelled; from += step) {
     rendered = whole.Render(from, std::min(step, frames - from), window, reporter);
     if (rendered) WindowedResultRender::CopyInto(window, built);
