@@ -4,6 +4,7 @@
 // source is heard in the result's place from the frame reached, and the result again after it.
 #include <QApplication>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QtTest>
 #include <cstring>
 
@@ -19,6 +20,7 @@
 #include "effects/RenderStep.h"
 #include "effects/WideSpace.h"
 #include "platform/MessageBox.h"
+#include "templates/EffectDialogTable.h"
 #include "waveout/QtWaveOut.h"
 
 namespace {
@@ -27,6 +29,19 @@ constexpr int kFramesPerMs = kMonitorRate / 1000;
 // The sink pulls 20 ms at a time.
 constexpr int64_t kPeriodFrames = 20 * kFramesPerMs;
 constexpr int kAttempts = 3;
+// Wide space that takes 30 ms for each window it renders.
+bool SlowWideSpace(const CWaveBuffer& source, CWaveBuffer& result, const ParameterValues& values,
+                   RenderContext& context) {
+  QThread::msleep(30);
+  return kWideSpaceEffect.render(source, result, values, context);
+}
+
+const EffectDescriptor kSlowWideSpaceEffect = [] {
+  EffectDescriptor effect = kWideSpaceEffect;
+  effect.render = &SlowWideSpace;
+  return effect;
+}();
+
 // Frames compared to find where in a result a stretch of the recording lies.
 constexpr size_t kMatchFrames = 64;
 
@@ -111,11 +126,13 @@ class PlaybackLiveTest : public QObject {
     QVERIFY(messages.Texts().isEmpty());
   }
 
-  // Twenty steps in a second on a source whose whole result takes longer than a step to
+  // Twenty steps in a second, with an effect whose whole result takes longer than a step to
   // complete: the device goes on with the last one's render, and so does the result.
   void aDragEndsOnItsLastSetting() {
-    LoadSource(10 * 60 * 1000);
-    std::unique_ptr<CEffectDlg> dialog = CreateEffectDialog(kWideSpaceEffect);
+    // Entered once the template files have entered theirs: it opens on wide space's dialog.
+    static const EffectDialogEntry kSlowEntry(kSlowWideSpaceEffect,
+                                              DialogFactsOf(kWideSpaceEffect));
+    auto dialog = std::make_unique<CEffectDlg>(kSlowWideSpaceEffect);
     RunModal(*dialog, [&] {
       Click(*dialog, kBuildButton);
       MonitorCapture capture;
