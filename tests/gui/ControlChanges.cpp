@@ -44,4 +44,3 @@ void ChangeFirstControl(CEffectDlg& dialog, int step) {
     }
   }
 }
-

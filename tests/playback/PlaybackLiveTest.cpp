@@ -143,9 +143,9 @@ class PlaybackLiveTest : public QObject {
         ChangeFirstControl(*dialog, step);
         QTest::qWait(50);
       }
-      const QString lastSetting = RenderCommandLine(
-          dialog->Effect(), dialog->ReadControls(), g_sourceWave.LoadedPath(),
-          DefaultRenderOutput(dialog->Effect(), g_sourceWave.LoadedPath()));
+      const QString lastSetting =
+          RenderCommandLine(dialog->Effect(), dialog->ReadControls(), g_sourceWave.LoadedPath(),
+                            DefaultRenderOutput(dialog->Effect(), g_sourceWave.LoadedPath()));
       QTRY_COMPARE_WITH_TIMEOUT(dialog->CommandLine(), lastSetting, 10000);
       // What the sink holds of an earlier step's render is heard first.
       const int64_t settled = capture.FramesReceived() + 300 * kFramesPerMs;
@@ -223,11 +223,12 @@ class PlaybackLiveTest : public QObject {
     QVERIFY2(trace.failure.empty(), trace.failure.c_str());
     // A chart drawn anew may leave the frames around the one reached as they were; an exact
     // silence within the sound reads as a gap of a frame and a jump of one.
-    qInfo("%s: the recording left the old result %.1f ms after the change; jump %lld, gap %lld "
-          "frames",
-          dialog.Effect().cliName,
-          (trace.switchedAt - recordedAtChange) / static_cast<double>(kFramesPerMs),
-          static_cast<long long>(trace.largestJump), static_cast<long long>(trace.longestGap));
+    qInfo(
+        "%s: the recording left the old result %.1f ms after the change; jump %lld, gap %lld "
+        "frames",
+        dialog.Effect().cliName,
+        (trace.switchedAt - recordedAtChange) / static_cast<double>(kFramesPerMs),
+        static_cast<long long>(trace.largestJump), static_cast<long long>(trace.longestGap));
     if (trace.longestGap > kPeriodFrames) missed += "a gap longer than a period; ";
     if (trace.largestJump > kPeriodFrames) missed += "a jump longer than a period; ";
   }

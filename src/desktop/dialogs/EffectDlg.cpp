@@ -124,8 +124,7 @@ void CEffectDlg::ControlsChanged() {
 }
 
 bool CEffectDlg::ResultIsStale() const {
-  return m_resultValues && !m_live->IsRendering() &&
-         !SameSettings(ReadControls(), *m_resultValues);
+  return m_resultValues && !m_live->IsRendering() && !SameSettings(ReadControls(), *m_resultValues);
 }
 
 bool CEffectDlg::HearsOriginal() const { return m_live->HearsOriginal(); }

@@ -8,8 +8,7 @@
 #include "effects/RenderStep.h"
 
 WindowedResultRender::WindowedResultRender(const EffectDescriptor& effect,
-                                           const ParameterValues& values,
-                                           const CWaveBuffer& source)
+                                           const ParameterValues& values, const CWaveBuffer& source)
     : m_effect(effect),
       m_values(values),
       m_source(source),
@@ -43,7 +42,8 @@ void WindowedResultRender::CopyInto(const CWaveBuffer& window, CWaveBuffer& whol
   const WrapRecord& wraps = window.Wraps();
   for (size_t block = 0; block < wraps.Blocks().size(); ++block) {
     if (wraps.Blocks()[block] == 0) continue;
-    whole.Wraps().Add((wraps.FirstBlock() + static_cast<uint32_t>(block)) * WrapRecord::kBlockFrames,
-                      wraps.Blocks()[block]);
+    whole.Wraps().Add(
+        (wraps.FirstBlock() + static_cast<uint32_t>(block)) * WrapRecord::kBlockFrames,
+        wraps.Blocks()[block]);
   }
 }

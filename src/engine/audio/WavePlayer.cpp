@@ -66,8 +66,8 @@ void WavePlayer::ExchangeContent(CWaveBuffer& playing, CWaveBuffer& other, Playe
   SwitchToWhole();
 }
 
-bool WavePlayer::SwitchToPart(std::shared_ptr<const uint8_t[]> part, uint32_t first,
-                              uint32_t ready, uint32_t frames) {
+bool WavePlayer::SwitchToPart(std::shared_ptr<const uint8_t[]> part, uint32_t first, uint32_t ready,
+                              uint32_t frames) {
   if (m_device == nullptr) return false;
   const uint64_t frameBytes = m_sound.Format().blockAlign;
   if (!m_device->SwitchToPart(part.get(), first * frameBytes, ready * frameBytes,
