@@ -13,6 +13,7 @@
 
 #include "FakeWaveOut.h"
 #include "GuiTestSupport.h"
+#include "RenderShell.h"
 #include "audio/ResultPreparation.h"
 #include "audio/WaveFile.h"
 #include "dialogs/EffectDialogs.h"
@@ -178,14 +179,8 @@ class FileOutputTest : public QObject {
     QVERIFY(fromDialog.size() > 44);
     QVERIFY(QFile::remove(saved));
 
-    QProcess shell;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(
-        "PATH", QFileInfo(ORBELLE_RENDER_PATH).absolutePath() + ":" + environment.value("PATH"));
-    shell.setProcessEnvironment(environment);
-    shell.start("/bin/sh", {"-c", line});
-    QVERIFY(shell.waitForFinished(30000));
-    QVERIFY2(shell.exitCode() == 0, shell.readAllStandardError().constData());
+    QByteArray errors;
+    QVERIFY2(RunWithRenderOnPath(line, ORBELLE_RENDER_PATH, errors), errors.constData());
     QVERIFY(ReadWholeFile(saved) == fromDialog);
   }
 

@@ -3,30 +3,17 @@
 // not one of the moved controls; a Build brings the two together again.
 #include <QApplication>
 #include <QClipboard>
-#include <QFileInfo>
-#include <QProcess>
-#include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include "ControlChanges.h"
 #include "FakeWaveOut.h"
 #include "GuiTestSupport.h"
+#include "RenderShell.h"
 #include "dialogs/EffectDialogs.h"
 #include "effects/EffectRegistry.h"
 
 namespace {
-
-// Runs the line in a shell that finds orbelle-render; whether it succeeded.
-bool RunCommandLine(const QString& line) {
-  QProcess shell;
-  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  environment.insert(
-      "PATH", QFileInfo(ORBELLE_RENDER_PATH).absolutePath() + ":" + environment.value("PATH"));
-  shell.setProcessEnvironment(environment);
-  shell.start("/bin/sh", {"-c", line});
-  return shell.waitForFinished(30000) && shell.exitCode() == 0;
-}
 
 QString CopiedCommandLine() {
   QApplication::clipboard()->clear();
@@ -80,7 +67,8 @@ class StaleResultTest : public QObject {
     const QByteArray fromDialog = ReadWholeFile(saved);
     QVERIFY(fromDialog.size() > 44);
     QVERIFY(QFile::remove(saved));
-    QVERIFY2(RunCommandLine(line), qPrintable(line));
+    QByteArray errors;
+    QVERIFY2(RunWithRenderOnPath(line, ORBELLE_RENDER_PATH, errors), errors.constData());
     QVERIFY(ReadWholeFile(saved) == fromDialog);
   }
 

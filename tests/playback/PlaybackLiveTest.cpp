@@ -4,7 +4,6 @@
 // source is heard in the result's place from the frame reached, and the result again after it.
 #include <QApplication>
 #include <QTemporaryDir>
-#include <QThread>
 #include <QtTest>
 #include <cstring>
 
@@ -30,17 +29,7 @@ constexpr int kFramesPerMs = kMonitorRate / 1000;
 constexpr int64_t kPeriodFrames = 20 * kFramesPerMs;
 constexpr int kAttempts = 3;
 // Wide space that takes 30 ms for each window it renders.
-bool SlowWideSpace(const CWaveBuffer& source, CWaveBuffer& result, const ParameterValues& values,
-                   RenderContext& context) {
-  QThread::msleep(30);
-  return kWideSpaceEffect.render(source, result, values, context);
-}
-
-const EffectDescriptor kSlowWideSpaceEffect = [] {
-  EffectDescriptor effect = kWideSpaceEffect;
-  effect.render = &SlowWideSpace;
-  return effect;
-}();
+const EffectDescriptor kSlowWideSpaceEffect = Slowed<kWideSpaceEffect, 30>();
 
 // Frames compared to find where in a result a stretch of the recording lies.
 constexpr size_t kMatchFrames = 64;

@@ -123,8 +123,10 @@ void CEffectDlg::ControlsChanged() {
   ShowResultState();
 }
 
+bool CEffectDlg::LiveRenderUnderWay() const { return m_live->IsRendering(); }
+
 bool CEffectDlg::ResultIsStale() const {
-  return m_resultValues && !m_live->IsRendering() && !SameSettings(ReadControls(), *m_resultValues);
+  return m_resultValues && !LiveRenderUnderWay() && !SameSettings(ReadControls(), *m_resultValues);
 }
 
 bool CEffectDlg::HearsOriginal() const { return m_live->HearsOriginal(); }

@@ -48,6 +48,8 @@ class CEffectDlg : public CDialog {
   // Whether the result was built with other settings than the controls show, with no render
   // of theirs under way.
   bool ResultIsStale() const;
+  // Whether a render of the controls moved while playing is in flight or waiting.
+  bool LiveRenderUnderWay() const;
   // Whether the source is heard in the result's place.
   bool HearsOriginal() const;
 
