@@ -175,13 +175,8 @@ class FileOutputTest : public QObject {
     QCOMPARE(messages.Texts(), QStringList());
     const QString line = QApplication::clipboard()->text();
     QVERIFY2(line.startsWith("orbelle-render " + effect + " "), qPrintable(line));
-    const QByteArray fromDialog = ReadWholeFile(saved);
-    QVERIFY(fromDialog.size() > 44);
-    QVERIFY(QFile::remove(saved));
-
-    QByteArray errors;
-    QVERIFY2(RunWithRenderOnPath(line, ORBELLE_RENDER_PATH, errors), errors.constData());
-    QVERIFY(ReadWholeFile(saved) == fromDialog);
+    const QString mismatch = RewriteMismatch(line, saved, ORBELLE_RENDER_PATH);
+    QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
   }
 
   void cancellingTheSaveDialogWritesNothing() {

@@ -64,12 +64,8 @@ class StaleResultTest : public QObject {
       QCOMPARE(dialog->windowTitle(), title);
     });
     QCOMPARE(messages.Texts(), QStringList());
-    const QByteArray fromDialog = ReadWholeFile(saved);
-    QVERIFY(fromDialog.size() > 44);
-    QVERIFY(QFile::remove(saved));
-    QByteArray errors;
-    QVERIFY2(RunWithRenderOnPath(line, ORBELLE_RENDER_PATH, errors), errors.constData());
-    QVERIFY(ReadWholeFile(saved) == fromDialog);
+    const QString mismatch = RewriteMismatch(line, saved, ORBELLE_RENDER_PATH);
+    QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
   }
 
  private:
