@@ -13,6 +13,7 @@
 
 #include "FakeWaveOut.h"
 #include "GuiTestSupport.h"
+#include "RenderShell.h"
 #include "audio/ResultPreparation.h"
 #include "audio/WaveFile.h"
 #include "dialogs/EffectDialogs.h"
@@ -228,19 +229,8 @@ class FileOutputTest : public QObject {
     QCOMPARE(messages.Texts(), QStringList());
     const QString line = QApplication::clipboard()->text();
     QVERIFY2(line.startsWith("orbelle-render " + effect + " "), qPrintable(line));
-    const QByteArray fromDialog = ReadWholeFile(saved);
-    QVERIFY(fromDialog.size() > 44);
-    QVERIFY(QFile::remove(saved));
-
-    QProcess shell;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(
-        "PATH", QFileInfo(ORBELLE_RENDER_PATH).absolutePath() + ":" + environment.value("PATH"));
-    shell.setProcessEnvironment(environment);
-    shell.start("/bin/sh", {"-c", line});
-    QVERIFY(shell.waitForFinished(30000));
-    QVERIFY2(shell.exitCode() == 0, shell.readAllStandardError().constData());
-    QVERIFY(ReadWholeFile(saved) == fromDialog);
+    const QString mismatch = RewriteMismatch(line, saved, ORBELLE_RENDER_PATH);
+    QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
   }
 
   void cancellingTheSaveDialogWritesNothing() {

@@ -83,6 +83,10 @@ SoundViewWindow::SoundViewWindow(QWidget* owner)
   m_sourceView = new WaveformView(this);
   m_sourceView->setObjectName("sourceWave");
   m_resultTitle = Title(this);
+  m_staleLabel = new QLabel(tr("結果は以前の設定のものです。構築で更新してください"), this);
+  m_staleLabel->setObjectName("stale");
+  m_staleLabel->setWordWrap(true);
+  m_staleLabel->hide();
   m_resultFacts = new QLabel(this);
   m_wraps = new QLabel(this);
   m_resultView = new WaveformView(this);
@@ -113,6 +117,7 @@ SoundViewWindow::SoundViewWindow(QWidget* owner)
   waves->addWidget(m_sourceView, 1);
   waves->addSpacing(6);
   waves->addWidget(m_resultTitle);
+  waves->addWidget(m_staleLabel);
   waves->addWidget(m_resultFacts);
   waves->addWidget(m_wraps);
   waves->addWidget(m_resultView, 1);
@@ -192,6 +197,12 @@ void SoundViewWindow::ShowHeard(HeardWave heard) {
     if (heardHere) palette.setColor(QPalette::WindowText, palette.color(QPalette::Highlight));
     title->setPalette(palette);
   }
+}
+
+void SoundViewWindow::ShowStale(bool stale) { m_staleLabel->setVisible(stale); }
+
+QString SoundViewWindow::StaleText() const {
+  return m_staleLabel->isVisibleTo(this) ? m_staleLabel->text() : QString();
 }
 
 QString SoundViewWindow::HeardText() const {

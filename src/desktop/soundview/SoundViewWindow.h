@@ -71,6 +71,9 @@ class SoundViewWindow : public QWidget {
   void ShowHeard(HeardWave heard);
   HeardWave Heard() const { return m_heardWave; }
   QString HeardText() const;
+  // Says, above the result, that it was built with other settings than the controls show.
+  void ShowStale(bool stale);
+  QString StaleText() const;
 
   // Follows the heard position at the screen's rate until StopFollowing; the cursor then
   // rests where it was.
@@ -140,6 +143,7 @@ class SoundViewWindow : public QWidget {
   QElapsedTimer m_sincePresented;
 
   QLabel* m_heardLabel;
+  QLabel* m_staleLabel;
   QLabel* m_sourceTitle;
   QLabel* m_sourceFacts;
   WaveformView* m_sourceView;

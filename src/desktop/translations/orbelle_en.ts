@@ -30,6 +30,18 @@
         <source>構築した結果はまだ保存されていません。保存しますか？</source>
         <translation>The built result has not been saved. Save it?</translation>
     </message>
+    <message>
+        <source>原音と結果を切り替え(&amp;G)</source>
+        <translation>Hear the ori&amp;ginal or the result</translation>
+    </message>
+    <message>
+        <source> — 結果は以前の設定のものです。構築で更新してください</source>
+        <translation> — the result is from earlier settings; Build to update</translation>
+    </message>
+    <message>
+        <source> — 原音を再生中</source>
+        <translation> — playing the original</translation>
+    </message>
 </context>
 <context>
     <name>CMainMenuDlg</name>
@@ -402,6 +414,10 @@
     <message>
         <source>聴いている音: 結果</source>
         <translation>Heard: the result</translation>
+    </message>
+    <message>
+        <source>結果は以前の設定のものです。構築で更新してください</source>
+        <translation>The result is from earlier settings; Build to update</translation>
     </message>
 </context>
 <context>
