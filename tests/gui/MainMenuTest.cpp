@@ -263,6 +263,8 @@ class MainMenuTest : public QObject {
 
   void theAboutBoxComesFromTheWindowMenu() {
     QFETCH(bool, fromKeyboard);
+    // Without recent files, which would follow the About item.
+    const ScratchConfigHome configuration;
     CMainMenuDlg menu;
     QString aboutCaption;
     RunModal(menu, [&] {

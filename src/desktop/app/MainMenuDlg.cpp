@@ -9,6 +9,7 @@
 #include <QUrl>
 
 #include "app/AboutDlg.h"
+#include "app/RecentFiles.h"
 #include "audio/ResultPreparation.h"
 #include "audio/WaveFile.h"
 #include "dialogs/EffectDialogs.h"
@@ -28,6 +29,8 @@ namespace {
 
 constexpr int kHelpButton = 1048;
 constexpr int kAboutCommand = 0x0010;
+constexpr int kFirstRecentFileCommand = 0x0100;
+constexpr int kRecentFileCommandStep = 0x0010;
 constexpr char kAboutItemText[] =
     QT_TRANSLATE_NOOP("CMainMenuDlg", "ﾊﾞｰｼﾞｮﾝ情報(ZELMO101) (&A)...");
 
@@ -57,6 +60,8 @@ bool CMainMenuDlg::OnInitDialog() {
   WindowMenu& menu = GetSystemMenu();
   menu.AppendSeparator();
   menu.AppendItem(kAboutCommand, tr(kAboutItemText));
+  m_recentFilesItem = menu.Items().size();
+  ShowRecentFiles();
   setWindowIcon(m_icon);
   return true;
 }
@@ -67,7 +72,27 @@ void CMainMenuDlg::OnSysCommand(int command) {
     about.DoModal();
     return;
   }
+  const int recent = ((command & 0xFFF0) - kFirstRecentFileCommand) / kRecentFileCommandStep;
+  const QStringList files = RecentFiles();
+  if (command >= kFirstRecentFileCommand && recent < files.size()) {
+    ChooseWaveFile(files[recent]);
+    return;
+  }
   CDialog::OnSysCommand(command);
+}
+
+void CMainMenuDlg::ShowRecentFiles() {
+  WindowMenu& menu = GetSystemMenu();
+  menu.EraseFrom(m_recentFilesItem);
+  const QStringList files = RecentFiles();
+  if (files.isEmpty()) return;
+  menu.AppendSeparator();
+  for (int i = 0; i < files.size(); ++i) {
+    QString shown = files[i];
+    shown.replace('&', "&&");
+    menu.AppendItem(kFirstRecentFileCommand + i * kRecentFileCommandStep,
+                    QStringLiteral("&%1 %2").arg(i + 1).arg(shown));
+  }
 }
 
 void CMainMenuDlg::OnCommand(int id) {
@@ -130,5 +155,7 @@ bool CMainMenuDlg::LoadSourceFile(const std::string& path) {
     reporter.Report(text);
     return false;
   }
+  NoteRecentFile(QFile::decodeName(QByteArray::fromStdString(path)));
+  ShowRecentFiles();
   return PrepareResult(g_sourceWave, g_resultWave, reporter);
 }

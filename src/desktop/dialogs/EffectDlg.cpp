@@ -292,7 +292,7 @@ void CEffectDlg::OnPlaybackDone(uint64_t playback) {
 }
 
 void CEffectDlg::OnFileOutput() {
-  const std::optional<std::string> path = AskWaveFileToSave();
+  const std::optional<std::string> path = AskWaveFileToSave(QString::fromUtf8(m_effect.cliName));
   if (!path) return;
   MessageBoxReporter reporter;
   if (SaveWave(g_resultWave, *path, reporter)) {

@@ -65,7 +65,10 @@ void StartAt(QFileDialog& dialog, const QString& path) {
     return;
   }
   dialog.setDirectory(start.absolutePath());
-  if (start.exists()) dialog.selectFile(start.fileName());
+  // A save dialog also takes a name not yet there, as the name it suggests.
+  if (start.exists() || dialog.acceptMode() == QFileDialog::AcceptSave) {
+    dialog.selectFile(start.fileName());
+  }
 }
 
 }  // namespace
