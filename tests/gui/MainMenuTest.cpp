@@ -235,6 +235,43 @@ class MainMenuTest : public QObject {
     QCOMPARE(messages.Texts(), QStringList());
   }
 
+  void theStereoEffectsRefuseAMonoSourceAsItIsChosen_data() {
+    QTest::addColumn<QString>("effect");
+    QTest::addColumn<bool>("mono");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("power-up stereo, mono") << "power-stereo" << true << true;
+    QTest::newRow("surround, mono") << "surround" << true << true;
+    QTest::newRow("surround, stereo") << "surround" << false << false;
+    QTest::newRow("wide space, mono") << "wide-space" << true << false;
+  }
+
+  void theStereoEffectsRefuseAMonoSourceAsItIsChosen() {
+    QFETCH(QString, effect);
+    QFETCH(bool, mono);
+    QFETCH(bool, refused);
+    ScriptedFileDialog files;
+    files.Answer(mono ? m_mono8 : m_stereo);
+    RecordedMessages messages;
+    CMainMenuDlg menu;
+    bool opened = false;
+    // Closes whatever effect dialog opens, so that the script goes on either way.
+    QTimer closer;
+    connect(&closer, &QTimer::timeout, [&] {
+      CDialog* innermost = CDialog::Innermost();
+      if (innermost == nullptr || innermost == &menu) return;
+      opened = true;
+      innermost->reject();
+    });
+    closer.start(10);
+    RunModal(menu, [&] {
+      Click(menu, DialogFactsOf(*FindEffect(effect.toStdString())).buttonId);
+      QCOMPARE(CDialog::Innermost(), &menu);
+    });
+    QCOMPARE(opened, !refused);
+    QCOMPARE(messages.Texts(),
+             refused ? QStringList("モノラル音声には効果がありません") : QStringList());
+  }
+
   void theMainMenuIsBlockedWhileAnEffectDialogIsOpen() {
     ScriptedFileDialog files;
     files.Answer(m_stereo);

@@ -21,6 +21,7 @@
 #include "platform/Application.h"
 #include "platform/DialogControls.h"
 #include "platform/MessageBox.h"
+#include "render/SampleMix.h"
 #include "res/art/Artwork.h"
 #include "templates/DialogTemplates.h"
 #include "templates/EffectDialogTable.h"
@@ -112,7 +113,11 @@ void CMainMenuDlg::RunEffect(const EffectDescriptor& effect,
   // A new object for every click, which opens at the settings its effect was last left with.
   const std::unique_ptr<CEffectDlg> dialog = CreateEffectDialog(effect);
   dialog->RememberLastSettings();
-  if (dropped ? LoadSourceFile(*dropped) : OpenSourceFile()) dialog->DoModal();
+  if (!(dropped ? LoadSourceFile(*dropped) : OpenSourceFile())) return;
+  // A mono source is refused as it is chosen, not after the user has set the controls.
+  MessageBoxReporter reporter;
+  if (effect.traits.stereoOnly && !RequireStereo(g_sourceWave, reporter)) return;
+  dialog->DoModal();
 }
 
 void CMainMenuDlg::dragEnterEvent(QDragEnterEvent* event) {
