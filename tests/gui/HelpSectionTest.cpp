@@ -60,6 +60,7 @@ class HelpSectionTest : public QObject {
       QTextBrowser* browser = HelpWindow();
       QVERIFY(browser != nullptr);
       QCOMPARE(browser->source().fragment(), effect);
+      QVERIFY(!browser->windowIcon().isNull());
       QVERIFY(browser->document()->toHtml().contains("name=\"" + effect + "\""));
       QVERIFY(browser->verticalScrollBar()->value() > 0);
     });

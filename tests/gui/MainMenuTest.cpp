@@ -3,6 +3,7 @@
 // menu's About item; Help and F1.
 #include <QApplication>
 #include <QFile>
+#include <QLabel>
 #include <QMenu>
 #include <QScopeGuard>
 #include <QScrollBar>
@@ -14,6 +15,7 @@
 #include <QWindow>
 
 #include "GuiTestSupport.h"
+#include "app/AboutDlg.h"
 #include "app/EffectApp.h"
 #include "app/MainMenuDlg.h"
 #include "dialogs/EffectDialogs.h"
@@ -125,7 +127,7 @@ class MainMenuTest : public QObject {
     });
     QCOMPARE(dialogsOpened, 1);
     QCOMPARE(messages.Texts(), QStringList{m_notWave + " はWAVファイルではありません"});
-    QCOMPARE(messages.All().front().caption, QCoreApplication::applicationName());
+    QCOMPARE(messages.All().front().caption, menu.windowTitle());
   }
 
   void oddFilesAreTreatedByWhatLoadFound_data() {
@@ -322,6 +324,23 @@ class MainMenuTest : public QObject {
       QVERIFY(menu.isVisible());
     });
     QCOMPARE(aboutCaption, QString("ﾊﾞｰｼﾞｮﾝ情報 ZELMO100"));
+  }
+
+  // In English the About item and box name the program as its windows and manual do.
+  void theEnglishAboutNamesTheProgram() {
+    SpeakLanguage(Language::English);
+    const auto speakJapanese = qScopeGuard([] { SpeakLanguage(Language::Japanese); });
+    const ScratchConfigHome configuration;
+    CMainMenuDlg menu;
+    RunModal(menu, [&] {
+      QCOMPARE(menu.GetSystemMenu().Items().back().text, QString("&About Orbelle..."));
+    });
+    CAboutDlg about;
+    about.Create();
+    QCOMPARE(about.windowTitle(), QString("About Orbelle"));
+    QStringList labels;
+    for (const QLabel* label : about.findChildren<QLabel*>()) labels << label->text();
+    QVERIFY2(labels.contains("Orbelle Version 1.01"), qPrintable(labels.join('|')));
   }
 
   void aRightClickOnAButtonOpensNoMenu() {

@@ -7,7 +7,7 @@
 #include <QHeaderView>
 #include <QTreeView>
 
-#include "platform/FileDates.h"
+#include "platform/FileDetails.h"
 #include "platform/RunningDialogs.h"
 
 namespace {
@@ -89,7 +89,7 @@ std::optional<QString> RunFileDialog(const FileDialogRequest& request) {
   if (InstalledHook()) return InstalledHook()(request);
   QFileDialog dialog(InnermostRunningDialog());
   dialog.setOption(QFileDialog::DontUseNativeDialog);
-  dialog.setProxyModel(new FileDatesInDefaultLocale(&dialog));
+  dialog.setProxyModel(new FileDetailsInDefaultLocale(&dialog));
   // Room for the detail columns in the Japanese font.
   dialog.resize(kDialogWidth, kDialogHeight);
   dialog.setWindowModality(Qt::WindowModal);
