@@ -35,6 +35,22 @@ const QLabel* ValueLabelOf(const QSlider* slider) {
   return nullptr;
 }
 
+// Opens effect's dialog over a prepared result and runs check on each of its sliders.
+void ForEachSlider(const QString& effect,
+                   const std::function<void(const ParameterSpec&, QSlider*)>& check) {
+  RecordedMessages messages;
+  MessageBoxReporter reporter;
+  QVERIFY(PrepareResult(g_sourceWave, g_resultWave, reporter));
+  const auto dialog = CreateEffectDialog(*FindEffect(effect.toStdString()));
+  RunModal(*dialog, [&] {
+    for (const ParameterSpec& row : dialog->Effect().parameters) {
+      if (row.kind != ControlKind::Slider) continue;
+      check(row, dialog->RowItem<QSlider>(row.cliName));
+      if (QTest::currentTestFailed()) return;
+    }
+  });
+}
+
 }  // namespace
 
 class SliderValuesTest : public QObject {
@@ -86,27 +102,26 @@ class SliderValuesTest : public QObject {
     QTest::addColumn<QString>("parameter");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<int>("position");
-    QTest::newRow("steps of 10 ms, with the unit") << "street-echo"
-                                                   << "delay1"
-                                                   << "40 ms" << 4;
-    QTest::newRow("steps of 10 ms, rounded") << "street-echo"
-                                             << "delay1"
-                                             << "46" << 5;
-    QTest::newRow("negative degrees") << "image-rotate"
-                                      << "start-angle"
-                                      << "-45°" << -45;
-    QTest::newRow("wide digits") << "hall-echo"
-                                 << "input-level"
-                                 << "１２０" << 120;
-    QTest::newRow("above the range") << "hall-echo"
-                                     << "input-level"
-                                     << "100000" << 200;
-    QTest::newRow("below the range") << "image-rotate"
-                                     << "start-angle"
-                                     << "-100000" << -180;
-    QTest::newRow("decimal comma") << "surround"
-                                   << "left-delay"
-                                   << "39,6" << 40;
+    struct Typed {
+      const char* name;
+      const char* effect;
+      const char* parameter;
+      const char* typed;
+      int position;
+    };
+    const Typed cases[] = {
+        {"steps of 10 ms, with the unit", "street-echo", "delay1", "40 ms", 4},
+        {"steps of 10 ms, rounded", "street-echo", "delay1", "46", 5},
+        {"negative degrees", "image-rotate", "start-angle", "-45°", -45},
+        {"wide digits", "hall-echo", "input-level", "１２０", 120},
+        {"above the range", "hall-echo", "input-level", "100000", 200},
+        {"below the range", "image-rotate", "start-angle", "-100000", -180},
+        {"decimal comma", "surround", "left-delay", "39,6", 40},
+    };
+    for (const Typed& entry : cases) {
+      QTest::newRow(entry.name) << QString(entry.effect) << QString(entry.parameter)
+                                << QString::fromUtf8(entry.typed) << entry.position;
+    }
   }
 
   void typedAmountsGiveThePositions() {
@@ -128,23 +143,15 @@ class SliderValuesTest : public QObject {
   // label follows the slider's position.
   void everySliderShowsItsValueAtRest() {
     QFETCH(QString, effect);
-    RecordedMessages messages;
-    MessageBoxReporter reporter;
-    QVERIFY(PrepareResult(g_sourceWave, g_resultWave, reporter));
-    const auto dialog = CreateEffectDialog(*FindEffect(effect.toStdString()));
-    RunModal(*dialog, [&] {
-      for (const ParameterSpec& row : dialog->Effect().parameters) {
-        if (row.kind != ControlKind::Slider) continue;
-        auto* slider = dialog->RowItem<QSlider>(row.cliName);
-        const QLabel* label = ValueLabelOf(slider);
-        QVERIFY(label != nullptr);
-        QCOMPARE(label->text(), SliderValueText(row, slider->value()));
-        QVERIFY(label->isVisible());
-        QVERIFY(slider->parentWidget()->rect().contains(label->geometry()));
-        slider->setValue(slider->value() == slider->maximum() ? slider->minimum()
-                                                              : slider->maximum());
-        QCOMPARE(label->text(), SliderValueText(row, slider->value()));
-      }
+    ForEachSlider(effect, [](const ParameterSpec& row, QSlider* slider) {
+      const QLabel* label = ValueLabelOf(slider);
+      QVERIFY(label != nullptr);
+      QCOMPARE(label->text(), SliderValueText(row, slider->value()));
+      QVERIFY(label->isVisible());
+      QVERIFY(slider->parentWidget()->rect().contains(label->geometry()));
+      slider->setValue(slider->value() == slider->maximum() ? slider->minimum()
+                                                            : slider->maximum());
+      QCOMPARE(label->text(), SliderValueText(row, slider->value()));
     });
   }
 
@@ -198,26 +205,18 @@ class SliderValuesTest : public QObject {
   // then say the new position in the row's unit.
   void everySliderShowsItsValue() {
     QFETCH(QString, effect);
-    RecordedMessages messages;
-    MessageBoxReporter reporter;
-    QVERIFY(PrepareResult(g_sourceWave, g_resultWave, reporter));
-    const auto dialog = CreateEffectDialog(*FindEffect(effect.toStdString()));
-    RunModal(*dialog, [&] {
-      for (const ParameterSpec& row : dialog->Effect().parameters) {
-        if (row.kind != ControlKind::Slider) continue;
-        auto* slider = dialog->RowItem<QSlider>(row.cliName);
-        slider->setFocus();
-        const int before = slider->value();
-        QTest::keyClick(slider, before < slider->maximum() ? Qt::Key_Right : Qt::Key_Left);
-        QVERIFY(slider->value() != before);
-        const QString expected = SliderValueText(row, slider->value());
-        QTRY_VERIFY(QToolTip::isVisible());
-        QCOMPARE(QToolTip::text(), expected);
-        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(slider);
-        QVERIFY(accessible != nullptr);
-        QCOMPARE(accessible->text(QAccessible::Description), expected);
-        QCOMPARE(accessible->valueInterface()->currentValue().toInt(), slider->value());
-      }
+    ForEachSlider(effect, [](const ParameterSpec& row, QSlider* slider) {
+      slider->setFocus();
+      const int before = slider->value();
+      QTest::keyClick(slider, before < slider->maximum() ? Qt::Key_Right : Qt::Key_Left);
+      QVERIFY(slider->value() != before);
+      const QString expected = SliderValueText(row, slider->value());
+      QTRY_VERIFY(QToolTip::isVisible());
+      QCOMPARE(QToolTip::text(), expected);
+      QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(slider);
+      QVERIFY(accessible != nullptr);
+      QCOMPARE(accessible->text(QAccessible::Description), expected);
+      QCOMPARE(accessible->valueInterface()->currentValue().toInt(), slider->value());
     });
   }
 
