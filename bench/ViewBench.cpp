@@ -3,7 +3,9 @@
 // until the result's picture is drawn, the cursor's steps while playing (each step as the
 // follow timer takes it, with the paints it causes; as elapsed time and as the thread's own
 // processor time, which a loaded machine's preemptions leave out), a full redraw of the
-// result's picture, and the view's memory against the result's size. Offscreen; --scale both runs
+// result's picture, the wheel's zoom steps from the whole result down to single frames and
+// back and scroll steps at several zooms (each redrawing both rows), and the view's memory
+// against the result's size. Offscreen; --scale both runs
 // itself once at 1x and once at 2x.
 //
 // orbelle-view-bench [--seconds 60,3600] [--bits 16,8] [--scale 1|2|both] [--steps N]
@@ -14,6 +16,7 @@
 
 #include <QApplication>
 #include <QScreen>
+#include <QWheelEvent>
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -29,6 +32,7 @@
 #include "render/UsableCores.h"
 #include "soundview/GoniometerView.h"
 #include "soundview/SoundViewWindow.h"
+#include "soundview/TimeScale.h"
 #include "soundview/WaveformView.h"
 
 extern char** environ;
@@ -150,6 +154,15 @@ double ThreadMilliseconds() {
   return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
 }
 
+// A notch of the wheel over the result row, with shift to scroll.
+void TurnWheel(WaveformView& row, int notches, bool shift) {
+  const QRect plot = row.PlotRect();
+  const QPointF at(plot.left() + plot.width() * 0.7, plot.center().y());
+  QWheelEvent event(at, row.mapToGlobal(at), QPoint(), QPoint(0, 120 * notches), Qt::NoButton,
+                    shift ? Qt::ShiftModifier : Qt::NoModifier, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(&row, &event);
+}
+
 struct Spread {
   double minimum;
   double median;
@@ -208,6 +221,57 @@ struct Timings {
   }
 };
 
+// Each step as the user takes it: the wheel's event, then the paints of both rows.
+bool MeasureZoomAndScroll(SoundViewWindow& view, const std::string& name) {
+  WaveformView& row = *view.ResultView();
+  TimeScale& scale = view.Scale();
+  scale.Fit();
+  PaintPending(view);
+  Timings zooms;
+  uint64_t steps = 0;
+  const uint64_t drawsBefore = row.PictureDraws();
+  for (const int notches : {1, -1}) {
+    for (;;) {
+      const uint64_t shown = scale.Shown();
+      zooms.Time([&] {
+        TurnWheel(row, notches, false);
+        PaintPending(view);
+      });
+      // The notch past the last zoom changes nothing and draws nothing.
+      if (scale.Shown() == shown) {
+        zooms.elapsed.pop_back();
+        zooms.onCore.pop_back();
+        break;
+      }
+      ++steps;
+    }
+  }
+  zooms.Print("zoom step", name);
+  Timings scrolls;
+  // Scrolled at a second, a minute and ten minutes shown, from the middle of the result on.
+  for (const uint64_t seconds : {1u, 60u, 600u}) {
+    const uint64_t shown = seconds * kRate;
+    if (shown >= scale.Total()) continue;
+    scale.CenterOn(scale.Total() / 2, scale.Total());
+    scale.ZoomAround(static_cast<double>(shown) / static_cast<double>(scale.Shown()),
+                     scale.Total() / 2, 0.5);
+    PaintPending(view);
+    for (int step = 0; step < 20; ++step) {
+      scrolls.Time([&] {
+        TurnWheel(row, step < 10 ? -1 : 1, true);
+        PaintPending(view);
+      });
+      ++steps;
+    }
+  }
+  if (!scrolls.elapsed.empty()) scrolls.Print("scroll step", name);
+  if (row.PictureDraws() - drawsBefore < steps) {
+    std::fprintf(stderr, "orbelle-view-bench: a zoom or scroll step did not redraw the rows\n");
+    return false;
+  }
+  return true;
+}
+
 bool Measure(const Options& options, unsigned seconds, int bits) {
   CWaveBuffer result;
   MakeResult(result, bits, seconds * kRate);
@@ -262,6 +326,7 @@ bool Measure(const Options& options, unsigned seconds, int bits) {
     std::fprintf(stderr, "orbelle-view-bench: the result's picture was not redrawn each time\n");
     return false;
   }
+  if (!MeasureZoomAndScroll(view, name)) return false;
 
   // The kept pictures cost the same at any length, as does the window itself (the stereo
   // image's grid); the summaries grow with the length.

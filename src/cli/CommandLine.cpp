@@ -2,12 +2,14 @@
 #include "cli/CommandLine.h"
 
 #include <algorithm>
+#include <charconv>
 #include <optional>
 #include <sstream>
 #include <string_view>
 
 #include "cli/EffectTexts.h"
 #include "cli/PresetOptions.h"
+#include "cli/TerminalColumns.h"
 #include "effects/EffectRegistry.h"
 #include "language/Language.h"
 #include "presets/ParameterText.h"
@@ -47,6 +49,28 @@ std::string EffectNames() {
   return names;
 }
 
+// prefix, then the comma-separated items, wrapped within 80 columns under an indent of two.
+std::string WrappedList(const std::string& prefix, const std::string& items) {
+  constexpr size_t kColumns = 80;
+  std::string text = prefix;
+  size_t column = TerminalColumns(prefix);
+  size_t begin = 0;
+  while (begin < items.size()) {
+    size_t end = items.find(' ', begin);
+    end = end == std::string::npos ? items.size() : end + 1;
+    const std::string word = items.substr(begin, end - begin);
+    if (column + word.size() > kColumns && column > 2) {
+      text.back() = '\n';
+      text += "  ";
+      column = 2;
+    }
+    text += word;
+    column += word.size();
+    begin = end;
+  }
+  return text + "\n";
+}
+
 // A parameter as given: its name without "--", and its value unless it still needs one.
 struct GivenOption {
   std::string name;
@@ -54,16 +78,51 @@ struct GivenOption {
 };
 
 // The command line split into the names (effect, input, output) and the options, wherever
-// they stand; "--" ends the options. -h, --help, --list and --version take no value, every
-// other option the text after '=' or the next argument.
+// they stand; "--" ends the options. The flags take no value, every other option the text
+// after '=' or the next argument.
 struct SplitArguments {
   std::vector<std::string> names;
   std::vector<GivenOption> options;
   bool help = false;
   bool list = false;
   bool version = false;
-  std::string unexpected;  // a short option that means nothing here
+  bool quiet = false;
+  bool showProgress = false;
+  bool dryRun = false;
+  std::optional<std::string> describedEffect;  // --help=EFFECT, --list=EFFECT
+  std::string unexpected;                      // a short option that means nothing here
 };
+
+// Sets the flag that argument names; false when it names none.
+bool TakeFlag(const std::string& argument, SplitArguments& split) {
+  const struct {
+    const char* shortName;
+    const char* longName;
+    bool SplitArguments::*flag;
+  } kFlags[] = {
+      {"-h", "--help", &SplitArguments::help},
+      {nullptr, "--list", &SplitArguments::list},
+      {nullptr, "--version", &SplitArguments::version},
+      {"-q", "--quiet", &SplitArguments::quiet},
+      {"-S", "--show-progress", &SplitArguments::showProgress},
+      {nullptr, "--dry-run", &SplitArguments::dryRun},
+  };
+  for (const auto& flag : kFlags) {
+    if ((flag.shortName != nullptr && argument == flag.shortName) || argument == flag.longName) {
+      split.*flag.flag = true;
+      return true;
+    }
+  }
+  // --help=EFFECT as --help EFFECT, as every option takes its value after '='.
+  for (const char* describing : {"--help=", "--list="}) {
+    if (argument.rfind(describing, 0) == 0) {
+      split.help = true;
+      split.describedEffect = argument.substr(std::string_view(describing).size());
+      return true;
+    }
+  }
+  return false;
+}
 
 SplitArguments Split(const std::vector<std::string>& arguments) {
   SplitArguments split;
@@ -75,12 +134,7 @@ SplitArguments Split(const std::vector<std::string>& arguments) {
       split.names.push_back(argument);
     } else if (argument == "--") {
       onlyNames = true;
-    } else if (argument == "-h" || argument == "--help") {
-      split.help = true;
-    } else if (argument == "--list") {
-      split.list = true;
-    } else if (argument == "--version") {
-      split.version = true;
+    } else if (TakeFlag(argument, split)) {
     } else if (argument[1] != '-') {
       if (split.unexpected.empty()) split.unexpected = argument;
     } else {
@@ -98,6 +152,36 @@ SplitArguments Split(const std::vector<std::string>& arguments) {
   return split;
 }
 
+// --format NAME and --quality N: how the result is written, whatever the effect.
+bool ApplyOutputOption(const GivenOption& option, RenderRequest& request, std::string& error) {
+  const bool format = option.name == "format";
+  const std::string range =
+      format ? OutputFormatNames()
+             : std::to_string(kLowestQuality) + ".." + std::to_string(kHighestQuality);
+  if (!option.value) {
+    error = "--" + option.name + Text(" には値が必要です: ", " needs a value: ") + range;
+    return false;
+  }
+  OutputFormat named = OutputFormat::kWav;
+  int quality = -1;
+  const std::string& text = *option.value;
+  const auto [end, status] = std::from_chars(text.data(), text.data() + text.size(), quality);
+  const bool parsed = format ? OutputFormatNamed(text, named)
+                             : status == std::errc() && end == text.data() + text.size() &&
+                                   quality >= kLowestQuality && quality <= kHighestQuality;
+  if (!parsed) {
+    error = "--" + option.name + Text(" は ", " must be ") + range + Text("、'", ", not '") +
+            *option.value + Text("' は使えません", "'");
+    return false;
+  }
+  if (format) {
+    request.outputFormat = named;
+  } else {
+    request.quality = quality;
+  }
+  return true;
+}
+
 bool ApplyOptions(const std::vector<GivenOption>& options, RenderRequest& request,
                   std::string& error) {
   const EffectDescriptor& effect = *request.effect;
@@ -109,6 +193,10 @@ bool ApplyOptions(const std::vector<GivenOption>& options, RenderRequest& reques
   }
   for (const GivenOption& option : options) {
     const std::string& name = option.name;
+    if (name == "format" || name == "quality") {
+      if (!ApplyOutputOption(option, request, error)) return false;
+      continue;
+    }
     if (name == kPresetOption) continue;
     const bool threads = name == "threads";
     size_t index = 0;
@@ -139,24 +227,32 @@ bool ApplyOptions(const std::vector<GivenOption>& options, RenderRequest& reques
 bool FindNamedEffect(const std::string& name, RenderRequest& request, std::string& error) {
   request.effect = FindEffect(name);
   if (request.effect != nullptr) return true;
-  error = Text("効果 '", "unknown effect '") + name +
+  error = Text("効果 '", "Unknown effect '") + name +
           Text("' はありません。効果: ", "'; effects: ") + EffectNames();
   return false;
 }
 
 }  // namespace
 
+bool IsFlag(const std::string& argument) {
+  SplitArguments split;
+  return TakeFlag(argument, split);
+}
+
 bool ParseCommandLine(const std::vector<std::string>& arguments, RenderRequest& request,
                       std::string& error) {
   const SplitArguments split = Split(arguments);
   if (!split.unexpected.empty()) {
-    error = Text("使えない引数 '", "unexpected argument '") + split.unexpected + "'";
+    error = Text("使えない引数 '", "Unexpected argument '") + split.unexpected + "'";
     return false;
   }
   if (split.version) {
     request.mode = RenderRequest::Mode::Version;
     return true;
   }
+  request.quiet = split.quiet;
+  request.showProgress = split.showProgress;
+  request.dryRun = split.dryRun;
   const auto listPresets =
       std::find_if(split.options.begin(), split.options.end(),
                    [](const GivenOption& option) { return option.name == kListPresetsOption; });
@@ -168,18 +264,19 @@ bool ParseCommandLine(const std::vector<std::string>& arguments, RenderRequest& 
   }
   if (split.help || split.list) {
     request.mode = split.help ? RenderRequest::Mode::Help : RenderRequest::Mode::List;
-    if (split.names.empty()) return true;
+    if (!split.describedEffect && split.names.empty()) return true;
     // --help EFFECT and --list EFFECT describe that one effect.
     request.mode = RenderRequest::Mode::Help;
-    return FindNamedEffect(split.names[0], request, error);
+    return FindNamedEffect(split.describedEffect ? *split.describedEffect : split.names[0], request,
+                           error);
   }
   if (split.names.size() != 3) {
     if (split.names.size() > 3) {
-      error = Text("使えない引数 '", "unexpected argument '") + split.names[3] + "'";
+      error = Text("使えない引数 '", "Unexpected argument '") + split.names[3] + "'";
     } else {
       error = Text(
           "使い方: orbelle-render 効果 入力.wav 出力.wav [--パラメーター 値]... (--help を参照)",
-          "usage: orbelle-render EFFECT INPUT.wav OUTPUT.wav [--PARAM VALUE]... (see --help)");
+          "Usage: orbelle-render EFFECT INPUT.wav OUTPUT.wav [--PARAM VALUE]... (see --help)");
     }
     return false;
   }
@@ -194,56 +291,84 @@ bool ParseCommandLine(const std::vector<std::string>& arguments, RenderRequest& 
 std::string UsageText() {
   return Text(
              "使い方:\n"
-             "  orbelle-render 効果 入力.wav 出力.wav [--パラメーター 値]... [--threads N]\n"
-             "  orbelle-render 効果 --output-dir フォルダー [-j N] [--パラメーター 値]... "
-             "入力.wav...\n"
+             "  orbelle-render 効果 入力.wav 出力.wav [--パラメーター 値]... [オプション]...\n"
+             "  orbelle-render 効果 --output-dir フォルダー [-j N] [--パラメーター 値]...\n"
+             "                 入力.wav...\n"
              "  orbelle-render --list [効果]\n"
              "  orbelle-render --list-presets 効果\n"
-             "  orbelle-render --help [効果]\n"
+             "  orbelle-render --help[=効果]\n"
              "  orbelle-render --version\n"
              "\n"
-             "WAV ファイル (8・16・24・32 ビット PCM、32・64 ビット浮動小数点、A-law、µ-law。"
-             "RIFF、RF64、BW64)\n"
-             "に Orbelle の効果を一つ加え、結果をステレオの WAV ファイルに書き込みます。\n"
+             "WAV ファイル (8・16・24・32 ビット PCM、32・64 ビット浮動小数点、A-law、\n"
+             "µ-law。RIFF、RF64、BW64) に Orbelle の効果を一つ加え、結果をステレオの\n"
+             "WAV ファイルに書き込みます。\n"
              "デスクトッププログラムの構築とファイル出力とバイト単位で同じです。\n"
-             "指定しないパラメーターはコントロールの初期位置になります。値はコントロールの位置です"
+             "指定しないパラメーターはコントロールの初期位置になります。\n"
+             "値はコントロールの位置です (--パラメーター=値 とも書けます)。\n"
+             "オプションはファイル名の前にも後にも書け、-- より後はファイル名です。\n"
              "\n"
-             "(--パラメーター=値 とも書けます)。オプションはファイル名の前にも後にも書け、-- "
-             "より後は\n"
-             "ファイル名です。--list はすべての効果とパラメーターを、--help 効果 "
-             "はその効果の働きと\n"
-             "各パラメーターの意味・単位・範囲を表示します。\n"
-             "--threads N は N 本のスレッドで処理します (指定しなければ使えるコアごとに一本)。\n"
-             "--output-dir では各入力を フォルダー/<名前>.wav に、N 個ずつ同時に書き込みます。\n"
-             "--preset 名前 はその効果のプリセットから始めます (コマンドラインのパラメーターが"
-             "優先)。\n"
+             "FLAC・MP3・Ogg・Opus・AIFF・CAF・W64 など libsndfile が読める形式も読み、\n"
+             "出力名が .flac・.ogg・.opus・.aiff ならその形式で書きます。\n"
              "\n"
-             "効果: ",
+             "オプション:\n"
+             "  -h, --help[=効果]    この説明。効果を付けると、その効果の働きと\n"
+             "                       各パラメーターの意味・単位・範囲\n"
+             "  --list [効果]        すべての効果とパラメーター\n"
+             "  --list-presets 効果  その効果のプリセット\n"
+             "  --version            プログラムの名前と版\n"
+             "  --threads N          N 本のスレッドで処理 (指定しなければ使えるコアごとに一本)\n"
+             "  --format 形式        出力名によらずその形式で書く (wav/flac/ogg/opus/aiff)\n"
+             "  --quality N          Ogg と Opus の結果の品質、0..10 (指定しなければ 5)\n"
+             "  --preset 名前        その名前のプリセットから始める (--パラメーターが優先)\n"
+             "  -q, --quiet          うまくいった処理の後の注意も、進み具合も表示しない\n"
+             "  -S, --show-progress  標準エラー出力が端末でなくても進み具合を表示する\n"
+             "  --output-dir フォルダー\n"
+             "                       各入力を フォルダー/<名前>.wav に、N 個ずつ同時に\n"
+             "                       書き込む (-j N。指定しなければコアごとに一つ)\n"
+             "  --dry-run            --output-dir で、各入力とその結果のファイルを表示し、\n"
+             "                       何も書き込まない\n"
+             "\n",
              "Usage:\n"
-             "  orbelle-render EFFECT INPUT.wav OUTPUT.wav [--PARAM VALUE]... [--threads N]\n"
+             "  orbelle-render EFFECT INPUT.wav OUTPUT.wav [--PARAM VALUE]... [OPTION]...\n"
              "  orbelle-render EFFECT --output-dir DIR [-j N] [--PARAM VALUE]... INPUT.wav...\n"
              "  orbelle-render --list [EFFECT]\n"
              "  orbelle-render --list-presets EFFECT\n"
-             "  orbelle-render --help [EFFECT]\n"
+             "  orbelle-render --help[=EFFECT]\n"
              "  orbelle-render --version\n"
              "\n"
              "Runs one Orbelle effect on a WAV file (8-, 16-, 24- or 32-bit PCM, 32- or 64-bit\n"
-             "float, A-law or µ-law; RIFF, RF64 or BW64) and writes the result as a stereo WAV\n"
-             "file, byte for byte as the desktop program's Build and File output.\n"
+             "float, A-law or mu-law; RIFF, RF64 or BW64) and writes the result as a stereo\n"
+             "WAV file, byte for byte as the desktop program's Build and File output.\n"
              "A parameter not given takes its control's start position; values are control\n"
-             "positions (--PARAM=VALUE works too). Options may stand before or after the file\n"
-             "names; after -- every argument is a file name. --list shows every effect and\n"
-             "parameter; --help EFFECT what the effect does and each parameter's meaning, unit\n"
-             "and range.\n"
-             "--threads N renders on N threads; without it, on one per usable core.\n"
-             "With --output-dir each INPUT goes to DIR/<name>.wav, N at once (one per core).\n"
-             "--preset NAME starts from the effect's preset of that name; --PARAM options win.\n"
+             "positions (--PARAM=VALUE works too). Options may stand before or after the\n"
+             "file names; after -- every argument is a file name.\n"
              "\n"
-             "Effects: ") +
-         EffectNames() + "\n\n" +
+             "FLAC, MP3, Ogg, Opus, AIFF, CAF, W64 and the other formats libsndfile reads are\n"
+             "read too; an OUTPUT named .flac, .ogg, .opus or .aiff gets that format.\n"
+             "\n"
+             "Options:\n"
+             "  -h, --help[=EFFECT]  this help; with an effect, what the effect does and each\n"
+             "                       parameter's meaning, unit and range\n"
+             "  --list [EFFECT]      every effect and parameter\n"
+             "  --list-presets EFFECT\n"
+             "                       the effect's presets\n"
+             "  --version            the program's name and version\n"
+             "  --threads N          render on N threads (without it, one per usable core)\n"
+             "  --format NAME        wav, flac, ogg, opus or aiff, whatever OUTPUT's name\n"
+             "  --quality N          Ogg or Opus quality, 0..10 (5 by default)\n"
+             "  --preset NAME        start from the effect's preset of that name; --PARAM\n"
+             "                       options given as well win\n"
+             "  -q, --quiet          no notes after a render that went well, no progress\n"
+             "  -S, --show-progress  the progress line even where stderr is no terminal\n"
+             "  --output-dir DIR     each INPUT to DIR/<name>.wav, N at once (-j N; without\n"
+             "                       it, one per core)\n"
+             "  --dry-run            with --output-dir, print each INPUT and the file it\n"
+             "                       would give, and write nothing\n"
+             "\n") +
+         WrappedList(Text("効果: ", "Effects: "), EffectNames()) + "\n" +
          Text(
-             "終了ステータス: 0 書き込んだ、1 入力を読めなかった・出力を書き込めなかった、2 "
-             "使い方の誤り。\n",
+             "終了ステータス: 0 書き込んだ、1 入力を読めなかった・出力を書き込めなかった、\n"
+             "2 使い方の誤り。\n",
              "Exit status: 0 written, 1 source refused or output not written, 2 usage error.\n");
 }
 

@@ -1,10 +1,12 @@
 // Parsing the command line of orbelle-render against the effects' parameter tables.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "effects/EffectParameters.h"
+#include "formats/OutputFormat.h"
 
 struct RenderRequest {
   // Help with an effect describes that effect.
@@ -14,12 +16,21 @@ struct RenderRequest {
   std::string inputPath;
   std::string outputPath;
   ParameterValues values;
-  unsigned threads = 0;  // 0: one per usable core
+  unsigned threads = 0;       // 0: one per usable core
+  bool quiet = false;         // no notes after a render that went well, no progress
+  bool showProgress = false;  // the progress line, wherever standard error goes
+  bool dryRun = false;        // only say what would be written
+  // --format: the result's format whatever OUTPUT's name; without it, as the name says.
+  std::optional<OutputFormat> outputFormat;
+  int quality = kDefaultQuality;  // --quality, of a lossy result
 };
 
 // Fills request, or returns false with a one-line usage error in error.
 bool ParseCommandLine(const std::vector<std::string>& arguments, RenderRequest& request,
                       std::string& error);
+
+// Whether argument is an option that takes no value (-q, --help=EFFECT, ...).
+bool IsFlag(const std::string& argument);
 
 std::string UsageText();
 std::string VersionText();

@@ -159,9 +159,10 @@ void Kernels(std::ostream& page) {
 void Language(std::ostream& page, const char* who) {
   page << ".TP\n.BR LANGUAGE \", \" LC_ALL \", \" LC_MESSAGES \", \" LANG\n"
        << Roff(std::string(who) +
-               " speaks Japanese under a Japanese locale and under C or POSIX (or when none "
-               "is set), English under any other. LANGUAGE is read first, then the first of "
-               "LC_ALL, LC_MESSAGES and LANG that is set. Results are the same bytes in both.")
+               " speaks Japanese under a Japanese locale, English under C, POSIX or C.UTF-8, "
+               "when none is set and under any other. The locale is the first of LC_ALL, "
+               "LC_MESSAGES and LANG that is set; where it is not C, LANGUAGE goes before it. "
+               "Under C every text is ASCII. Results are the same bytes in both.")
        << "\n";
 }
 
@@ -185,6 +186,16 @@ std::string RenderPage(const std::string& date) {
                "width (A-law and mu-law give 16-bit PCM, 64-bit float gives 32-bit float; a result "
                "past 4 GiB is an RF64 file), byte for byte as the desktop program's Build and File "
                "output would with its controls at the same positions.")
+       << "\n.PP\n"
+       << Roff(
+              "Sources of other formats are read through libsndfile: FLAC, MP3, Ogg Vorbis, "
+              "Opus, AIFF and AIFF-C, CAF, Wave64, big-endian RIFX and the rest it reads. FLAC "
+              "and other lossless integer sources of 8 and 16 bits are processed as the same "
+              "samples in a WAV file, wider ones as 24- or 32-bit PCM; float and lossy sources "
+              "(MP3, Vorbis, Opus) as the 32-bit floats libsndfile decodes, whose result is a "
+              "32-bit float WAV file. An output named .flac, .ogg, .opus or .aiff is written in "
+              "that format (FLAC of the result's width, 24 bits for a float result), with the "
+              "source's title, artist, album, comment and date where the format holds them.")
        << "\n.PP\n"
        << Roff(
               "Each value is the position of the effect dialog's control; a parameter not given "
@@ -238,7 +249,12 @@ std::string RenderPage(const std::string& date) {
        "leads to and stays; a file the caller may not write is refused."});
   Section(page, "PROGRESS AND NOTES",
           {"While it renders, orbelle-render shows its progress on standard error when standard "
-           "error is a terminal.",
+           "error is a terminal: one line, redrawn at most ten times a second and wiped at the "
+           "end, with the share done, the source's position, the time taken and the time left "
+           "(from a pipe of unknown length the position and the time taken). In batch mode "
+           "each finished file gets a line and below them stands the progress of the source "
+           "that has run longest. -S shows it wherever standard error goes; -q leaves it out, "
+           "with the notes below.",
            "No effect clips: a value outside the range that the result's samples hold (8, 16 or "
            "24 bits; a 32-bit result holds 24-bit values) is stored wrapped, which sounds like a "
            "loud click. After a run that wrapped any, standard error says how many (for the "
@@ -281,6 +297,7 @@ std::string RenderPage(const std::string& date) {
        << Roff("orbelle-render hall-echo voice.wav hall.wav --preset large-hall --time 40") << "\n"
        << Roff("sox input.flac -t wav - | orbelle-render phase-invert - - > inverted.wav") << "\n"
        << Roff("orbelle-render --help surround") << "\n"
+       << Roff("orbelle-render hall-echo song.flac hall.flac --time 30") << "\n"
        << ".fi\n"
        << ".SH SEE ALSO\n"
        << ".BR orbelle (1),\n.BR sox (1),\n.BR ffmpeg (1)\n";
@@ -294,7 +311,8 @@ std::string DesktopPage(const std::string& date) {
        << ".SH DESCRIPTION\n"
        << Roff(
               "orbelle opens its main menu: choose an effect, then a WAV file (8- to 32-bit PCM, "
-              "32- or 64-bit float, A-law or mu-law, mono or stereo; RF64 and BW64 too); the "
+              "32- or 64-bit float, A-law or mu-law, mono or stereo; RF64 and BW64 too) or a "
+              "FLAC, MP3, Ogg, Opus, AIFF, CAF or Wave64 file; the "
               "effect's dialog opens with its controls at "
               "their start positions. Build renders the result, Play plays it, Stop stops, "
               "Save output saves it as a WAV file, Menu returns to the main menu. F1 opens the "

@@ -18,6 +18,22 @@ constexpr OptionRow kRenderOptions[] = {
      "when missing."},
     {"-j", nullptr, OptionValue::Word, "n",
      "With --output-dir: n files at once (by default one per usable core)."},
+    {"-q", "--quiet", OptionValue::None, nullptr,
+     "No notes after a render that went well (wraps, values beyond full scale, a source that "
+     "ended early) and no progress line; refusals and failures are still said."},
+    {"-S", "--show-progress", OptionValue::None, nullptr,
+     "The progress line wherever standard error goes, a line each time it changes; without "
+     "it the line is shown only on a terminal, redrawn in place at most ten times a second: "
+     "the share done, the source's position, the time taken and the time left."},
+    {nullptr, "--dry-run", OptionValue::None, nullptr,
+     "Prints each input and the file it would give on standard output, and the refusals "
+     "known before a render on standard error; reads, makes and writes nothing."},
+    {nullptr, "--format", OptionValue::Word, "name",
+     "Writes the result as wav, flac, ogg, opus or aiff whatever the output's name (with "
+     "--output-dir, with that extension); standard output (-) carries WAV unless this says "
+     "otherwise."},
+    {nullptr, "--quality", OptionValue::Word, "n",
+     "The quality of an Ogg or Opus result, 0 (smallest) to 10 (best); 5 by default."},
     {nullptr, "--preset", OptionValue::Word, "name",
      "Starts from the effect's preset of that name: the user's own, else a factory one. "
      "Parameters given on the command line win over it, wherever they stand."},
@@ -27,6 +43,9 @@ constexpr OptionRow kRenderOptions[] = {
 };
 
 constexpr OptionRow kDesktopOptions[] = {
+    {"-h", "--help", OptionValue::None, nullptr,
+     "How to use the program; printed before any window is made, so it needs no display."},
+    {nullptr, "--version", OptionValue::None, nullptr, "The program's name and version."},
     {nullptr, "-platform", OptionValue::Word, "name",
      "The Qt platform plug-in to show the windows with (xcb, wayland, offscreen), as "
      "QT_QPA_PLATFORM chooses it."},

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,8 +13,15 @@
 #include "audio/ResultPreparation.h"
 #include "audio/RiffReader.h"
 #include "audio/WaveFile.h"
+#include "cli/LiveProgress.h"
+#include "cli/ProgressRelay.h"
 #include "cli/SystemReasons.h"
 #include "effects/RenderStep.h"
+#include "formats/EncodingSink.h"
+#include "formats/SoundFileReader.h"
+#include "formats/SoundFileStream.h"
+#include "formats/SoundTags.h"
+#include "formats/TaggedWaveSink.h"
 #include "language/Language.h"
 #include "messages/LoadMessages.h"
 #include "render/RenderContext.h"
@@ -27,9 +35,23 @@ const char kStandardStream[] = "-";
 
 class StreamReporter : public Reporter {
  public:
-  explicit StreamReporter(std::FILE* stream) : m_stream(stream) {}
+  StreamReporter(std::FILE* stream, LiveProgress* progress)
+      : m_stream(stream), m_progress(progress) {}
+  void StopProgress() { m_progress = nullptr; }
   // Each line of a message names the program, as command-line tools do.
   void Report(const std::string& text) override {
+    if (m_progress == nullptr) {
+      Write(text);
+    } else {
+      m_progress->Around([&] { Write(text); });
+    }
+  }
+  void ReportWithReason(const std::string& text, int systemError) override {
+    Report(text + ": " + SystemReason(systemError));
+  }
+
+ private:
+  void Write(const std::string& text) {
     size_t begin = 0;
     do {
       const size_t end = text.find('\n', begin);
@@ -37,31 +59,15 @@ class StreamReporter : public Reporter {
       begin = end == std::string::npos ? end : end + 1;
     } while (begin != std::string::npos && begin < text.size());
   }
-  void ReportWithReason(const std::string& text, int systemError) override {
-    Report(text + ": " + SystemReason(systemError));
-  }
 
- private:
   std::FILE* m_stream;
+  LiveProgress* m_progress;
 };
 
-// "[k/n]" rewritten in place on a terminal, and wiped when the engine clears it.
-class TerminalProgress : public ProgressText {
+// Where the notes of a quiet run go.
+class SilentReporter : public Reporter {
  public:
-  explicit TerminalProgress(std::FILE* stream) : m_stream(stream) {}
-  void SetText(const std::string& text) override {
-    if (text.empty()) {
-      std::fprintf(m_stream, "\r%*s\r", static_cast<int>(m_width), "");
-    } else {
-      std::fprintf(m_stream, "\r%s", text.c_str());
-      m_width = text.size();
-    }
-    std::fflush(m_stream);
-  }
-
- private:
-  std::FILE* m_stream;
-  size_t m_width = 0;
+  void Report(const std::string&) override {}
 };
 
 // After a render that stored values outside the sample range: how many wrapped (or, in a float
@@ -108,13 +114,27 @@ void ReportRefusal(const LoadResult& loaded, const std::string& path, Reporter& 
 // A file, or a pipe or device by whatever name (standard input among them), is rendered a
 // window at a time, each written into the target as it is rendered, so that memory does not
 // grow with the source.
-int RenderStreaming(const RenderRequest& request, Reporter& reporter, RenderContext& context) {
+// renderEnded runs once nothing more is rendered, before anything is said after the render.
+int RenderStreaming(const RenderRequest& request, Reporter& reporter, RenderContext& context,
+                    const std::function<void()>& renderEnded) {
+  // Notes of a run that went well; refusals and failures are always said.
+  SilentReporter silent;
+  Reporter& notes = request.quiet ? silent : reporter;
   std::optional<TargetSink> target;
   if (request.outputPath == kStandardStream) {
     target.emplace(STDOUT_FILENO);
   } else {
     target.emplace(request.outputPath);
   }
+  // Standard output carries WAV unless asked for another format.
+  const OutputFormat format = request.outputFormat.value_or(
+      request.outputPath == kStandardStream ? OutputFormat::kWav
+                                            : OutputFormatForPath(request.outputPath));
+  SoundTags tags;
+  std::optional<EncodingSink> encoder;
+  if (format != OutputFormat::kWav) encoder.emplace(*target, format, request.quality, &tags);
+  TaggedWaveSink tagged(*target, tags);
+  StreamSink& sink = encoder ? static_cast<StreamSink&>(*encoder) : tagged;
   RiffReader reader;
   const LoadResult opened = request.inputPath == kStandardStream
                                 ? OpenStreamDescriptor(STDIN_FILENO, reader)
@@ -123,8 +143,11 @@ int RenderStreaming(const RenderRequest& request, Reporter& reporter, RenderCont
     ReportRefusal(opened, request.inputPath, reporter);
     return kExitRefused;
   }
+  // A WAV result takes no tags from a WAV source, so that it stays the file it always was.
+  if (encoder) tags = FileTags(reader);
   const FileStreamOutcome outcome =
-      RenderReaderStream(*request.effect, request.values, reader, *target, context);
+      RenderSoundStream(*request.effect, request.values, reader, sink, context, &tags);
+  renderEnded();
   if (outcome.headerTooLong) {
     reporter.Report(request.inputPath +
                     InProgramLanguage(" の見出しが長すぎるため、読み込めません",
@@ -136,14 +159,14 @@ int RenderStreaming(const RenderRequest& request, Reporter& reporter, RenderCont
     return kExitRefused;
   }
   if (outcome.loaded.endedBeforeDeclaredSize) {
-    reporter.Report(EndedBeforeDeclaredSizeText(request.inputPath));
+    notes.Report(EndedBeforeDeclaredSizeText(request.inputPath));
   }
   int writeError = outcome.stream.systemError;
   switch (outcome.stream.status) {
     case StreamStatus::Rendered:
-      if (target->Commit()) {
-        NoteBeyondFullScale(outcome.beyondFullScale, reporter);
-        NoteWraps(*request.effect, outcome.stream.wrapped, outcome.kind, reporter);
+      if ((!encoder || encoder->Finish()) && target->Commit()) {
+        NoteBeyondFullScale(outcome.beyondFullScale, notes);
+        NoteWraps(*request.effect, outcome.stream.wrapped, outcome.kind, notes);
         return kExitRendered;
       }
       writeError = errno;
@@ -164,7 +187,11 @@ int RenderStreaming(const RenderRequest& request, Reporter& reporter, RenderCont
     case StreamStatus::TooLong:  // refused as the headers of a long file are
       return kExitRefused;
   }
-  reporter.ReportWithReason(CannotWriteText(request.outputPath), writeError);
+  if (encoder && !encoder->EncoderError().empty()) {
+    reporter.Report(CannotWriteText(request.outputPath) + ": " + encoder->EncoderError());
+  } else {
+    reporter.ReportWithReason(CannotWriteText(request.outputPath), writeError);
+  }
   return kExitRefused;
 }
 
@@ -175,10 +202,24 @@ std::string ChangedSourceText(const std::string& path) {
          InProgramLanguage(" は読み込み中に変更されました", " changed while it was being read");
 }
 
-int RunRender(const RenderRequest& request, std::FILE* errors, bool showProgress) {
-  StreamReporter reporter(errors);
+int RunRender(const RenderRequest& request, std::FILE* errors, bool errorsIsTerminal) {
   SetRenderThreads(request.threads);
-  TerminalProgress progress(errors);
-  RenderContext context{reporter, showProgress ? &progress : nullptr};
-  return RenderStreaming(request, reporter, context);
+  std::optional<LiveProgress> progress;
+  if (request.showProgress || (errorsIsTerminal && !request.quiet)) {
+    progress.emplace(errors, errorsIsTerminal);
+  }
+  StreamReporter reporter(errors, progress ? &*progress : nullptr);
+  RenderContext context{reporter, progress ? &*progress : nullptr};
+  return RenderStreaming(request, reporter, context, [&] {
+    reporter.StopProgress();
+    progress.reset();
+  });
+}
+
+int RunRelayedRender(const RenderRequest& request, std::FILE* errors, int relay) {
+  SetRenderThreads(request.threads);
+  StreamReporter reporter(errors, nullptr);
+  ProgressRelay relayed(relay);
+  RenderContext context{reporter, relay >= 0 ? &relayed : nullptr};
+  return RenderStreaming(request, reporter, context, [] {});
 }

@@ -25,7 +25,7 @@ int PrintRequested(const std::string& text) {
   const int error = errno;
   std::fprintf(
       stderr, "orbelle-render: %s: %s\n",
-      InProgramLanguage("標準出力に書き込むことができません", "cannot write to standard output"),
+      InProgramLanguage("標準出力に書き込むことができません", "Cannot write to standard output"),
       SystemReason(error).c_str());
   return kExitRefused;
 }
@@ -62,6 +62,9 @@ int main(int argc, char** argv) {
       return PrintRequested(list);
     }
     case RenderRequest::Mode::Render:
+      if (request.dryRun) {
+        return PrintRequested(request.inputPath + " -> " + request.outputPath + "\n");
+      }
       break;
   }
   const int status = RunRender(request, stderr, isatty(STDERR_FILENO) != 0);

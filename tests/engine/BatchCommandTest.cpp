@@ -104,6 +104,30 @@ TEST_F(BatchCommandTest, EachResultEqualsASingleRunOfItsSource) {
   }
 }
 
+// Sources of other formats join a batch as they are; --format names the results' format and
+// their extension.
+TEST_F(BatchCommandTest, SourcesOfOtherFormatsGiveResultsOfTheFormatNamed) {
+  std::vector<std::string> mixed = {sources[4]};
+  for (const char* extension : {"flac", "aiff", "ogg"}) {
+    mixed.push_back(folder.Path(std::string("other-") + extension + "." + extension));
+    ASSERT_EQ(RunCommand("sox " + ShellQuote(sources[4]) + " " + ShellQuote(mixed.back()), output),
+              0)
+        << output;
+  }
+  std::string list;
+  for (const std::string& source : mixed) list += " " + ShellQuote(source);
+  const std::string batchFolder = folder.Path("batch-flac");
+  ASSERT_EQ(Run("phase-invert --output-dir " + ShellQuote(batchFolder) + " --format flac" + list),
+            0)
+      << output;
+  for (const std::string& source : mixed) {
+    const std::string single = folder.Path("single.flac");
+    ASSERT_EQ(Run("phase-invert " + ShellQuote(source) + " " + ShellQuote(single)), 0) << output;
+    const std::string name = std::filesystem::path(source).stem().string() + ".flac";
+    EXPECT_EQ(ReadFileBytes(batchFolder + "/" + name), ReadFileBytes(single)) << name;
+  }
+}
+
 TEST_F(BatchCommandTest, AFailingSourceFailsTheBatchAndTheOthersAreStillDone) {
   const std::string notWave = folder.Path("notes.wav");
   WriteFileBytes(notWave, {'n', 'o', 't', ' ', 'R', 'I', 'F', 'F'});
@@ -172,8 +196,66 @@ TEST_F(BatchCommandTest, ADanglingLinkAsTheOutputFolderIsNamedAsSuch) {
   const std::string link = folder.Path("results");
   std::filesystem::create_symlink("nowhere", link);
   EXPECT_EQ(Run("phase-invert --output-dir " + ShellQuote(link) + " " + ShellQuote(sources[0])), 1);
-  EXPECT_EQ(output, "orbelle-render: cannot use " + link +
-                        " as the output folder: it is a link to nowhere, which does not exist\n");
+  EXPECT_EQ(output, "orbelle-render: Cannot use " + link +
+                        " as the output folder: It is a link to nowhere, which does not exist\n");
+}
+
+// The closing count in words that agree with it; a batch that gave no result leaves no
+// folder it made (an existing one stays, and one a result went into).
+TEST_F(BatchCommandTest, WhatFailedIsCountedAndNoEmptyFolderIsLeftBehind) {
+  const std::string notWave = ShellQuote(folder.Path("notes.wav"));
+  WriteFileBytes(folder.Path("notes.wav"), {'n', 'o', 't', ' ', 'R', 'I', 'F', 'F'});
+  std::filesystem::create_directory(folder.Path("existing"));
+  const struct {
+    std::string outputDir;
+    std::string sources;
+    std::string count;
+    std::string leftFolder;  // what still stands afterwards; "" for nothing
+  } cases[] = {
+      {"new/deeper", notWave, "1 of 1 file failed", ""},
+      {"new/deeper", notWave + " " + notWave + "", "", ""},  // a usage error: same name twice
+      {"new/deeper", notWave + " " + ShellQuote(sources[1]), "1 of 2 files failed", "new/deeper"},
+      {"existing", notWave, "1 of 1 file failed", "existing"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.outputDir + " " + c.sources);
+    const int status =
+        Run("wide-space --output-dir " + ShellQuote(folder.Path(c.outputDir)) + " " + c.sources);
+    EXPECT_EQ(status, c.count.empty() ? 2 : 1) << output;
+    if (!c.count.empty()) {
+      EXPECT_NE(output.find(c.count + "\n"), std::string::npos) << output;
+    }
+    EXPECT_EQ(std::filesystem::exists(folder.Path("new")), c.leftFolder.rfind("new", 0) == 0);
+    if (!c.leftFolder.empty()) {
+      EXPECT_TRUE(std::filesystem::is_directory(folder.Path(c.leftFolder)));
+    }
+    std::filesystem::remove_all(folder.Path("new"));
+  }
+}
+
+// --dry-run says on standard output what each source would give, and what would be refused;
+// it makes, reads and writes nothing.
+TEST_F(BatchCommandTest, ADryRunSaysWhatWouldBeWrittenAndWritesNothing) {
+  const std::string out = folder.Path("planned");
+  ASSERT_EQ(RunCommand("env LANGUAGE=en " + std::string(ORBELLE_RENDER_PATH) +
+                           " chorus --dry-run --output-dir " + ShellQuote(out) + " " +
+                           ShellQuote(sources[0]) + " " + ShellQuote(sources[1]) + " 2>/dev/null",
+                       output),
+            0);
+  EXPECT_EQ(output, sources[0] + " -> " + out + "/source0.wav\n" + sources[1] + " -> " + out +
+                        "/source1.wav\n");
+  EXPECT_FALSE(std::filesystem::exists(out));
+  // The single form too.
+  ASSERT_EQ(Run("chorus " + ShellQuote(sources[0]) + " " + ShellQuote(out) + " --dry-run"), 0);
+  EXPECT_EQ(output, sources[0] + " -> " + out + "\n");
+  EXPECT_FALSE(std::filesystem::exists(out));
+  // Into the sources' own folder: the first would replace itself.
+  const std::string own = folder.Root().string();
+  const auto before = ReadFileBytes(sources[0]);
+  EXPECT_EQ(Run("chorus --output-dir " + ShellQuote(own) + " --dry-run " + ShellQuote(sources[0])),
+            1);
+  EXPECT_EQ(output, "orbelle-render: " + own + "/source0.wav is the source itself; not replaced\n");
+  EXPECT_EQ(ReadFileBytes(sources[0]), before);
 }
 
 TEST_F(BatchCommandTest, UsageErrorsWriteNothing) {
@@ -186,14 +268,14 @@ TEST_F(BatchCommandTest, UsageErrorsWriteNothing) {
     std::string arguments;
     std::string mention;
   } cases[] = {
-      {"wide-space --output-dir " + out, "no INPUT.wav"},
+      {"wide-space --output-dir " + out, "No INPUT.wav"},
       {"wide-space " + one + " --output-dir", "needs a folder"},
       {"wide-space --output-dir " + out + " -j 0 " + one, "-j must be"},
       {"wide-space --output-dir " + out + " -j " + one, "-j must be"},
       {"wide-space --output-dir " + out + " --speed 3 " + one, "no parameter --speed"},
       {"wide-space --output-dir " + out + " " + one + " " + twin + "/source0.wav",
        "both be written"},
-      {"reverse --output-dir " + out + " " + one, "unknown effect"},
+      {"reverse --output-dir " + out + " " + one, "Unknown effect"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(Run(c.arguments), 2) << c.arguments << "\n" << output;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -14,6 +15,7 @@
 #include "cli/EffectTexts.h"
 #include "cli/RenderCommand.h"
 #include "cli/SystemReasons.h"
+#include "cli/TerminalColumns.h"
 #include "effects/EffectRegistry.h"
 #include "stream/StreamFile.h"
 
@@ -64,9 +66,9 @@ TEST_F(CommandLineTest, UsageErrorsNameTheParameterAndWriteNothing) {
     std::string arguments;
     std::string mention;
   } cases[] = {
-      {"", "usage"},
-      {"echo " + stereo + " " + out, "unknown effect"},
-      {"wide-space " + stereo, "usage"},
+      {"", "Usage"},
+      {"echo " + stereo + " " + out, "Unknown effect"},
+      {"wide-space " + stereo, "Usage"},
       {"wide-space " + stereo + " " + out + " --left-wide 61", "--left-wide must be 0..60"},
       {"wide-space " + stereo + " " + out + " --left-wide=-1", "--left-wide must be 0..60"},
       {"wide-space " + stereo + " " + out + " --left-wide 3.5", "--left-wide"},
@@ -106,7 +108,13 @@ TEST_F(CommandLineTest, RefusedSourcesExitOneAndLeaveTheTargetAlone) {
     std::string arguments;
     std::string message;
   } cases[] = {
-      {"wide-space " + text + " " + out, text + " はWAVファイルではありません"},
+      {"wide-space " + text + " " + out,
+       text +
+           " はWAVファイルではありません\norbelle-render: このファイルの形式: libsndfile "
+           "でも読めない形式（Format not recognised.）\norbelle-render: sox か ffmpeg で 16 "
+           "ビット PCM に変換すると使えます: sox '" +
+           text + "' -b 16 '" + text.substr(0, text.rfind('.')) + "-16bit.wav' または ffmpeg -i '" +
+           text + "' -c:a pcm_s16le '" + text.substr(0, text.rfind('.')) + "-16bit.wav'"},
       {"wide-space " + folder.Path("none.wav") + " " + out,
        folder.Path("none.wav") + " を開くことができません: " + SystemReason(ENOENT)},
       {"power-stereo " + mono + " " + out, "モノラル音声には効果がありません"},
@@ -149,9 +157,9 @@ TEST_F(CommandLineTest, FailuresSpeakTheLocalesLanguage) {
        "There is no effect on a mono sound"},
       {"chorus " + stereo + " " + folder.Path("no/such/folder.wav"), 1,
        "folder.wav に書き込むことができません: ", "folder.wav cannot be written: "},
-      {"wide-space " + stereo, 2, "使い方: orbelle-render 効果", "usage: orbelle-render EFFECT"},
+      {"wide-space " + stereo, 2, "使い方: orbelle-render 効果", "Usage: orbelle-render EFFECT"},
       {"echo " + stereo + " " + out, 2, "効果 'echo' はありません。効果: wide-space",
-       "unknown effect 'echo'; effects: wide-space"},
+       "Unknown effect 'echo'; effects: wide-space"},
       {"wide-space " + stereo + " " + out + " --left-wide 61", 2,
        "--left-wide は 0..60、'61' は使えません", "--left-wide must be 0..60, not '61'"},
       {"wide-space " + stereo + " " + out + " --left-wide", 2,
@@ -161,14 +169,14 @@ TEST_F(CommandLineTest, FailuresSpeakTheLocalesLanguage) {
       {"wide-space " + stereo + " " + out + " --speed 20", 2,
        "wide-space にはパラメーター --speed がありません", "wide-space has no parameter --speed"},
       {"wide-space " + stereo + " " + out + " extra", 2, "使えない引数 'extra'",
-       "unexpected argument 'extra'"},
+       "Unexpected argument 'extra'"},
       {"wide-space --output-dir " + folder.Path("batch"), 2, "入力.wav がありません",
-       "no INPUT.wav given"},
+       "No INPUT.wav given"},
   };
   for (const auto& c : cases) {
     for (const auto& [locale, text] :
          {std::pair{"ja_JP.UTF-8", c.japanese}, std::pair{"en_US.UTF-8", c.english},
-          std::pair{"C", c.japanese}}) {
+          std::pair{"C", c.english}, std::pair{"C.UTF-8", c.english}}) {
       EXPECT_EQ(RunIn(locale, c.arguments), c.status) << locale << " " << c.arguments;
       EXPECT_EQ(output.rfind("orbelle-render: ", 0), 0u) << locale << " " << output;
       EXPECT_NE(output.find(text), std::string::npos) << locale << " " << c.arguments << "\n"
@@ -202,6 +210,67 @@ TEST_F(CommandLineTest, FailuresSpeakTheLocalesLanguage) {
   }
 }
 
+// Under C, or with no locale set (ssh, cron, containers), everything the program says is
+// English and ASCII, which a terminal of the C locale shows.
+TEST_F(CommandLineTest, TheCLocaleGetsEnglishInAscii) {
+  const std::string notWave = folder.Path("notes.txt");
+  WriteFileBytes(notWave, {'h', 'i', '\n'});
+  std::vector<std::string> commands = {"--help",
+                                       "--list",
+                                       "--version",
+                                       "",
+                                       "wide-space " + notWave + " " + out,
+                                       "power-stereo " + mono + " " + out,
+                                       "wide-space " + stereo + " " + out + " --left-wide 61",
+                                       "image-move " + stereo + " " + out + " --left-right 0:-91"};
+  for (const EffectDescriptor* effect : AllEffects()) {
+    commands.push_back(std::string("--help ") + effect->cliName);
+  }
+  for (const char* locale : {"C", "POSIX", ""}) {
+    for (const std::string& command : commands) {
+      RunIn(locale, command);
+      EXPECT_TRUE(std::all_of(output.begin(), output.end(),
+                              [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+          << "LC_ALL=" << locale << " " << command << "\n"
+          << output;
+    }
+    RunIn(locale, "--help");
+    EXPECT_NE(output.find("Usage:"), std::string::npos) << locale;
+  }
+}
+
+TEST(TerminalColumnsTest, WideCharactersTakeTwo) {
+  const struct {
+    std::string text;
+    size_t columns;
+    size_t firstFive;  // bytes of the start that fits five columns
+  } cases[] = {
+      {"", 0, 0},
+      {"orbelle", 7, 5},
+      {"効果: wide", 10, 7},    // 効果 take four columns, the colon the fifth
+      {"ｴｺｰ", 3, 9},            // half-width katakana take one each
+      {"µ-law", 5, 6},          // two bytes, one column
+      {"残り 0:00:04", 12, 7},  // 残り take four, the space the fifth
+      {"a経過", 5, 7},
+      {"ab経過", 6, 5},  // 過 would pass five: cut before it
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(TerminalColumns(c.text), c.columns) << c.text;
+    EXPECT_EQ(FirstColumns(c.text, 5), c.text.substr(0, c.firstFive)) << c.text;
+  }
+}
+
+TEST_F(CommandLineTest, TheHelpFitsEightyColumns) {
+  for (const char* locale : {"C", "ja_JP.UTF-8"}) {
+    ASSERT_EQ(RunIn(locale, "-h"), 0);
+    size_t begin = 0;
+    for (size_t end; (end = output.find('\n', begin)) != std::string::npos; begin = end + 1) {
+      const std::string line = output.substr(begin, end - begin);
+      EXPECT_LE(TerminalColumns(line), 80u) << locale << ": " << line;
+    }
+  }
+}
+
 // Options stand anywhere; "--" ends them; -h is --help; --help EFFECT and --list EFFECT
 // describe one effect; --version names the program and its version.
 TEST_F(CommandLineTest, OptionsFollowTheUsualConventions) {
@@ -229,8 +298,11 @@ TEST_F(CommandLineTest, OptionsFollowTheUsualConventions) {
   const std::string surround = output;
   EXPECT_NE(surround.find("--left-delay"), std::string::npos);
   EXPECT_EQ(surround.find("wide-space"), std::string::npos);
-  ASSERT_EQ(RunIn("en_US.UTF-8", "--list surround"), 0);
-  EXPECT_EQ(output, surround);
+  for (const char* asked : {"--list surround", "--help=surround", "--list=surround"}) {
+    ASSERT_EQ(RunIn("en_US.UTF-8", asked), 0) << asked;
+    EXPECT_EQ(output, surround) << asked;
+  }
+  EXPECT_EQ(Run("--help=echo"), 2);
   EXPECT_EQ(Run("--help echo"), 2);
   ASSERT_EQ(Run("--version"), 0);
   EXPECT_EQ(output.rfind("orbelle-render ", 0), 0u) << output;

@@ -23,28 +23,36 @@ Language LanguageOf(const std::map<std::string, std::string>& environment) {
 TEST(LanguageTest, FollowsTheEnvironmentAsGettextReadsIt) {
   using enum Language;
   const LanguageCase cases[] = {
-      {{}, Japanese},
+      // The defaults of ssh, cron and containers, and C by every name.
+      {{}, English},
+      {{{"LANG", ""}}, English},
+      {{{"LANG", "C"}}, English},
+      {{{"LANG", "C.UTF-8"}}, English},
+      {{{"LC_ALL", "C.utf8"}}, English},
+      {{{"LANG", "POSIX"}}, English},
       {{{"LANG", "ja_JP.UTF-8"}}, Japanese},
       {{{"LANG", "ja"}}, Japanese},
-      {{{"LANG", "C"}}, Japanese},
-      {{{"LANG", "C.UTF-8"}}, Japanese},
-      {{{"LANG", "POSIX"}}, Japanese},
       {{{"LANG", "en_US.UTF-8"}}, English},
       {{{"LANG", "de_DE.UTF-8"}}, English},
       {{{"LANG", "jv_ID.UTF-8"}}, English},
-      {{{"LANG", ""}}, Japanese},
       // LC_ALL before LC_MESSAGES before LANG.
       {{{"LC_ALL", "en_GB.UTF-8"}, {"LC_MESSAGES", "ja_JP.UTF-8"}, {"LANG", "ja_JP.UTF-8"}},
        English},
       {{{"LC_MESSAGES", "ja_JP.UTF-8"}, {"LANG", "en_US.UTF-8"}}, Japanese},
       {{{"LC_ALL", ""}, {"LC_MESSAGES", "fr_FR.UTF-8"}, {"LANG", "ja_JP.UTF-8"}}, English},
-      // LANGUAGE overrides them all; its first entry we speak decides.
+      {{{"LC_ALL", "C"}, {"LANG", "ja_JP.UTF-8"}}, English},
+      // LANGUAGE overrides a locale that is not C; its first entry we speak decides.
       {{{"LANGUAGE", "en"}, {"LANG", "ja_JP.UTF-8"}}, English},
       {{{"LANGUAGE", "ja"}, {"LC_ALL", "en_US.UTF-8"}}, Japanese},
       {{{"LANGUAGE", "de:ja_JP:en"}, {"LANG", "en_US.UTF-8"}}, Japanese},
       {{{"LANGUAGE", "fr:de"}, {"LANG", "ja_JP.UTF-8"}}, English},
+      {{{"LANGUAGE", "C:ja"}, {"LANG", "ja_JP.UTF-8"}}, English},
       {{{"LANGUAGE", ""}, {"LANG", "en_US.UTF-8"}}, English},
       {{{"LANGUAGE", ""}, {"LANG", "ja_JP.UTF-8"}}, Japanese},
+      // ... and is not read under C, as gettext does not read it.
+      {{{"LANGUAGE", "ja"}}, English},
+      {{{"LANGUAGE", "ja"}, {"LANG", "C.UTF-8"}}, English},
+      {{{"LANGUAGE", "ja_JP"}, {"LC_ALL", "POSIX"}, {"LANG", "ja_JP.UTF-8"}}, English},
   };
   for (const LanguageCase& c : cases) {
     std::string shown;

@@ -22,7 +22,9 @@ class RecordingWaveOut : public WaveOut {
     format = opened;
     return true;
   }
-  void Write(const uint8_t* data, uint64_t size) override { bytes.assign(data, data + size); }
+  void Write(const uint8_t* data, uint64_t size, uint64_t from) override {
+    bytes.assign(data + from, data + size);
+  }
   void Switch(const uint8_t* data, uint64_t size) override { bytes.assign(data, data + size); }
   void Reset() override {}
   int64_t HeardFrames() const override { return 0; }

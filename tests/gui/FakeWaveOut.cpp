@@ -32,9 +32,10 @@ class FakeWaveOut : public WaveOut {
     return true;
   }
 
-  void Write(const uint8_t* data, uint64_t size) override {
+  void Write(const uint8_t* data, uint64_t size, uint64_t from) override {
     g_state.data = data;
     g_state.size = size;
+    g_state.from = from;
     g_state.playing = true;
   }
 

@@ -16,6 +16,7 @@ struct FakeDeviceState {
   bool playing = false;           // written and neither reset nor finished
   const uint8_t* data = nullptr;  // the bytes it plays now
   uint64_t size = 0;
+  uint64_t from = 0;  // the byte it started playing at
   int switches = 0;
   std::vector<uint8_t> bytesBeforeSwitch;  // what it played until the last Switch, read then
   WaveFormat format{};

@@ -7,6 +7,7 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -53,6 +54,10 @@ class FileChoiceTest : public QObject {
     m_sourceC = m_folder.filePath("c/two.wav");
     WriteTestWave(m_sourceA, 2, 11025, 16, 600);
     WriteTestWave(m_sourceC, 1, 8000, 8, 400);
+    m_sourceFlac = m_folder.filePath("c/three.flac");
+    QProcess sox;
+    sox.start("sox", {m_sourceC, m_sourceFlac});
+    QVERIFY(sox.waitForFinished(30000) && sox.exitCode() == 0);
   }
 
   void init() { ForgetWaveFileFolders(); }
@@ -149,6 +154,33 @@ class FileChoiceTest : public QObject {
     QCOMPARE(shownFolder, m_folder.filePath("c"));
   }
 
+  // A file of another format, chosen from outside, is taken by Enter as a WAV file is, whatever
+  // the filter shows; dropped on an effect button it opens that effect with its samples.
+  void aFileOfAnotherFormatIsTakenAsAWaveFileIs() {
+    ChooseWaveFile(m_sourceFlac);
+    QTimer::singleShot(0, [&] {
+      auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      QVERIFY(dialog != nullptr);
+      auto* edit = dialog->findChild<QLineEdit*>("fileNameEdit");
+      QCOMPARE(edit->text(), QString("three.flac"));
+      QTest::keyClick(edit, Qt::Key_Return);
+    });
+    QCOMPARE(AskWaveFileToOpen().value_or(""), QFile::encodeName(m_sourceFlac).toStdString());
+
+    ScriptedFileDialog files;
+    RecordedMessages messages;
+    CMainMenuDlg menu;
+    QString caption;
+    RunModal(menu, [&] {
+      WhenNextDialogOpens([&](CDialog& dialog) { caption = dialog.windowTitle(); });
+      QVERIFY(DropOn(menu, kWideSpaceButton, {QUrl::fromLocalFile(m_sourceFlac)}));
+      QTRY_COMPARE(caption, QString("ワイドスペース"));
+    });
+    QCOMPARE(messages.Texts(), QStringList());
+    QCOMPARE(g_sourceWave.FrameCount(), size_t{400});
+    QCOMPARE(g_sourceWave.BitsPerSample(), uint16_t{8});
+  }
+
   void theCommandLineChoosesTheFileForTheFirstOpenDialog_data() {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QString>("expectedStart");
@@ -234,7 +266,9 @@ class FileChoiceTest : public QObject {
     file.close();
     const QString sixChannels = m_folder.filePath("six channels.wav");
     WriteTestWave(sixChannels, 6, 8000, 16, 100);
-    QTest::newRow("not a WAV file") << text << " はWAVファイルではありません";
+    QTest::newRow("not a WAV file") << text
+                                    << " はWAVファイルではありません\nこのファイルの形式: "
+                                       "libsndfile でも読めない形式（Format not recognised.）";
     const QString mixedDown = m_folder.filePath("six channels-stereo.wav");
     QTest::newRow("more than two channels")
         << sixChannels
@@ -273,6 +307,7 @@ class FileChoiceTest : public QObject {
  private:
   QTemporaryDir m_folder;
   QString m_sourceA;
+  QString m_sourceFlac;
   QString m_sourceC;
 };
 

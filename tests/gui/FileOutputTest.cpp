@@ -21,6 +21,7 @@
 #include "effects/PhaseInvert.h"
 #include "effects/RenderStep.h"
 #include "effects/WideSpace.h"
+#include "formats/SoundFileLoad.h"
 #include "platform/MessageBox.h"
 
 namespace {
@@ -134,11 +135,12 @@ class FileOutputTest : public QObject {
     const FileDialogRequest& request = fileDialog.Requests().front();
     QCOMPARE(request.mode, FileDialogMode::Save);
     QCOMPARE(request.defaultExtension, QString("wav"));
-    QCOMPARE(request.filters.size(), size_t{2});
+    QCOMPARE(request.filters.size(), size_t{3});
     QCOMPARE(request.filters[0].label, QString("WAVE ｻｳﾝﾄﾞﾌｧｲﾙ (*.WAV)"));
     QCOMPARE(request.filters[0].patterns, QStringList{"*.wav"});
     QCOMPARE(request.filters[1].label, QString(" すべてのファイル (*.*)"));
     QCOMPARE(request.filters[1].patterns, QStringList{"*.*"});
+    QVERIFY(IsOtherSoundFilesFilter(request.filters[2]));
 
     QProcess renderer;
     renderer.start(ORBELLE_RENDER_PATH, QStringList{effect, input, fromRenderer} + options);
@@ -147,6 +149,58 @@ class FileOutputTest : public QObject {
     const QByteArray expected = ReadWholeFile(fromRenderer);
     QVERIFY(expected.size() > 44);
     QVERIFY(ReadWholeFile(fromDialog) == expected);
+  }
+
+  void otherFormatsInAndOutMatchTheBatchRenderer_data() {
+    QTest::addColumn<QString>("sourceExtension");
+    QTest::addColumn<QString>("resultExtension");
+    QTest::newRow("FLAC into FLAC") << "flac"
+                                    << "flac";
+    QTest::newRow("AIFF into Ogg") << "aiff"
+                                   << "ogg";
+    QTest::newRow("Ogg into AIFF") << "ogg"
+                                   << "aiff";
+  }
+
+  // A source of another format opens as the main menu opens it and File output writes the
+  // format the name asks for, byte for byte as orbelle-render writes it.
+  void otherFormatsInAndOutMatchTheBatchRenderer() {
+    QFETCH(QString, sourceExtension);
+    QFETCH(QString, resultExtension);
+    const QString input = m_folder.filePath("other source." + sourceExtension);
+    QProcess sox;
+    sox.start("sox", {SourcePath(kSources[0]), input});
+    QVERIFY(sox.waitForFinished(30000) && sox.exitCode() == 0);
+    InstallFakeWaveOut();
+    MessageBoxReporter reporter;
+    QVERIFY(LoadSoundFile(g_sourceWave, input.toStdString()).Loaded());
+    QVERIFY(PrepareResult(g_sourceWave, g_resultWave, reporter));
+    const QString fromDialog = m_folder.filePath("other-dialog." + resultExtension);
+    const QString fromRenderer = m_folder.filePath("other-render." + resultExtension);
+    QFile::remove(fromDialog);
+    RecordedMessages messages;
+    ScriptedFileDialog fileDialog;
+    fileDialog.Answer(fromDialog);
+    const auto dialog = CreateEffectDialog(*FindEffect("hall-echo"));
+    RunModal(*dialog, [&] {
+      QTest::mouseClick(dialog->GetDlgItem(kBuildButton), Qt::LeftButton);
+      QTest::mouseClick(dialog->GetDlgItem(kFileOutputButton), Qt::LeftButton);
+    });
+    QCOMPARE(messages.Texts(), QStringList());
+    QProcess renderer;
+    renderer.start(ORBELLE_RENDER_PATH, QStringList{"hall-echo", input, fromRenderer});
+    QVERIFY(renderer.waitForFinished(30000));
+    QVERIFY2(renderer.exitCode() == 0, renderer.readAllStandardError().constData());
+    // The samples as ffmpeg decodes them: the renderer also carries the source's tags, and an
+    // Ogg stream has a serial number of its own.
+    const auto decoded = [](const QString& path) {
+      QProcess ffmpeg;
+      ffmpeg.start("ffmpeg", {"-v", "error", "-i", path, "-f", "f32le", "-"});
+      return ffmpeg.waitForFinished(30000) ? ffmpeg.readAllStandardOutput() : QByteArray();
+    };
+    const QByteArray expected = decoded(fromRenderer);
+    QVERIFY(expected.size() > 1000);
+    QVERIFY(decoded(fromDialog) == expected);
   }
 
   void theCopiedCommandLineRepeatsFileOutput_data() { fileOutputMatchesTheBatchRenderer_data(); }

@@ -229,3 +229,11 @@ bool PrepareFreshResult() {
   MessageBoxReporter reporter;
   return PrepareResult(g_sourceWave, g_resultWave, reporter);
 }
+
+bool IsOtherSoundFilesFilter(const FileFilter& filter) {
+  return filter.label ==
+             QString(
+                 "その他のサウンドファイル (*.flac *.mp3 *.ogg *.opus *.aiff *.aif *.caf *.w64)") &&
+         filter.patterns == QStringList{"*.flac", "*.mp3", "*.ogg",  "*.oga", "*.opus",
+                                        "*.aiff", "*.aif", "*.aifc", "*.caf", "*.w64"};
+}

@@ -126,6 +126,9 @@ inline const QString kPlaying = "B-S--";
 void Click(const CDialog& dialog, int id);
 
 // The form of a test source.
+// The file dialogs' entry for the sound formats other than WAV, as the Japanese program shows it.
+bool IsOtherSoundFilesFilter(const FileFilter& filter);
+
 struct SourceShape {
   const char* name;
   int channels;

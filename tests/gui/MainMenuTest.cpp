@@ -102,9 +102,10 @@ class MainMenuTest : public QObject {
     const FileDialogRequest& request = files.Requests().back();
     QCOMPARE(request.mode, FileDialogMode::Open);
     QCOMPARE(request.defaultExtension, QString("wav"));
-    QCOMPARE(request.filters.size(), size_t{2});
+    QCOMPARE(request.filters.size(), size_t{3});
     QCOMPARE(request.filters[0].label, QString("WAVE ｻｳﾝﾄﾞﾌｧｲﾙ (*.WAV)"));
     QCOMPARE(request.filters[1].label, QString(" すべてのファイル (*.*)"));
+    QVERIFY(IsOtherSoundFilesFilter(request.filters[2]));
   }
 
   void aFileThatIsNotWaveIsReportedAndOpensNothing() {
@@ -126,7 +127,10 @@ class MainMenuTest : public QObject {
       QVERIFY(Bytes(g_resultWave) == result);
     });
     QCOMPARE(dialogsOpened, 1);
-    QCOMPARE(messages.Texts(), QStringList{m_notWave + " はWAVファイルではありません"});
+    QCOMPARE(
+        messages.Texts(),
+        QStringList{m_notWave + " はWAVファイルではありません" +
+                    "\nこのファイルの形式: libsndfile でも読めない形式（Format not recognised.）"});
     QCOMPARE(messages.All().front().caption, menu.windowTitle());
   }
 

@@ -123,7 +123,10 @@ class PlatformTest : public QObject {
       allListed = ListedNames(dialog);
       TypeNameAndAccept(dialog, "B.WAV");
     });
-    QCOMPARE(labels, (QStringList{"WAVE ｻｳﾝﾄﾞﾌｧｲﾙ (*.WAV)", " すべてのファイル (*.*)"}));
+    QCOMPARE(labels,
+             (QStringList{
+                 "WAVE ｻｳﾝﾄﾞﾌｧｲﾙ (*.WAV)", " すべてのファイル (*.*)",
+                 "その他のサウンドファイル (*.flac *.mp3 *.ogg *.opus *.aiff *.aif *.caf *.w64)"}));
     QCOMPARE(waveListed, (QStringList{"B.WAV", "a.wav"}));
     QCOMPARE(allListed, (QStringList{"B.WAV", "a.wav", "c.txt", "noext"}));
     QCOMPARE(chosen.value_or(""), QFile::encodeName(m_folder.filePath("B.WAV")).toStdString());
@@ -135,12 +138,17 @@ class PlatformTest : public QObject {
     QTest::addColumn<int>("languageNumber");
     QTest::addColumn<QStringList>("labels");
     QTest::addColumn<QString>("sizeUnit");
-    QTest::newRow("Japanese") << static_cast<int>(Language::Japanese)
-                              << QStringList{"WAVE ｻｳﾝﾄﾞﾌｧｲﾙ (*.WAV)", " すべてのファイル (*.*)"}
-                              << "バイト";
-    QTest::newRow("English") << static_cast<int>(Language::English)
-                             << QStringList{"WAVE sound files (*.WAV)", "All files (*.*)"}
-                             << "bytes";
+    QTest::newRow("Japanese")
+        << static_cast<int>(Language::Japanese)
+        << QStringList{
+               "WAVE ｻｳﾝﾄﾞﾌｧｲﾙ (*.WAV)", " すべてのファイル (*.*)",
+               "その他のサウンドファイル (*.flac *.mp3 *.ogg *.opus *.aiff *.aif *.caf *.w64)"}
+        << "バイト";
+    QTest::newRow("English")
+        << static_cast<int>(Language::English)
+        << QStringList{"WAVE sound files (*.WAV)", "All files (*.*)",
+                       "Other sound files (*.flac *.mp3 *.ogg *.opus *.aiff *.aif *.caf *.w64)"}
+        << "bytes";
   }
 
   void theFileDialogSpeaksTheProgramsLanguage() {

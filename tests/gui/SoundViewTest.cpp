@@ -2,6 +2,7 @@
 // pyramid and columns against a plain scan, its texts, and its cursor following the device
 // double without drawing the picture again.
 #include <QImage>
+#include <QProcess>
 #include <QSlider>
 #include <QTemporaryDir>
 #include <QTest>
@@ -19,6 +20,7 @@
 #include "effects/RenderStep.h"
 #include "effects/Surround.h"
 #include "effects/WideSpace.h"
+#include "formats/SoundFileLoad.h"
 #include "platform/MessageBox.h"
 #include "render/RenderThreads.h"
 #include "soundview/CorrelationMeter.h"
@@ -182,13 +184,20 @@ class SoundViewTest : public QObject {
     WaveformView* wave = view.ResultView();
     const QImage picture = Picture(wave);
     const QRect plot = wave->PlotRect();
+    const QRect strip = wave->WrapStripRect();
+    QVERIFY(strip.top() > plot.bottom());
     const int column = wave->ColumnOf(wrapAt);
-    const int marked =
-        CountInColumn(picture, column, plot.top(), plot.bottom(), WaveformView::WrapColor());
-    QVERIFY2(marked > plot.height() / 2, qPrintable(QString::number(marked)));
-    const int elsewhere = wave->ColumnOf(wrapAt / 3);
-    QCOMPARE(
-        CountInColumn(picture, elsewhere, plot.top(), plot.bottom(), WaveformView::WrapColor()), 0);
+    // Marked in the strip under the wave, which itself stays as drawn.
+    const auto redIn = [&](int x, const QRect& band) {
+      int count = 0;
+      for (int y = band.top(); y <= band.bottom(); ++y) {
+        count += Distance(picture.pixelColor(x, y), WaveformView::WrapColor()) < 120 ? 1 : 0;
+      }
+      return count;
+    };
+    QCOMPARE(redIn(column, strip), strip.height());
+    QCOMPARE(redIn(column, plot), 0);
+    QCOMPARE(redIn(wave->ColumnOf(wrapAt / 3), strip), 0);
 
     const QColor base = view.palette().color(QPalette::Base);
     const QPoint inSource(wave->ColumnOf(kFrames / 2), plot.top() + 3);
@@ -217,12 +226,10 @@ class SoundViewTest : public QObject {
              (std::vector<uint32_t>{WrapRecord::kBlockFrames, 3 * WrapRecord::kBlockFrames}));
 
     QTemporaryDir folder;
-    const QString path = folder.filePath("loud.wav");
-    WriteTestWave(path, 2, 8000, 16, 8000);
     RecordedMessages messages;
     MessageBoxReporter reporter;
-    QVERIFY(LoadWave(g_sourceWave, path.toStdString()).Loaded());
-    QVERIFY(PrepareResult(g_sourceWave, g_resultWave, reporter));
+    QVERIFY(LoadTestSource(folder.filePath("loud.wav"), 2, 8000, 16, 8000));
+    QVERIFY(PrepareFreshResult());
     InstallFakeWaveOut();
     CEffectDlg dialog(kSurroundEffect);
     // Each Build shows its own count, not the one before it, a Build beside the playing result
@@ -339,22 +346,36 @@ class SoundViewTest : public QObject {
     }
   }
 
-  // Each column's extremes: exact for a short wave; for a long one they hold the column's
-  // frames but a quarter column at either edge, and nothing beyond a quarter column outside.
+  // Each column's extremes, over the whole wave or a stretch of it as a zoomed view asks:
+  // exact for narrow columns; for wide ones they hold the column's frames but a quarter column
+  // at either edge, and nothing beyond a quarter column outside; past the wave's end, none.
   void theColumnsHoldTheirOwnFrames_data() {
     QTest::addColumn<uint>("frames");
     QTest::addColumn<int>("columns");
-    QTest::newRow("fewer frames than columns") << 300u << 560;
-    QTest::newRow("under two blocks a column") << 500'000u << 1120;
-    QTest::newRow("level 0") << 1'200'000u << 1120;
-    QTest::newRow("level 0, the last block partial") << 3'000'017u << 560;
-    QTest::newRow("level 1, with a tail below it") << 9'002'396u << 450;
-    QTest::newRow("level 2") << 9'000'000u << 34;
+    // The stretch shown; none for the whole wave.
+    QTest::addColumn<uint>("first");
+    QTest::addColumn<uint>("shown");
+    QTest::newRow("fewer frames than columns") << 300u << 560 << 0u << 0u;
+    QTest::newRow("under two blocks a column") << 500'000u << 1120 << 0u << 0u;
+    QTest::newRow("level 0") << 1'200'000u << 1120 << 0u << 0u;
+    QTest::newRow("level 0, the last block partial") << 3'000'017u << 560 << 0u << 0u;
+    QTest::newRow("level 1, with a tail below it") << 9'002'396u << 450 << 0u << 0u;
+    QTest::newRow("level 2") << 9'000'000u << 34 << 0u << 0u;
+    QTest::newRow("zoomed to fewer frames than columns") << 3'000'017u << 560 << 123'457u << 300u;
+    QTest::newRow("zoomed, under two blocks a column") << 3'000'017u << 560 << 1'001u << 500'000u;
+    QTest::newRow("zoomed, level 1 inside") << 9'002'396u << 450 << 2'000'003u << 5'000'000u;
+    QTest::newRow("zoomed, level 0 over the tail") << 9'002'396u << 300 << 8'000'000u << 1'002'396u;
+    QTest::newRow("zoomed past the end") << 3'000'017u << 500 << 2'500'000u << 1'000'000u;
   }
 
   void theColumnsHoldTheirOwnFrames() {
     QFETCH(uint, frames);
     QFETCH(int, columns);
+    QFETCH(uint, first);
+    QFETCH(uint, shown);
+    const bool whole = shown == 0;
+    const uint64_t start = first;
+    const uint64_t end = whole ? frames : uint64_t{first} + shown;
     CWaveBuffer wave;
     wave.SetFormat(2, 44100, 16);
     wave.ResizeFrames(frames);
@@ -372,26 +393,32 @@ class SoundViewTest : public QObject {
     const SampleFrames samples = SampleFrames::Of(wave);
     WaveSummary summary;
     summary.Build(samples);
-    const std::vector<SampleRange> ranges = summary.Columns(samples, columns);
+    const std::vector<SampleRange> ranges =
+        whole ? summary.Columns(samples, columns) : summary.Columns(samples, start, end, columns);
     QCOMPARE(ranges.size(), static_cast<size_t>(columns) * 2);
-    QCOMPARE(ranges.front().minimum, -32768);
-    QCOMPARE(ranges[static_cast<size_t>(columns - 1) * 2].maximum, 32767);
-    const uint64_t columnFrames = frames / columns;
+    if (whole) {
+      QCOMPARE(ranges.front().minimum, -32768);
+      QCOMPARE(ranges[static_cast<size_t>(columns - 1) * 2].maximum, 32767);
+    }
+    const uint64_t columnFrames = (end - start) / columns;
     const bool exact = columnFrames < 2 * WaveSummary::kBlockFrames;
     const uint64_t slack = exact ? 0 : columnFrames / 4;
     for (int column = 0; column < columns; ++column) {
-      const uint64_t first = uint64_t{frames} * column / columns;
-      const uint64_t last = std::max(uint64_t{frames} * (column + 1) / columns, first + 1);
+      const uint64_t from = start + (end - start) * column / columns;
+      const uint64_t to = std::max(start + (end - start) * (column + 1) / columns, from + 1);
       for (int channel = 0; channel < 2; ++channel) {
         const SampleRange seen = ranges[static_cast<size_t>(column) * 2 + channel];
-        const auto scan = [&](uint64_t from, uint64_t to) {
-          return ScanRange(samples, channel, static_cast<uint32_t>(from),
-                           static_cast<uint32_t>(to));
-        };
-        const SampleRange inner = scan(first + slack, last > 2 * slack ? last - slack : 0);
-        const SampleRange outer =
-            scan(first > slack ? first - slack : 0, std::min<uint64_t>(frames, last + slack));
         const QString where = QString("column %1, channel %2").arg(column).arg(channel);
+        if (from >= frames) {
+          QVERIFY2(seen.Empty(), qPrintable(where));
+          continue;
+        }
+        const auto scan = [&](uint64_t a, uint64_t b) {
+          return ScanRange(samples, channel, static_cast<uint32_t>(std::min<uint64_t>(a, frames)),
+                           static_cast<uint32_t>(std::min<uint64_t>(b, frames)));
+        };
+        const SampleRange inner = scan(from + slack, to > 2 * slack ? to - slack : 0);
+        const SampleRange outer = scan(from > slack ? from - slack : 0, to + slack);
         if (exact) {
           QVERIFY2(seen.minimum == inner.minimum && seen.maximum == inner.maximum,
                    qPrintable(where));
@@ -540,6 +567,27 @@ class SoundViewTest : public QObject {
              QString("長さ 0:00:00.000   8000 Hz  32 ビット  ステレオ") + limited);
   }
 
+  // A source of another format than WAV names it, as libsndfile does; a WAV source does not.
+  void theSourceFactsNameAFormatOtherThanWave() {
+    QTemporaryDir folder;
+    const QString wav = folder.filePath("voice.wav");
+    const QString flac = folder.filePath("voice.flac");
+    WriteTestWave(wav, 2, 8000, 16, 8000);
+    QProcess sox;
+    sox.start("sox", {wav, flac});
+    QVERIFY(sox.waitForFinished(30000) && sox.exitCode() == 0);
+    const QString facts = "長さ 0:00:01.000   8000 Hz  16 ビット  ステレオ";
+    for (const auto& [path, named] :
+         {std::pair{wav, QString()},
+          std::pair{flac, QString("   FLAC (Free Lossless Audio Codec), Signed 16 bit PCM")}}) {
+      CWaveBuffer source;
+      QVERIFY(LoadSoundFile(source, path.toStdString()).Loaded());
+      SoundViewWindow view(nullptr);
+      view.ShowSource(source);
+      QCOMPARE(view.SourceFacts(), facts + named);
+    }
+  }
+
   void theTextsSayLengthAndFormat_data() {
     QTest::addColumn<qulonglong>("frames");
     QTest::addColumn<uint>("rate");
@@ -563,12 +611,9 @@ class SoundViewTest : public QObject {
   // window menu's entry or its shortcut opens it again, where the user left it.
   void aClosedViewStaysClosedUntilAskedFor() {
     QTemporaryDir folder;
-    const QString path = folder.filePath("closed.wav");
-    WriteTestWave(path, 1, 8000, 8, 800);
     RecordedMessages messages;
-    MessageBoxReporter reporter;
-    QVERIFY(LoadWave(g_sourceWave, path.toStdString()).Loaded());
-    QVERIFY(PrepareResult(g_sourceWave, g_resultWave, reporter));
+    QVERIFY(LoadTestSource(folder.filePath("closed.wav"), 1, 8000, 8, 800));
+    QVERIFY(PrepareFreshResult());
     QRect placed;
     {
       CEffectDlg dialog(kWideSpaceEffect);
@@ -576,7 +621,7 @@ class SoundViewTest : public QObject {
         Click(dialog, kBuildButton);
         SoundViewWindow* view = &dialog.SoundViewNow();
         QVERIFY(view->isVisible());
-        view->move(view->pos() + QPoint(40, 30));
+        view->setGeometry(QRect(view->geometry().topLeft() + QPoint(40, 30), QSize(500, 320)));
         placed = view->geometry();
         view->close();
         Click(dialog, kBuildButton);
@@ -597,12 +642,9 @@ class SoundViewTest : public QObject {
   // The cursor shows what the device reports, at several moments; after Stop it rests.
   void theCursorFollowsTheDevice() {
     QTemporaryDir folder;
-    const QString path = folder.filePath("cursor.wav");
-    WriteTestWave(path, 2, 11025, 16, 11025);
     RecordedMessages messages;
-    MessageBoxReporter reporter;
-    QVERIFY(LoadWave(g_sourceWave, path.toStdString()).Loaded());
-    QVERIFY(PrepareResult(g_sourceWave, g_resultWave, reporter));
+    QVERIFY(LoadTestSource(folder.filePath("cursor.wav"), 2, 11025, 16, 11025));
+    QVERIFY(PrepareFreshResult());
     InstallFakeWaveOut();
     CEffectDlg dialog(kWideSpaceEffect);
     RunModal(dialog, [&] {
@@ -627,6 +669,41 @@ class SoundViewTest : public QObject {
       QCoreApplication::processEvents();
       QCOMPARE(view->ResultView()->Cursor(), std::optional<uint32_t>(300));
     });
+  }
+
+  // A click in the view while the result plays goes on from the frame clicked; stopped, it
+  // only rests the cursor there.
+  void aClickInTheViewPlaysFromThere() {
+    QTemporaryDir folder;
+    RecordedMessages messages;
+    QVERIFY(LoadTestSource(folder.filePath("seek.wav"), 2, 11025, 16, 11025));
+    QVERIFY(PrepareFreshResult());
+    FakeDeviceState& device = InstallFakeWaveOut();
+    CEffectDlg dialog(kWideSpaceEffect);
+    RunModal(dialog, [&] {
+      Click(dialog, kBuildButton);
+      SoundViewWindow* view = &dialog.SoundViewNow();
+      QVERIFY(QTest::qWaitForWindowExposed(view));
+      WaveformView* row = view->ResultView();
+      const QRect plot = row->PlotRect();
+      const QPoint at(plot.left() + plot.width() * 2 / 3, plot.center().y());
+      const auto frame = static_cast<uint32_t>(row->FrameAt(at.x()));
+      QVERIFY(frame > 0);
+      QTest::mouseClick(row, Qt::LeftButton, {}, at);
+      QCOMPARE(device.opens, 0);
+      QCOMPARE(row->Cursor(), std::optional(frame));
+      Click(dialog, kPlayButton);
+      QCOMPARE(device.opens, 1);
+      QCOMPARE(device.from, uint64_t{0});
+      QTest::mouseClick(row, Qt::LeftButton, {}, at);
+      QCOMPARE(device.opens, 2);
+      QCOMPARE(device.from, uint64_t{frame} * g_resultWave.Format().blockAlign);
+      QVERIFY(device.playing);
+      QVERIFY(dialog.GetDlgItem(kStopButton)->isEnabled());
+      QVERIFY(view->Following());
+      Click(dialog, kStopButton);
+    });
+    QVERIFY(messages.Texts().isEmpty());
   }
 };
 

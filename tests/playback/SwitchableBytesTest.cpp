@@ -24,7 +24,7 @@ class SwitchableBytesTest : public QObject {
   void readsGoOnAtThePositionInTheNewBytes() {
     const std::vector<uint8_t> first = {1, 2, 3, 4, 5, 6, 7, 8};
     const std::vector<uint8_t> second = {11, 12, 13, 14, 15, 16, 17, 18, 19, 20};
-    SwitchableBytes bytes(first.data(), first.size(), nullptr);
+    SwitchableBytes bytes(first.data(), first.size(), 0, nullptr);
     QSignalSpy moreToRead(&bytes, &QIODevice::readyRead);
     QCOMPARE(Read(bytes, 3), QByteArray("\x01\x02\x03", 3));
     QCOMPARE(bytes.bytesAvailable(), 5);
@@ -42,7 +42,7 @@ class SwitchableBytesTest : public QObject {
   void bytesThatEndBeforeThePositionLeaveNothingToRead() {
     const std::vector<uint8_t> first(100, 7);
     const std::vector<uint8_t> shorter(40, 9);
-    SwitchableBytes bytes(first.data(), first.size(), nullptr);
+    SwitchableBytes bytes(first.data(), first.size(), 0, nullptr);
     QCOMPARE(Read(bytes, 60).size(), 60);
     QSignalSpy moreToRead(&bytes, &QIODevice::readyRead);
     bytes.Switch(shorter.data(), shorter.size());
@@ -56,7 +56,7 @@ class SwitchableBytesTest : public QObject {
   void aSourceReadToItsEndGoesOnWithLongerBytes() {
     const std::vector<uint8_t> first(16, 1);
     const std::vector<uint8_t> longer(24, 2);
-    SwitchableBytes bytes(first.data(), first.size(), nullptr);
+    SwitchableBytes bytes(first.data(), first.size(), 0, nullptr);
     QCOMPARE(Read(bytes, 64).size(), 16);
     QVERIFY(bytes.atEnd());
     QSignalSpy moreToRead(&bytes, &QIODevice::readyRead);
@@ -68,7 +68,7 @@ class SwitchableBytesTest : public QObject {
 
   void aClosedSourceForgetsItsBytes() {
     const std::vector<uint8_t> first(16, 1);
-    SwitchableBytes bytes(first.data(), first.size(), nullptr);
+    SwitchableBytes bytes(first.data(), first.size(), 0, nullptr);
     bytes.close();
     QCOMPARE(bytes.bytesAvailable(), 0);
     QCOMPARE(bytes.read(4), QByteArray());

@@ -31,7 +31,7 @@ namespace {
 
 const FormatSpec kStereo16;
 
-std::string Renderer() { return "LANGUAGE= LC_ALL=C.UTF-8 " + ShellQuote(ORBELLE_RENDER_PATH); }
+std::string Renderer() { return "LANGUAGE= LC_ALL=ja_JP.UTF-8 " + ShellQuote(ORBELLE_RENDER_PATH); }
 
 // The header that a writer to a pipe leaves (sizes 0xFFFFFFFF), up to the data chunk's body.
 std::vector<uint8_t> PipeHeader() {

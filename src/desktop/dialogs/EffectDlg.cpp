@@ -17,6 +17,7 @@
 #include "dialogs/SliderValues.h"
 #include "dialogs/WaveFileDialogs.h"
 #include "effects/RenderStep.h"
+#include "formats/SoundFileLoad.h"
 #include "messages/ResultMessages.h"
 #include "platform/MessageBox.h"
 #include "platform/WaitCursor.h"
@@ -80,6 +81,12 @@ SoundViewWindow& CEffectDlg::SoundViewNow() {
     m_soundView->ShowSource(g_sourceWave);
     if (g_resultWave.ByteLength() > 0 && m_built)
       m_soundView->ShowResult(g_resultWave, WrapMarksOf(g_resultWraps));
+    // A click in the view while the result plays goes on from there.
+    connect(m_soundView, &SoundViewWindow::SeekRequested, this, [this](uint32_t frame) {
+      if (!IsPlaying()) return;
+      MessageBoxReporter reporter;
+      if (!g_resultPlayer.PlayFrom(g_resultWave, frame, m_playbackListener, reporter)) OnStop();
+    });
   }
   return *m_soundView;
 }
@@ -295,7 +302,7 @@ void CEffectDlg::OnFileOutput() {
   const std::optional<std::string> path = AskWaveFileToSave(QString::fromUtf8(m_effect.cliName));
   if (!path) return;
   MessageBoxReporter reporter;
-  if (SaveWave(g_resultWave, *path, reporter)) {
+  if (SaveSoundFile(g_resultWave, *path, reporter)) {
     m_resultUnsaved = false;
     m_savedPath = *path;
     SoundViewNow().SetResultName(QFileInfo(QString::fromStdString(*path)).fileName());

@@ -33,7 +33,7 @@ SliderUnit UnitOf(const ParameterSpec& slider) {
 QString UnitText(const QString& unit, long long amount) {
   const QString number = QString::number(amount);
   if (unit.isEmpty()) return number;
-  if (unit == "°") return number + unit;
+  if (unit == "degrees") return number + "°";
   if (unit == "frames")
     return QCoreApplication::translate("SliderValues", "%1 フレーム").arg(number);
   return number + ' ' + unit;

@@ -1,11 +1,15 @@
-// Laying out the sound view, feeding it the waves, and following playback.
+// Laying out the sound view, feeding it the waves, its time scale and keys, placing it on the
+// screen, and following playback.
 #include "soundview/SoundViewWindow.h"
 
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QGridLayout>
+#include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QScreen>
+#include <QScrollBar>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
@@ -15,8 +19,10 @@
 #include "soundview/CorrelationMeter.h"
 #include "soundview/GoniometerView.h"
 #include "soundview/PeakMeters.h"
+#include "soundview/TimeScale.h"
 #include "soundview/WaveFacts.h"
 #include "soundview/WaveformView.h"
+#include "soundview/WindowPlacement.h"
 
 namespace {
 
@@ -35,6 +41,9 @@ Placement& Remembered() {
 constexpr int kGapBesideOwner = 12;
 // Some platforms activate every window they show, whatever it asks.
 constexpr qint64 kOwnActivationMs = 500;
+// A zoom key's step, and an arrow key's share of the row.
+constexpr double kZoomPerKey = 0.5;
+constexpr int64_t kArrowShare = 10;
 
 SampleFrames FramesOf(const CWaveBuffer& wave) { return SampleFrames::Of(wave); }
 
@@ -62,10 +71,13 @@ WrapMarks WrapMarksOf(const WrapRecord& record) {
   return marks;
 }
 
-SoundViewWindow::SoundViewWindow(QWidget* owner) : QWidget(owner, Qt::Tool) {
+SoundViewWindow::SoundViewWindow(QWidget* owner)
+    : QWidget(owner, Qt::Tool), m_scale(new TimeScale(this)) {
   setObjectName("soundView");
   setWindowTitle(tr("サウンドビュー"));
   setAttribute(Qt::WA_ShowWithoutActivating);
+  m_heardLabel = new QLabel(this);
+  m_heardLabel->setObjectName("heard");
   m_sourceTitle = Title(this);
   m_sourceFacts = new QLabel(this);
   m_sourceView = new WaveformView(this);
@@ -75,6 +87,16 @@ SoundViewWindow::SoundViewWindow(QWidget* owner) : QWidget(owner, Qt::Tool) {
   m_wraps = new QLabel(this);
   m_resultView = new WaveformView(this);
   m_resultView->setObjectName("resultWave");
+  m_scroll = new QScrollBar(Qt::Horizontal, this);
+  m_scroll->setObjectName("timeScroll");
+  for (WaveformView* view : {m_sourceView, m_resultView}) {
+    view->SetTimeScale(m_scale);
+    connect(view, &WaveformView::FrameClicked, this, &SoundViewWindow::ClickedAt);
+  }
+  connect(m_scale, &TimeScale::Changed, this, &SoundViewWindow::UpdateScrollBar);
+  connect(m_scroll, &QScrollBar::valueChanged, this, [this](int value) {
+    m_scale->ScrollTo(static_cast<int64_t>(static_cast<uint64_t>(value) * m_scrollUnit));
+  });
   m_goniometer = new GoniometerView(this);
   m_goniometer->setObjectName("goniometer");
   m_correlation = new CorrelationMeter(this);
@@ -85,6 +107,7 @@ SoundViewWindow::SoundViewWindow(QWidget* owner) : QWidget(owner, Qt::Tool) {
   imageTitle->setText(tr("結果のステレオ像"));
 
   auto* waves = new QVBoxLayout;
+  waves->addWidget(m_heardLabel);
   waves->addWidget(m_sourceTitle);
   waves->addWidget(m_sourceFacts);
   waves->addWidget(m_sourceView, 1);
@@ -93,6 +116,7 @@ SoundViewWindow::SoundViewWindow(QWidget* owner) : QWidget(owner, Qt::Tool) {
   waves->addWidget(m_resultFacts);
   waves->addWidget(m_wraps);
   waves->addWidget(m_resultView, 1);
+  waves->addWidget(m_scroll);
   auto* image = new QVBoxLayout;
   image->addWidget(imageTitle);
   image->addWidget(m_goniometer);
@@ -107,6 +131,8 @@ SoundViewWindow::SoundViewWindow(QWidget* owner) : QWidget(owner, Qt::Tool) {
   m_sourceTitle->setText(tr("元の音"));
   m_resultTitle->setText(tr("結果 (まだ構築していません)"));
   m_wraps->hide();
+  ShowHeard(HeardWave::kResult);
+  UpdateScrollBar();
   const QScreen* screen = owner != nullptr ? owner->screen() : nullptr;
   const double rate = screen != nullptr && screen->refreshRate() > 0 ? screen->refreshRate() : 60;
   m_follow.setTimerType(Qt::PreciseTimer);
@@ -123,6 +149,103 @@ void SoundViewWindow::ShowSource(const CWaveBuffer& source) {
   m_sourceView->SetWave(FramesOf(source), &m_sourceSummary, source.SampleRate());
   m_sourceTitle->setText(tr("元の音: %1").arg(NameOf(source.LoadedPath())));
   m_sourceFacts->setText(SourceFacts());
+  UpdateTotal();
+}
+
+void SoundViewWindow::UpdateTotal() {
+  const uint64_t source = m_source != nullptr ? m_source->FrameCount() : 0;
+  const uint64_t result = m_result != nullptr ? FramesOf(*m_result).frames : 0;
+  const uint64_t total = std::max(source, result);
+  if (total != m_scale->Total()) {
+    m_scrollUnit = total / (uint64_t{1} << 30) + 1;
+    m_scale->SetTotal(total);
+  }
+}
+
+void SoundViewWindow::UpdateScrollBar() {
+  const QSignalBlocker blocker(m_scroll);
+  const uint64_t hidden = m_scale->Total() - m_scale->Shown();
+  m_scroll->setRange(0, static_cast<int>(hidden / m_scrollUnit));
+  m_scroll->setPageStep(static_cast<int>(std::max<uint64_t>(1, m_scale->Shown() / m_scrollUnit)));
+  m_scroll->setSingleStep(std::max(1, m_scroll->pageStep() / static_cast<int>(kArrowShare)));
+  m_scroll->setValue(static_cast<int>(m_scale->First() / m_scrollUnit));
+  m_scroll->setEnabled(hidden > 0);
+}
+
+void SoundViewWindow::ClickedAt(uint32_t frame) {
+  if (!Following()) {
+    m_resultView->SetCursor(m_result != nullptr ? std::optional(frame) : std::nullopt);
+    m_sourceView->SetCursor(m_source != nullptr && frame <= m_source->FrameCount()
+                                ? std::optional(frame)
+                                : std::nullopt);
+  }
+  emit SeekRequested(frame);
+}
+
+void SoundViewWindow::ShowHeard(HeardWave heard) {
+  m_heardWave = heard;
+  m_heardLabel->setText(HeardText());
+  const bool source = heard == HeardWave::kSource;
+  for (QLabel* title : {m_sourceTitle, m_resultTitle}) {
+    const bool heardHere = (title == m_sourceTitle) == source;
+    QPalette palette = this->palette();
+    if (heardHere) palette.setColor(QPalette::WindowText, palette.color(QPalette::Highlight));
+    title->setPalette(palette);
+  }
+}
+
+QString SoundViewWindow::HeardText() const {
+  return m_heardWave == HeardWave::kSource ? tr("聴いている音: 元の音") : tr("聴いている音: 結果");
+}
+
+void SoundViewWindow::ZoomByKey(double factor) {
+  const std::optional<uint32_t> cursor = m_resultView->Cursor();
+  const uint64_t first = m_scale->First();
+  const uint64_t shown = m_scale->Shown();
+  if (cursor && *cursor >= first && *cursor < first + shown) {
+    m_scale->ZoomAround(factor, *cursor,
+                        static_cast<double>(*cursor - first) / static_cast<double>(shown));
+  } else {
+    m_scale->Zoom(factor, 0.5);
+  }
+}
+
+void SoundViewWindow::keyPressEvent(QKeyEvent* event) {
+  const auto shown = static_cast<int64_t>(m_scale->Shown());
+  switch (event->key()) {
+    case Qt::Key_Plus:
+    case Qt::Key_Equal:
+      ZoomByKey(kZoomPerKey);
+      break;
+    case Qt::Key_Minus:
+      ZoomByKey(1 / kZoomPerKey);
+      break;
+    case Qt::Key_0:
+      m_scale->Fit();
+      break;
+    case Qt::Key_Left:
+      m_scale->ScrollBy(-std::max<int64_t>(1, shown / kArrowShare));
+      break;
+    case Qt::Key_Right:
+      m_scale->ScrollBy(std::max<int64_t>(1, shown / kArrowShare));
+      break;
+    case Qt::Key_PageUp:
+      m_scale->ScrollBy(-shown);
+      break;
+    case Qt::Key_PageDown:
+      m_scale->ScrollBy(shown);
+      break;
+    case Qt::Key_Home:
+      m_scale->ScrollTo(0);
+      break;
+    case Qt::Key_End:
+      m_scale->ScrollTo(static_cast<int64_t>(m_scale->Total()));
+      break;
+    default:
+      QWidget::keyPressEvent(event);
+      return;
+  }
+  event->accept();
 }
 
 ResultPicture ResultPicture::Of(const CWaveBuffer& result) {
@@ -157,6 +280,7 @@ void SoundViewWindow::ShowResult(const CWaveBuffer& result, std::optional<WrapMa
     m_wraps->setPalette(wraps->count > 0 ? palette : this->palette());
   }
   SetResultName(m_resultName);
+  UpdateTotal();
   if (!Following()) ShowWholeImage();
 }
 
@@ -169,9 +293,13 @@ void SoundViewWindow::SetResultName(const QString& name) {
 
 QString SoundViewWindow::SourceFacts() const {
   if (m_source == nullptr) return {};
-  const QString facts = tr("長さ %1   %2")
-                            .arg(DurationText(m_source->FrameCount(), m_source->SampleRate()),
-                                 FormatText(m_source->Format()));
+  QString facts = tr("長さ %1   %2")
+                      .arg(DurationText(m_source->FrameCount(), m_source->SampleRate()),
+                           FormatText(m_source->Format()));
+  // A file of another format says which, as its reader names it.
+  if (!m_source->FileFormatName().empty()) {
+    facts += "   " + QString::fromStdString(m_source->FileFormatName());
+  }
   const QString limited = LimitedSamplesText(m_source->BeyondFullScaleOnLoad());
   return limited.isEmpty() ? facts : facts + "   " + limited;
 }
@@ -217,6 +345,12 @@ void SoundViewWindow::FollowNow() {
   if (heard < 0) return;
   const SampleFrames frames = FramesOf(*m_result);
   const auto at = static_cast<uint32_t>(std::min<int64_t>(heard, frames.frames));
+  // Zoomed in, the row turns a page as the cursor leaves it, unless the user has scrolled away.
+  const std::optional<uint32_t> before = m_resultView->Cursor();
+  const uint64_t end = m_scale->First() + m_scale->Shown();
+  if (before && *before >= m_scale->First() && *before < end && at >= end) {
+    m_scale->ScrollTo(at);
+  }
   m_resultView->SetCursor(at);
   m_sourceView->SetCursor(m_source != nullptr && at <= m_source->FrameCount() ? std::optional(at)
                                                                               : std::nullopt);
@@ -231,15 +365,44 @@ void SoundViewWindow::FollowNow() {
 
 void SoundViewWindow::Present(QWidget* beside) {
   if (Remembered().closedByUser) return;
-  if (Remembered().geometry) {
-    setGeometry(*Remembered().geometry);
-  } else if (beside != nullptr) {
-    const QRect owner = beside->frameGeometry();
-    move(owner.right() + kGapBesideOwner, owner.top());
-  }
+  if (Remembered().geometry) setGeometry(*Remembered().geometry);
+  PlaceOnScreen(beside);
   m_sincePresented.start();
   show();
+  // The platform knows the frame only now; a frame wider than guessed is moved in.
+  PlaceOnScreen(beside);
 }
+
+// Beside the owner the first time, else where it was, always inside the available geometry
+// of the screen that holds the owner (or, without one, the window's own).
+void SoundViewWindow::PlaceOnScreen(QWidget* beside) {
+  const QRect frame = frameGeometry();
+  const QMargins margins(geometry().left() - frame.left(), geometry().top() - frame.top(),
+                         frame.right() - geometry().right(), frame.bottom() - geometry().bottom());
+  // Before its first show a window has no frame yet: its owner's is the likely one.
+  const QMargins guessed =
+      isVisible() || beside == nullptr
+          ? margins
+          : QMargins(beside->geometry().left() - beside->frameGeometry().left(),
+                     beside->geometry().top() - beside->frameGeometry().top(),
+                     beside->frameGeometry().right() - beside->geometry().right(),
+                     beside->frameGeometry().bottom() - beside->geometry().bottom());
+  const QSize frameSize = size().grownBy(guessed);
+  QScreen* screen = beside != nullptr ? QGuiApplication::screenAt(beside->frameGeometry().center())
+                                      : QGuiApplication::screenAt(frame.center());
+  if (screen == nullptr) screen = beside != nullptr ? beside->screen() : this->screen();
+  if (screen == nullptr) return;
+  const QRect available = screen->availableGeometry();
+  const QRect placed =
+      Remembered().geometry || beside == nullptr
+          ? KeepInside(QRect(frame.topLeft(), frameSize), available)
+          : PlaceBeside(beside->frameGeometry(), frameSize, available, kGapBesideOwner);
+  const QSize client = placed.size().shrunkBy(guessed);
+  if (client != size()) resize(client);
+  if (placed.topLeft() != frame.topLeft()) move(placed.topLeft());
+}
+
+void SoundViewWindow::ForgetPlacement() { Remembered() = Placement(); }
 
 void SoundViewWindow::Reopen(QWidget* beside) {
   Remembered().closedByUser = false;

@@ -1,6 +1,7 @@
 // The sound view: a window beside the effect dialog that shows the source and the result
-// (facts, waveforms, the echo tail, wrapped samples), the result's stereo image and, while
-// it plays, the heard position and the levels.
+// (facts, waveforms on one time scale that zooms and scrolls, the echo tail, wrapped samples),
+// which of them is heard, the result's stereo image and, while it plays, the heard position
+// and the levels.
 #pragma once
 
 #include <QElapsedTimer>
@@ -20,7 +21,12 @@ class CorrelationMeter;
 class GoniometerView;
 class PeakMeters;
 class QLabel;
+class QScrollBar;
+class TimeScale;
 class WaveformView;
+
+// Which wave the player sounds: the result, or the source in its place.
+enum class HeardWave { kResult, kSource };
 
 // The samples a Build stored wrapped: how many, and where (frames, possibly fewer than
 // count when the list is capped).
@@ -61,6 +67,10 @@ class SoundViewWindow : public QWidget {
   // The same with its picture made already, from the samples result now holds.
   void ShowResult(const CWaveBuffer& result, std::optional<WrapMarks> wraps, ResultPicture picture);
   void SetResultName(const QString& name);
+  // Says which wave is heard, the result until told otherwise.
+  void ShowHeard(HeardWave heard);
+  HeardWave Heard() const { return m_heardWave; }
+  QString HeardText() const;
 
   // Follows the heard position at the screen's rate until StopFollowing; the cursor then
   // rests where it was.
@@ -71,9 +81,16 @@ class SoundViewWindow : public QWidget {
   void FollowNow();
 
   // Opens beside owner the first time, where the user left it later, and not at all once
-  // the user has closed it; Reopen opens it regardless.
+  // the user has closed it; Reopen opens it regardless. Always all of it on the screen that
+  // holds beside.
   void Present(QWidget* beside);
   void Reopen(QWidget* beside);
+  // As at the start of a run: the next Present opens beside its owner.
+  static void ForgetPlacement();
+
+  // The time scale both rows show, and its scroll bar.
+  TimeScale& Scale() const { return *m_scale; }
+  QScrollBar* ScrollBar() const { return m_scroll; }
 
   WaveformView* SourceView() const { return m_sourceView; }
   WaveformView* ResultView() const { return m_resultView; }
@@ -86,7 +103,12 @@ class SoundViewWindow : public QWidget {
   // The summaries and the kept pictures.
   size_t MemoryBytes() const;
 
+ signals:
+  // The user clicked a row (or a wrap mark) to hear the waves from frame on.
+  void SeekRequested(uint32_t frame);
+
  protected:
+  void keyPressEvent(QKeyEvent* event) override;
   void changeEvent(QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void moveEvent(QMoveEvent* event) override;
@@ -95,6 +117,12 @@ class SoundViewWindow : public QWidget {
  private:
   void ShowWholeImage();
   void RememberGeometry();
+  void UpdateTotal();
+  void UpdateScrollBar();
+  void PlaceOnScreen(QWidget* beside);
+  void ClickedAt(uint32_t frame);
+  // Zooms around the cursor where it is in view, else around the middle.
+  void ZoomByKey(double factor);
 
   const CWaveBuffer* m_source = nullptr;
   const CWaveBuffer* m_result = nullptr;
@@ -102,11 +130,16 @@ class SoundViewWindow : public QWidget {
   ResultPicture m_resultPicture;
   QString m_resultName;
   HeardFrame m_heard;
+  HeardWave m_heardWave = HeardWave::kResult;
+  TimeScale* m_scale;
+  // Frames per step of the scroll bar, whose range is an int.
+  uint64_t m_scrollUnit = 1;
   QTimer m_follow;
   // Since the window opened by itself: an activation that soon is the platform's, not the
   // user's, and goes back to the owner.
   QElapsedTimer m_sincePresented;
 
+  QLabel* m_heardLabel;
   QLabel* m_sourceTitle;
   QLabel* m_sourceFacts;
   WaveformView* m_sourceView;
@@ -114,6 +147,7 @@ class SoundViewWindow : public QWidget {
   QLabel* m_resultFacts;
   QLabel* m_wraps;
   WaveformView* m_resultView;
+  QScrollBar* m_scroll;
   GoniometerView* m_goniometer;
   CorrelationMeter* m_correlation;
   PeakMeters* m_peaks;

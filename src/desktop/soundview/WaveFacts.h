@@ -13,7 +13,8 @@ QString DurationText(uint64_t frames, uint32_t sampleRate);
 QString FormatText(const WaveFormat& format);
 // How many float samples of a source were beyond full scale and read limited; empty for none.
 QString LimitedSamplesText(uint64_t samples);
-// A time-axis label at seconds for ticks step seconds apart: m:ss, or s.mmm below a second.
+// A time-axis label at seconds for ticks step seconds apart: m:ss (h:mm:ss past an hour), with
+// as many decimals as ticks under a second apart need.
 QString TimeLabel(double seconds, double step);
 // The tick interval in seconds that puts ticks at least minimumPixels apart.
 double TickStep(double secondsPerPixel, int minimumPixels);

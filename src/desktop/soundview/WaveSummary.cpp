@@ -128,46 +128,58 @@ SampleRange WaveSummary::Range(const SampleFrames& wave, int channel, uint32_t f
 }
 
 std::vector<SampleRange> WaveSummary::Columns(const SampleFrames& wave, int columns) const {
+  return Columns(wave, 0, m_frames, columns);
+}
+
+std::vector<SampleRange> WaveSummary::Columns(const SampleFrames& wave, uint64_t first,
+                                              uint64_t last, int columns) const {
   std::vector<SampleRange> ranges(static_cast<size_t>(std::max(columns, 0)) * m_channels, kNoRange);
-  if (columns <= 0 || m_levels.empty()) return ranges;
-  const uint64_t columnFrames = m_frames / static_cast<uint64_t>(columns);
+  if (columns <= 0 || m_levels.empty() || first >= last) return ranges;
+  const uint64_t span = last - first;
+  const uint64_t columnFrames = span / static_cast<uint64_t>(columns);
   if (columnFrames >= 2 * uint64_t{kBlockFrames}) {
     size_t coarsest = 0;
     while (coarsest + 1 < m_levels.size() && 2 * EntryFrames(coarsest + 1) <= columnFrames) {
       ++coarsest;
     }
-    SweepColumns(coarsest, columns, ranges);
+    SweepColumns(coarsest, first, last, columns, ranges);
     return ranges;
   }
   for (int column = 0; column < columns; ++column) {
-    const auto first = static_cast<uint32_t>(uint64_t{m_frames} * column / columns);
-    const auto last = static_cast<uint32_t>(uint64_t{m_frames} * (column + 1) / columns);
+    const uint64_t from = first + span * static_cast<uint64_t>(column) / columns;
+    if (from >= m_frames) break;
+    const uint64_t to = std::min<uint64_t>(
+        m_frames, std::max(first + span * static_cast<uint64_t>(column + 1) / columns, from + 1));
     for (int channel = 0; channel < m_channels; ++channel) {
       ranges[static_cast<size_t>(column) * m_channels + channel] =
-          Range(wave, channel, first, std::max(last, first + 1));
+          Range(wave, channel, static_cast<uint32_t>(from), static_cast<uint32_t>(to));
     }
   }
   return ranges;
 }
 
 // The coarsest level's whole entries, then the frames after them from the levels below (level
-// 0 reaches the end).
-void WaveSummary::SweepColumns(size_t coarsest, int columns,
+// 0 reaches the end); only the entries whose middle lies in [first, last) are read.
+void WaveSummary::SweepColumns(size_t coarsest, uint64_t first, uint64_t last, int columns,
                                std::vector<SampleRange>& ranges) const {
+  const uint64_t span = last - first;
   uint64_t covered = 0;
   for (size_t level = coarsest + 1; level-- > 0;) {
-    const uint64_t span = EntryFrames(level);
+    const uint64_t entryFrames = EntryFrames(level);
     const Level& entries = m_levels[level];
     const uint64_t count = entries.Slots() / m_channels;
-    for (uint64_t entry = covered / span; entry < count; ++entry) {
-      const uint64_t first = entry * span;
-      const uint64_t middle = (first + std::min<uint64_t>(first + span, m_frames)) / 2;
-      const uint64_t column = middle * static_cast<uint64_t>(columns) / m_frames;
+    for (uint64_t entry = std::max(covered, first) / entryFrames;
+         entry < count && entry * entryFrames < last; ++entry) {
+      const uint64_t start = entry * entryFrames;
+      const uint64_t middle = (start + std::min<uint64_t>(start + entryFrames, m_frames)) / 2;
+      if (middle < first) continue;
+      if (middle >= last) break;
+      const uint64_t column = (middle - first) * static_cast<uint64_t>(columns) / span;
       for (int channel = 0; channel < m_channels; ++channel) {
         Include(ranges[column * m_channels + channel], entries.At(entry * m_channels + channel));
       }
     }
-    covered = count * span;
+    covered = count * entryFrames;
   }
 }
 

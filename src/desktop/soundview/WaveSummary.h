@@ -30,13 +30,18 @@ class WaveSummary {
   // level whose entries fit in it twice, each entry going to the column that holds its middle
   // (so a peak strays at most a quarter column); shorter stretches are read exactly.
   std::vector<SampleRange> Columns(const SampleFrames& wave, int columns) const;
+  // The same for frames [first, last), which may reach past the wave's end (those columns stay
+  // empty); a column narrower than a frame holds the frame under it.
+  std::vector<SampleRange> Columns(const SampleFrames& wave, uint64_t first, uint64_t last,
+                                   int columns) const;
   size_t MemoryBytes() const;
 
  private:
   void Merge(size_t level, int channel, uint64_t first, uint64_t last, SampleRange& range) const;
   void BlocksRange(size_t level, int channel, uint64_t first, uint64_t last,
                    SampleRange& range) const;
-  void SweepColumns(size_t coarsest, int columns, std::vector<SampleRange>& ranges) const;
+  void SweepColumns(size_t coarsest, uint64_t first, uint64_t last, int columns,
+                    std::vector<SampleRange>& ranges) const;
 
   // A level's entries as [entry * channels + channel], each holding at least one sample: a
   // byte per extreme for 8-bit waves (whose samples are multiples of 256 on the 16-bit scale),

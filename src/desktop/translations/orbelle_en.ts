@@ -399,6 +399,14 @@
         <source>長さ %1   %2</source>
         <translation>Length %1   %2</translation>
     </message>
+    <message>
+        <source>聴いている音: 元の音</source>
+        <translation>Heard: the source</translation>
+    </message>
+    <message>
+        <source>聴いている音: 結果</source>
+        <translation>Heard: the result</translation>
+    </message>
 </context>
 <context>
     <name>WaveFileDialogs</name>
@@ -406,12 +414,26 @@
         <source>WAVE ｻｳﾝﾄﾞﾌｧｲﾙ (*.WAV)|*.wav| すべてのファイル (*.*)|*.*|</source>
         <translation>WAVE sound files (*.WAV)|*.wav|All files (*.*)|*.*|</translation>
     </message>
+    <message>
+        <source>その他のサウンドファイル (*.flac *.mp3 *.ogg *.opus *.aiff *.aif *.caf *.w64)|*.flac;*.mp3;*.ogg;*.oga;*.opus;*.aiff;*.aif;*.aifc;*.caf;*.w64|</source>
+        <translation>Other sound files (*.flac *.mp3 *.ogg *.opus *.aiff *.aif *.caf *.w64)|*.flac;*.mp3;*.ogg;*.oga;*.opus;*.aiff;*.aif;*.aifc;*.caf;*.w64|</translation>
+    </message>
 </context>
 <context>
     <name>WaveformView</name>
     <message>
         <source>余韻</source>
         <translation>Tail</translation>
+    </message>
+    <message>
+        <source>赤い印: 折り返したサンプルのある所 (クリックでそこへ移動)</source>
+        <translation>Red marks: where samples wrapped (click one to go there)</translation>
+    </message>
+    <message>
+        <source>ホイール: 拡大・縮小   Shift+ホイール: スクロール   クリック: そこから再生
+キー: + 拡大   - 縮小   0 全体   ← → スクロール   Home / End 先頭 / 末尾</source>
+        <translation>Wheel: zoom   Shift+wheel: scroll   Click: play from there
+Keys: + zoom in   - zoom out   0 whole   ← → scroll   Home / End start / end</translation>
     </message>
 </context>
 <context>

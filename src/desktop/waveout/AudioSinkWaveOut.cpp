@@ -87,10 +87,13 @@ bool AudioSinkWaveOut::Open(const WaveFormat& format, PlaybackListener& listener
   return true;
 }
 
-void AudioSinkWaveOut::Write(const uint8_t* data, uint64_t size) {
+void AudioSinkWaveOut::Write(const uint8_t* data, uint64_t size, uint64_t from) {
   if (m_sink == nullptr || !m_noticeDue || m_bytes != nullptr) return;
-  m_lengthUs = LengthUs(size);
-  m_bytes = new SwitchableBytes(data, size, m_sink.get());
+  m_startFrames =
+      static_cast<int64_t>(from / static_cast<uint64_t>(m_sink->format().bytesPerFrame()));
+  m_startUs = LengthUs(from);
+  m_lengthUs = LengthUs(size) - m_startUs;
+  m_bytes = new SwitchableBytes(data, size, from, m_sink.get());
   m_sinceStart.start();
   m_sink->start(m_bytes);
   if (m_sink->error() != QAudio::NoError) {
@@ -105,7 +108,7 @@ void AudioSinkWaveOut::Write(const uint8_t* data, uint64_t size) {
 void AudioSinkWaveOut::Switch(const uint8_t* data, uint64_t size) {
   if (m_bytes == nullptr || !m_noticeDue) return;
   m_bytes->Switch(data, size);
-  m_lengthUs = LengthUs(size);
+  m_lengthUs = LengthUs(size) - m_startUs;
   CheckEnd();
 }
 
@@ -151,7 +154,7 @@ void AudioSinkWaveOut::Reset() { Finish(); }
 int64_t AudioSinkWaveOut::HeardFrames() const {
   if (m_sink == nullptr) return 0;
   if (!m_noticeDue) return m_heardAtEnd;
-  return m_sink->processedUSecs() * m_sink->format().sampleRate() / 1'000'000;
+  return m_startFrames + m_sink->processedUSecs() * m_sink->format().sampleRate() / 1'000'000;
 }
 
 void AudioSinkWaveOut::Close() {

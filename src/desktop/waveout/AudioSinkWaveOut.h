@@ -20,7 +20,7 @@ class AudioSinkWaveOut final : public WaveOut {
 
   bool Open(const WaveFormat& format, PlaybackListener& listener, uint64_t playback,
             std::string& error) override;
-  void Write(const uint8_t* data, uint64_t size) override;
+  void Write(const uint8_t* data, uint64_t size, uint64_t from) override;
   void Switch(const uint8_t* data, uint64_t size) override;
   void Reset() override;
   void Close() override;
@@ -42,6 +42,9 @@ class AudioSinkWaveOut final : public WaveOut {
   SwitchableBytes* m_bytes = nullptr;
   std::unique_ptr<QTimer> m_endCheck;
   QElapsedTimer m_sinceStart;
+  // The sink plays and counts from here on: its length and its processed time start there.
+  int64_t m_startUs = 0;
+  int64_t m_startFrames = 0;
   int64_t m_lengthUs = 0;
   PlaybackListener* m_listener = nullptr;
   uint64_t m_playback = 0;

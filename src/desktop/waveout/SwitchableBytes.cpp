@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cstring>
 
-SwitchableBytes::SwitchableBytes(const uint8_t* data, uint64_t size, QObject* parent)
-    : QIODevice(parent), m_data(data), m_size(size) {
+SwitchableBytes::SwitchableBytes(const uint8_t* data, uint64_t size, uint64_t from, QObject* parent)
+    : QIODevice(parent), m_data(data), m_size(size), m_position(from) {
   // Unbuffered: bytes read ahead into QIODevice's own buffer would outlive a switch.
   open(QIODevice::ReadOnly | QIODevice::Unbuffered);
 }

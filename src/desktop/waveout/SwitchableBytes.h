@@ -10,9 +10,9 @@ class SwitchableBytes final : public QIODevice {
   Q_OBJECT
 
  public:
-  // Opens at once for reading from the first byte; the bytes must stay valid and unchanged
-  // until a Switch away from them, or until this is closed.
-  SwitchableBytes(const uint8_t* data, uint64_t size, QObject* parent);
+  // Opens at once for reading from byte from; the bytes must stay valid and unchanged until a
+  // Switch away from them, or until this is closed.
+  SwitchableBytes(const uint8_t* data, uint64_t size, uint64_t from, QObject* parent);
 
   // Reads go on at the same position in data. Once this returns no read touches the old
   // bytes. A sink that had run dry is told that there is more to read.

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 
 #include "audio/WaveFormat.h"
 
@@ -57,6 +58,10 @@ struct LoadResult {
   // format in memory); TooLong: the most frames a source at that rate may have.
   uint64_t frames = 0;
   uint64_t maxFrames = 0;
+
+  // NotWave: what the reader of other formats answered when it did not know the file either;
+  // empty where it was not asked.
+  std::string decoderAnswer{};
 
   bool Loaded() const { return status == LoadStatus::Loaded; }
 };

@@ -30,6 +30,7 @@ void CWaveBuffer::Release() {
   m_data.get_deleter() = {};
   m_byteLength = 0;
   m_loadedPath.clear();
+  m_fileFormatName.clear();
   m_beyondFullScale = 0;
   EndWindow();
 }
@@ -68,6 +69,7 @@ void CWaveBuffer::ExchangeContent(CWaveBuffer& other) {
   std::swap(m_windowFirst, other.m_windowFirst);
   std::swap(m_windowedFrames, other.m_windowedFrames);
   std::swap(m_loadedPath, other.m_loadedPath);
+  std::swap(m_fileFormatName, other.m_fileFormatName);
   std::swap(m_beyondFullScale, other.m_beyondFullScale);
 }
 

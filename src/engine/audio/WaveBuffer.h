@@ -85,6 +85,9 @@ class CWaveBuffer {
 
   // The file the samples came from; empty unless the last LoadWave of a file succeeded.
   const std::string& LoadedPath() const { return m_loadedPath; }
+  // What the file was where it is not WAV, as its reader names it ("FLAC (Free Lossless Audio
+  // Codec), Signed 24 bit PCM"); empty for a WAV file and a wave not loaded.
+  const std::string& FileFormatName() const { return m_fileFormatName; }
   // Of the samples that the last LoadWave took, the floats beyond full scale that read limited.
   uint64_t BeyondFullScaleOnLoad() const { return m_beyondFullScale; }
 
@@ -122,5 +125,6 @@ class CWaveBuffer {
   uint32_t m_windowFirst = 0;
   uint32_t m_windowedFrames = 0;
   std::string m_loadedPath;
+  std::string m_fileFormatName;
   uint64_t m_beyondFullScale = 0;
 };

@@ -74,6 +74,10 @@ struct WaveFileAccess {
   static void NoteLoadedPath(CWaveBuffer& wave, const std::string& path) {
     wave.m_loadedPath = path;
   }
+  static void NoteOtherFormat(CWaveBuffer& wave, const std::string& name, uint64_t samples) {
+    wave.m_fileFormatName = name;
+    wave.m_beyondFullScale = samples;
+  }
 };
 
 LoadResult LoadWave(CWaveBuffer& wave, const std::string& path, LoadInto into) {
@@ -84,6 +88,12 @@ LoadResult LoadWave(CWaveBuffer& wave, const std::string& path, LoadInto into) {
   const LoadResult result = WaveFileAccess::LoadFrom(wave, reader, into);
   if (result.Loaded()) WaveFileAccess::NoteLoadedPath(wave, path);
   return result;
+}
+
+void NoteWaveLoaded(CWaveBuffer& wave, const std::string& path, const std::string& formatName,
+                    uint64_t beyondFullScale) {
+  WaveFileAccess::NoteLoadedPath(wave, path);
+  WaveFileAccess::NoteOtherFormat(wave, formatName, beyondFullScale);
 }
 
 void FormatWaveAs(CWaveBuffer& wave, const WaveLayout& layout) {

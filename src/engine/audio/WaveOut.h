@@ -25,9 +25,10 @@ class WaveOut {
   // short reason for the user and returns false.
   virtual bool Open(const WaveFormat& format, PlaybackListener& listener, uint64_t playback,
                     std::string& error) = 0;
-  // Starts playing the bytes once, asynchronously, reading them in place (no copy). The
-  // bytes stay valid and unchanged until Reset or a Switch away from them.
-  virtual void Write(const uint8_t* data, uint64_t size) = 0;
+  // Starts playing the bytes once from byte from on, asynchronously, reading them in place (no
+  // copy); the frames before from count as heard. The bytes stay valid and unchanged until
+  // Reset or a Switch away from them.
+  virtual void Write(const uint8_t* data, uint64_t size, uint64_t from) = 0;
   // Goes on from other bytes of the same format at the same position: whatever the device
   // reads from now on comes from data. Once this returns, the old bytes are never read again
   // and may be freed. When data ends before the position, playback ends as at the end of the

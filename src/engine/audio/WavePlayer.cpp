@@ -13,6 +13,11 @@
 WavePlayer::~WavePlayer() { Stop(); }
 
 bool WavePlayer::Play(const CWaveBuffer& wave, PlaybackListener& listener, Reporter& reporter) {
+  return PlayFrom(wave, 0, listener, reporter);
+}
+
+bool WavePlayer::PlayFrom(const CWaveBuffer& wave, uint32_t frame, PlaybackListener& listener,
+                          Reporter& reporter) {
   Stop();
   const uint64_t playback = ++m_playbackCount;
   if (wave.ByteLength() == 0) {
@@ -35,7 +40,8 @@ bool WavePlayer::Play(const CWaveBuffer& wave, PlaybackListener& listener, Repor
   }
   m_device = std::move(device);
   m_wave = &wave;
-  m_device->Write(m_sound.Bytes(), m_sound.Size());
+  const uint64_t from = std::min<uint64_t>(frame, wave.FrameCount()) * m_sound.Format().blockAlign;
+  m_device->Write(m_sound.Bytes(), m_sound.Size(), std::min(from, m_sound.Size()));
   return true;
 }
 

@@ -23,6 +23,10 @@ class WavePlayer {
   // returns false, and no notice follows. The device reads the wave in place: it stays, as it
   // is, until Stop.
   bool Play(const CWaveBuffer& wave, PlaybackListener& listener, Reporter& reporter);
+  // The same from frame on (the end of the wave for any frame past it), heard from there at
+  // once: a playing wave stops first, its listener hearing of it as at Stop.
+  bool PlayFrom(const CWaveBuffer& wave, uint32_t frame, PlaybackListener& listener,
+                Reporter& reporter);
   // Stops at once and closes the device; harmless when nothing plays.
   void Stop();
   bool IsPlaying() const { return m_device != nullptr; }

@@ -7,6 +7,6 @@
 inline constexpr Wording kNoUnit = {};
 inline constexpr Wording kUnitMilliseconds = {"ミリ秒", "ms"};
 inline constexpr Wording kUnitPercent = {"%", "%"};
-inline constexpr Wording kUnitDegrees = {"度", "°"};
+inline constexpr Wording kUnitDegrees = {"度", "degrees"};
 inline constexpr Wording kUnitFrames = {"フレーム", "frames"};
 inline constexpr Wording kUnitTenMillisecondSteps = {"1 目盛り 10 ミリ秒", "10 ms per step"};

@@ -12,19 +12,20 @@ std::string_view LanguagePart(std::string_view locale) {
   return locale.substr(0, locale.find_first_of("_.@"));
 }
 
-bool SpeaksJapanese(std::string_view locale) {
+// C by any of its names, with or without a codeset (C.UTF-8): the untranslated messages.
+bool IsCLocale(std::string_view locale) {
   const std::string_view language = LanguagePart(locale);
-  return language == "ja" || language == "C" || language == "POSIX";
+  return language == "C" || language == "POSIX";
 }
 
-// The first entry of a LANGUAGE list that names a language we have; English, the language of
-// every other reader, when no entry does.
+// The first entry of a LANGUAGE list that names Japanese, English or the C locale decides;
+// English, the untranslated wording, when none does.
 Language FromLanguageList(std::string_view list) {
   while (!list.empty()) {
     const size_t colon = list.find(':');
     const std::string_view entry = list.substr(0, colon);
-    if (SpeaksJapanese(entry)) return Language::Japanese;
-    if (LanguagePart(entry) == "en") return Language::English;
+    if (LanguagePart(entry) == "ja") return Language::Japanese;
+    if (LanguagePart(entry) == "en" || IsCLocale(entry)) return Language::English;
     if (colon == std::string_view::npos) break;
     list.remove_prefix(colon + 1);
   }
@@ -45,13 +46,16 @@ std::optional<Language>& ChosenLanguage() {
 }  // namespace
 
 Language LanguageOfEnvironment(const EnvironmentReader& read) {
-  if (const char* list = ValueOf(read, "LANGUAGE")) return FromLanguageList(list);
+  const char* locale = nullptr;
   for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
-    if (const char* locale = ValueOf(read, name)) {
-      return SpeaksJapanese(locale) ? Language::Japanese : Language::English;
-    }
+    locale = ValueOf(read, name);
+    if (locale != nullptr) break;
   }
-  return Language::Japanese;
+  // Under C, gettext ignores LANGUAGE: the terminal of such a session may show nothing but
+  // ASCII.
+  if (locale == nullptr || IsCLocale(locale)) return Language::English;
+  if (const char* list = ValueOf(read, "LANGUAGE")) return FromLanguageList(list);
+  return LanguagePart(locale) == "ja" ? Language::Japanese : Language::English;
 }
 
 Language ProgramLanguage() {

@@ -9,10 +9,10 @@ enum class Language { Japanese, English };
 // Reads one environment variable; null when it is not set.
 using EnvironmentReader = std::function<const char*(const char*)>;
 
-// LANGUAGE first (its first entry naming Japanese, English or the C locale; English when
-// none does), then the first of
-// LC_ALL, LC_MESSAGES and LANG that is set: Japanese for ja* and for C or POSIX (or nothing
-// set), English for any other language.
+// The locale is the first of LC_ALL, LC_MESSAGES and LANG that is set. Under C or POSIX (with
+// any codeset), or with none set, English; otherwise LANGUAGE's first entry naming Japanese,
+// English or C decides (English when none does), and without LANGUAGE the locale's language:
+// Japanese for ja*, English for any other.
 Language LanguageOfEnvironment(const EnvironmentReader& read);
 
 // The language of this run: decided from the process's environment on first use.

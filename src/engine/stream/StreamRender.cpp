@@ -250,7 +250,19 @@ StreamOutcome RenderStream(const EffectDescriptor& effect, const ParameterValues
   // while the render threads work on this one; both end before anything they use.
   Worker reader;
   Worker writer;
-  if (context.progress != nullptr) context.progress->SetText(ProgressCounter(0, windowCount()));
+  const auto showProgress = [&](uint64_t windowsDone, uint64_t framesDone) {
+    if (context.progress == nullptr) return;
+    context.progress->SetText(ProgressCounter(windowsDone, windowCount()));
+    StreamPosition position;
+    position.doneFrames = framesDone;
+    position.sampleRate = source.SampleRate();
+    if (lengthKnown) {
+      position.resultFrames = frames;
+      position.sourceFrames = sourceFrames;
+    }
+    context.progress->SetPosition(position);
+  };
+  showProgress(0, 0);
   held = sourceWindows.Hold(0, windowFirst(0), windowEnd(0));
   // Every stream renders its first window, empty or not, so that a source the effect refuses
   // is refused and an empty result still gets its header.
@@ -303,8 +315,7 @@ StreamOutcome RenderStream(const EffectDescriptor& effect, const ParameterValues
         writeFailed = true;
       }
     });
-    if (context.progress != nullptr)
-      context.progress->SetText(ProgressCounter(k + 1, windowCount()));
+    showProgress(k + 1, windowEnd(k));
   }
   reader.Wait();
   writer.Wait();
