@@ -138,12 +138,11 @@ class PlatformTest : public QObject {
     QTest::addColumn<int>("languageNumber");
     QTest::addColumn<QStringList>("labels");
     QTest::addColumn<QString>("sizeUnit");
-    QTest::newRow("Japanese")
-        << static_cast<int>(Language::Japanese)
-        << QStringList{
-               "WAVE ｻｳﾝﾄﾞﾌｧｲﾙ (*.WAV)", " すべてのファイル (*.*)",
-               "その他のサウンドファイル (*.flac *.mp3 *.ogg *.opus *.aiff *.aif *.caf *.w64)"}
-        << "バイト";
+    QTest::newRow("Japanese") << static_cast<int>(Language::Japanese)
+                              << QStringList{"WAVE ｻｳﾝﾄﾞﾌｧｲﾙ (*.WAV)", " すべてのファイル (*.*)",
+                                             "その他のサウンドファイル (*.flac *.mp3 *.ogg *.opus "
+                                             "*.aiff *.aif *.caf *.w64)"}
+                              << "バイト";
     QTest::newRow("English")
         << static_cast<int>(Language::English)
         << QStringList{"WAVE sound files (*.WAV)", "All files (*.*)",
