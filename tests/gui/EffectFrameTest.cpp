@@ -413,7 +413,7 @@ class EffectFrameTest : public QObject {
       Click(dialog, kPlayButton);
       QCOMPARE(StateOf(dialog), kBuilt);
       QCOMPARE(messages.Texts(), QStringList{"音声を再生できません: テスト用の装置は開けません"});
-      QCOMPARE(messages.All().front().caption, QCoreApplication::applicationName());
+      QCOMPARE(messages.All().front().caption, dialog.windowTitle());
     });
   }
 

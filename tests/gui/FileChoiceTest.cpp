@@ -94,6 +94,39 @@ class FileChoiceTest : public QObject {
     }
   }
 
+  // The save dialog suggests the source's name with the effect's, in the folder it starts in.
+  void theSaveDialogSuggestsTheSourceAndEffectName() {
+    const QString b = m_folder.filePath("b");
+    ScriptedFileDialog files;
+    files.Answer(std::nullopt);
+    QCOMPARE(AskWaveFileToSave("street-echo"), std::nullopt);
+    QCOMPARE(files.Requests().back().startAt, QString());
+    NoteWaveFileOpened(m_sourceA);
+    files.Answer(b + "/out.wav");
+    QVERIFY(AskWaveFileToSave("street-echo"));
+    QCOMPARE(files.Requests().back().startAt, m_folder.filePath("a/one-street-echo.wav"));
+    files.Answer(std::nullopt);
+    QCOMPARE(AskWaveFileToSave("hall-echo"), std::nullopt);
+    QCOMPARE(files.Requests().back().startAt, b + "/one-hall-echo.wav");
+  }
+
+  // The real dialog shows the suggested name, not yet there, ready for Enter.
+  void theRealSaveDialogShowsTheSuggestedName() {
+    NoteWaveFileOpened(m_sourceC);
+    QString shownFolder;
+    QString shownName;
+    QTimer::singleShot(0, [&] {
+      auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      QVERIFY(dialog != nullptr);
+      shownFolder = dialog->directory().absolutePath();
+      shownName = dialog->findChild<QLineEdit*>("fileNameEdit")->text();
+      dialog->reject();
+    });
+    QCOMPARE(AskWaveFileToSave("chorus"), std::nullopt);
+    QCOMPARE(shownFolder, m_folder.filePath("c"));
+    QCOMPARE(shownName, QString("two-chorus.wav"));
+  }
+
   void theRealDialogStartsBesideAChosenFileSoEnterTakesIt() {
     ChooseWaveFile(m_sourceC);
     QString shownFolder;

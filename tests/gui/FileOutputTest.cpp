@@ -266,7 +266,7 @@ class FileOutputTest : public QObject {
     QCOMPARE(messages.All().size(), size_t{1});
     QVERIFY2(messages.All().front().text.startsWith(unwritable + " "),
              qPrintable(messages.All().front().text));
-    QCOMPARE(messages.All().front().caption, QCoreApplication::applicationName());
+    QCOMPARE(messages.All().front().caption, dialog.windowTitle());
     QVERIFY(!QFile::exists(unwritable));
   }
 
@@ -291,7 +291,7 @@ class FileOutputTest : public QObject {
         QVERIFY(dialog->GetDlgItem(kMenuButton)->isEnabled());
       }
     });
-    QCOMPARE(messages.All().front().caption, QCoreApplication::applicationName());
+    QCOMPARE(messages.All().front().caption, dialog->windowTitle());
     const QByteArray result(reinterpret_cast<const char*>(g_resultWave.Data()),
                             g_resultWave.ByteLength());
     QVERIFY(result == silence);

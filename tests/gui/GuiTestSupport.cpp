@@ -118,6 +118,13 @@ bool PaintWatcher::eventFilter(QObject*, QEvent* event) {
   return false;
 }
 
+ScratchConfigHome::ScratchConfigHome()
+    : m_previous(qgetenv("XDG_CONFIG_HOME")), m_folder(std::make_unique<QTemporaryDir>()) {
+  qputenv("XDG_CONFIG_HOME", m_folder->path().toUtf8());
+}
+
+ScratchConfigHome::~ScratchConfigHome() { qputenv("XDG_CONFIG_HOME", m_previous); }
+
 void SetUpGuiTests() {
   // No test reads or writes the presets and last settings of the user who runs it.
   static QTemporaryDir configuration;

@@ -6,9 +6,11 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -70,6 +72,18 @@ class ScriptedFileDialog {
  private:
   std::deque<std::optional<QString>> m_answers;
   std::vector<FileDialogRequest> m_requests;
+};
+
+// An empty configuration folder of its own while the object lives: no presets, last
+// settings or recent files.
+class ScratchConfigHome {
+ public:
+  ScratchConfigHome();
+  ~ScratchConfigHome();
+
+ private:
+  QByteArray m_previous;
+  std::unique_ptr<QTemporaryDir> m_folder;
 };
 
 // Calls onPaint with each paint event of the watched widget, before the widget paints.

@@ -3,6 +3,7 @@
 // menu's About item; Help and F1.
 #include <QApplication>
 #include <QFile>
+#include <QLabel>
 #include <QMenu>
 #include <QScopeGuard>
 #include <QScrollBar>
@@ -14,6 +15,7 @@
 #include <QWindow>
 
 #include "GuiTestSupport.h"
+#include "app/AboutDlg.h"
 #include "app/EffectApp.h"
 #include "app/MainMenuDlg.h"
 #include "dialogs/EffectDialogs.h"
@@ -129,7 +131,7 @@ class MainMenuTest : public QObject {
         messages.Texts(),
         QStringList{m_notWave + " はWAVファイルではありません" +
                     "\nこのファイルの形式: libsndfile でも読めない形式（Format not recognised.）"});
-    QCOMPARE(messages.All().front().caption, QCoreApplication::applicationName());
+    QCOMPARE(messages.All().front().caption, menu.windowTitle());
   }
 
   void oddFilesAreTreatedByWhatLoadFound_data() {
@@ -239,6 +241,43 @@ class MainMenuTest : public QObject {
     QCOMPARE(messages.Texts(), QStringList());
   }
 
+  void theStereoEffectsRefuseAMonoSourceAsItIsChosen_data() {
+    QTest::addColumn<QString>("effect");
+    QTest::addColumn<bool>("mono");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("power-up stereo, mono") << "power-stereo" << true << true;
+    QTest::newRow("surround, mono") << "surround" << true << true;
+    QTest::newRow("surround, stereo") << "surround" << false << false;
+    QTest::newRow("wide space, mono") << "wide-space" << true << false;
+  }
+
+  void theStereoEffectsRefuseAMonoSourceAsItIsChosen() {
+    QFETCH(QString, effect);
+    QFETCH(bool, mono);
+    QFETCH(bool, refused);
+    ScriptedFileDialog files;
+    files.Answer(mono ? m_mono8 : m_stereo);
+    RecordedMessages messages;
+    CMainMenuDlg menu;
+    bool opened = false;
+    // Closes whatever effect dialog opens, so that the script goes on either way.
+    QTimer closer;
+    connect(&closer, &QTimer::timeout, [&] {
+      CDialog* innermost = CDialog::Innermost();
+      if (innermost == nullptr || innermost == &menu) return;
+      opened = true;
+      innermost->reject();
+    });
+    closer.start(10);
+    RunModal(menu, [&] {
+      Click(menu, DialogFactsOf(*FindEffect(effect.toStdString())).buttonId);
+      QCOMPARE(CDialog::Innermost(), &menu);
+    });
+    QCOMPARE(opened, !refused);
+    QCOMPARE(messages.Texts(),
+             refused ? QStringList("モノラル音声には効果がありません") : QStringList());
+  }
+
   void theMainMenuIsBlockedWhileAnEffectDialogIsOpen() {
     ScriptedFileDialog files;
     files.Answer(m_stereo);
@@ -267,6 +306,8 @@ class MainMenuTest : public QObject {
 
   void theAboutBoxComesFromTheWindowMenu() {
     QFETCH(bool, fromKeyboard);
+    // Without recent files, which would follow the About item.
+    const ScratchConfigHome configuration;
     CMainMenuDlg menu;
     QString aboutCaption;
     RunModal(menu, [&] {
@@ -287,6 +328,23 @@ class MainMenuTest : public QObject {
       QVERIFY(menu.isVisible());
     });
     QCOMPARE(aboutCaption, QString("ﾊﾞｰｼﾞｮﾝ情報 ZELMO100"));
+  }
+
+  // In English the About item and box name the program as its windows and manual do.
+  void theEnglishAboutNamesTheProgram() {
+    SpeakLanguage(Language::English);
+    const auto speakJapanese = qScopeGuard([] { SpeakLanguage(Language::Japanese); });
+    const ScratchConfigHome configuration;
+    CMainMenuDlg menu;
+    RunModal(menu, [&] {
+      QCOMPARE(menu.GetSystemMenu().Items().back().text, QString("&About Orbelle..."));
+    });
+    CAboutDlg about;
+    about.Create();
+    QCOMPARE(about.windowTitle(), QString("About Orbelle"));
+    QStringList labels;
+    for (const QLabel* label : about.findChildren<QLabel*>()) labels << label->text();
+    QVERIFY2(labels.contains("Orbelle Version 1.01"), qPrintable(labels.join('|')));
   }
 
   void aRightClickOnAButtonOpensNoMenu() {

@@ -396,7 +396,7 @@ void CEffectDlg::OnPlaybackDone(uint64_t playback) {
 }
 
 void CEffectDlg::OnFileOutput() {
-  const std::optional<std::string> path = AskWaveFileToSave();
+  const std::optional<std::string> path = AskWaveFileToSave(QString::fromUtf8(m_effect.cliName));
   if (!path) return;
   MessageBoxReporter reporter;
   if (SaveSoundFile(g_resultWave, *path, reporter)) {

@@ -56,10 +56,15 @@ std::optional<std::string> AskWaveFileToOpen() {
   return Encoded(*path);
 }
 
-std::optional<std::string> AskWaveFileToSave() {
+std::optional<std::string> AskWaveFileToSave(const QString& effectName) {
   Folders& folders = Remembered();
   const QString& last = !folders.lastSaved.isEmpty() ? folders.lastSaved : folders.lastOpened;
-  const std::optional<QString> path = AskWaveFile(FileDialogMode::Save, FolderOf(last));
+  QString startAt = FolderOf(last);
+  if (!effectName.isEmpty() && !folders.lastOpened.isEmpty() && !startAt.isEmpty()) {
+    const QString source = QFileInfo(folders.lastOpened).completeBaseName();
+    startAt += '/' + source + '-' + effectName + '.' + kWaveExtension;
+  }
+  const std::optional<QString> path = AskWaveFile(FileDialogMode::Save, startAt);
   if (!path) return std::nullopt;
   folders.lastSaved = *path;
   return Encoded(*path);

@@ -47,7 +47,7 @@
     <name>CMainMenuDlg</name>
     <message>
         <source>ﾊﾞｰｼﾞｮﾝ情報(ZELMO101) (&amp;A)...</source>
-        <translation>&amp;About ZELMO101...</translation>
+        <translation>&amp;About Orbelle...</translation>
     </message>
 </context>
 <context>
@@ -65,7 +65,7 @@
     <name>DialogTemplate</name>
     <message>
         <source>ﾊﾞｰｼﾞｮﾝ情報 ZELMO100</source>
-        <translation>About ZELMO100</translation>
+        <translation>About Orbelle</translation>
     </message>
     <message>
         <source>ディレイ</source>
@@ -204,7 +204,7 @@
         <translation>&amp;Build</translation>
     </message>
     <message>
-        <source>プレイ(P)</source>
+        <source>プレイ(&amp;P)</source>
         <translation>&amp;Play</translation>
     </message>
     <message>
@@ -212,7 +212,7 @@
         <translation>&amp;Stop</translation>
     </message>
     <message>
-        <source>ファイル出力(O)</source>
+        <source>ファイル出力(&amp;O)</source>
         <translation>Save &amp;output</translation>
     </message>
     <message>
@@ -238,6 +238,10 @@
     <message>
         <source>右ワイドボリューム</source>
         <translation>Right width</translation>
+    </message>
+    <message>
+        <source>ZELMO100 Version 1.01</source>
+        <translation>Orbelle Version 1.01</translation>
     </message>
 </context>
 <context>
