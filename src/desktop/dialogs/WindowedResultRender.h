@@ -26,8 +26,8 @@ class WindowedResultRender {
               Reporter& reporter);
   // Copies window's samples into whole, which holds the whole result, and adds its wraps to
   // wholeWraps.
-  static void CopyInto(const CWaveBuffer& window, const WrapRecord& windowWraps,
-                       CWaveBuffer& whole, WrapRecord& wholeWraps);
+  static void CopyInto(const CWaveBuffer& window, const WrapRecord& windowWraps, CWaveBuffer& whole,
+                       WrapRecord& wholeWraps);
 
  private:
   const EffectDescriptor& m_effect;
