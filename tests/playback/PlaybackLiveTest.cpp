@@ -3,6 +3,7 @@
 // the whole result is then that of a Build with them. A drag ends on its last setting, and the
 // source is heard in the result's place from the frame reached, and the result again after it.
 #include <QApplication>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <cstring>
@@ -19,6 +20,7 @@
 #include "effects/RenderStep.h"
 #include "effects/WideSpace.h"
 #include "platform/MessageBox.h"
+#include "soundview/SoundViewWindow.h"
 #include "templates/EffectDialogTable.h"
 #include "waveout/QtWaveOut.h"
 
@@ -150,8 +152,9 @@ class PlaybackLiveTest : public QObject {
     });
   }
 
-  // The source is heard from the frame reached; the key again brings the result back there.
-  void theKeyHearsTheSourceAndTheResultAgain() {
+  // The source is heard from the frame reached; the sound view's button brings the result back
+  // there, and the view says which is heard.
+  void theKeyHearsTheSourceAndTheViewsButtonTheResultAgain() {
     std::unique_ptr<CEffectDlg> dialog = CreateEffectDialog(kWideSpaceEffect);
     RunModal(*dialog, [&] {
       ChangeFirstControl(*dialog, 5);
@@ -177,8 +180,12 @@ class PlaybackLiveTest : public QObject {
 
       MonitorCapture again;
       QVERIFY(again.Running());
-      QTest::keyClick(dialog.get(), Qt::Key_B, Qt::ControlModifier);
+      SoundViewWindow& view = dialog->SoundViewNow();
+      QCOMPARE(view.Heard(), HeardWave::kSource);
+      QVERIFY(view.HearOtherButton()->isEnabled());
+      QTest::mouseClick(view.HearOtherButton(), Qt::LeftButton);
       QVERIFY(!dialog->HearsOriginal());
+      QCOMPARE(view.Heard(), HeardWave::kResult);
       const int64_t settled = again.FramesReceived() + 300 * kFramesPerMs;
       // The sink is fed from this thread's event loop.
       QTest::qWait(600);

@@ -164,6 +164,7 @@ SoundViewWindow& CEffectDlg::SoundViewNow() {
     if (g_resultWave.ByteLength() > 0 && m_built)
       m_soundView->ShowResult(g_resultWave, WrapMarksOf(g_resultWraps));
     m_soundView->ShowStale(ResultIsStale());
+    connect(m_soundView, &SoundViewWindow::HearOtherRequested, this, [this] { ToggleOriginal(); });
     // A click in the view while the result plays goes on from there.
     connect(m_soundView, &SoundViewWindow::SeekRequested, this, [this](uint32_t frame) {
       if (!IsPlaying()) return;

@@ -6,8 +6,10 @@
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGuiApplication>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -78,6 +80,10 @@ SoundViewWindow::SoundViewWindow(QWidget* owner)
   setAttribute(Qt::WA_ShowWithoutActivating);
   m_heardLabel = new QLabel(this);
   m_heardLabel->setObjectName("heard");
+  m_hearOther = new QPushButton(this);
+  m_hearOther->setObjectName("hearOther");
+  m_hearOther->setEnabled(false);
+  connect(m_hearOther, &QPushButton::clicked, this, &SoundViewWindow::HearOtherRequested);
   m_sourceTitle = Title(this);
   m_sourceFacts = new QLabel(this);
   m_sourceView = new WaveformView(this);
@@ -111,7 +117,10 @@ SoundViewWindow::SoundViewWindow(QWidget* owner)
   imageTitle->setText(tr("結果のステレオ像"));
 
   auto* waves = new QVBoxLayout;
-  waves->addWidget(m_heardLabel);
+  auto* heardRow = new QHBoxLayout;
+  heardRow->addWidget(m_heardLabel, 1);
+  heardRow->addWidget(m_hearOther);
+  waves->addLayout(heardRow);
   waves->addWidget(m_sourceTitle);
   waves->addWidget(m_sourceFacts);
   waves->addWidget(m_sourceView, 1);
@@ -190,6 +199,7 @@ void SoundViewWindow::ClickedAt(uint32_t frame) {
 void SoundViewWindow::ShowHeard(HeardWave heard) {
   m_heardWave = heard;
   m_heardLabel->setText(HeardText());
+  m_hearOther->setText(heard == HeardWave::kSource ? tr("結果を聴く") : tr("原音を聴く"));
   const bool source = heard == HeardWave::kSource;
   for (QLabel* title : {m_sourceTitle, m_resultTitle}) {
     const bool heardHere = (title == m_sourceTitle) == source;
@@ -338,12 +348,14 @@ void SoundViewWindow::ShowWholeImage() {
 
 void SoundViewWindow::FollowPlayback(HeardFrame heard) {
   m_heard = std::move(heard);
+  m_hearOther->setEnabled(true);
   m_follow.start();
   FollowNow();
 }
 
 void SoundViewWindow::StopFollowing() {
   m_follow.stop();
+  m_hearOther->setEnabled(false);
   m_heard = nullptr;
   ShowWholeImage();
 }

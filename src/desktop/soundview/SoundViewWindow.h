@@ -21,6 +21,7 @@ class CorrelationMeter;
 class GoniometerView;
 class PeakMeters;
 class QLabel;
+class QPushButton;
 class QScrollBar;
 class TimeScale;
 class WaveformView;
@@ -70,6 +71,7 @@ class SoundViewWindow : public QWidget {
   // Says which wave is heard, the result until told otherwise.
   void ShowHeard(HeardWave heard);
   HeardWave Heard() const { return m_heardWave; }
+  QPushButton* HearOtherButton() const { return m_hearOther; }
   QString HeardText() const;
   // Says, above the result, that it was built with other settings than the controls show.
   void ShowStale(bool stale);
@@ -109,6 +111,8 @@ class SoundViewWindow : public QWidget {
  signals:
   // The user clicked a row (or a wrap mark) to hear the waves from frame on.
   void SeekRequested(uint32_t frame);
+  // The user asked to hear the other wave, the source for the result or back, at the same frame.
+  void HearOtherRequested();
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
@@ -143,6 +147,7 @@ class SoundViewWindow : public QWidget {
   QElapsedTimer m_sincePresented;
 
   QLabel* m_heardLabel;
+  QPushButton* m_hearOther;  // usable while the waves play
   QLabel* m_staleLabel;
   QLabel* m_sourceTitle;
   QLabel* m_sourceFacts;

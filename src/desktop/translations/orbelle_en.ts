@@ -423,6 +423,14 @@
         <source>結果は以前の設定のものです。構築で更新してください</source>
         <translation>The result is from earlier settings; Build to update</translation>
     </message>
+    <message>
+        <source>結果を聴く</source>
+        <translation>Hear the result</translation>
+    </message>
+    <message>
+        <source>原音を聴く</source>
+        <translation>Hear the original</translation>
+    </message>
 </context>
 <context>
     <name>WaveFileDialogs</name>
