@@ -42,17 +42,22 @@ struct SoundFileReader::Bytes {
 
   bool Pipe() const { return reader.Streaming(); }
 
-  sf_count_t Length() const {
-    return Pipe() || endHidden ? kPipeLength : static_cast<sf_count_t>(reader.FileSize());
+  // A pipe that ends within the kept bytes has a length as a file has, so that a decoder parses
+  // it as it parses the same file (a damaged header is read alike); a longer one has none.
+  sf_count_t Length() {
+    if (endHidden) return kPipeLength;
+    if (Pipe()) {
+      PipeEnd();
+      if (reader.FileSize() > RiffReader::kMostHeaderBytes) return kPipeLength;
+    }
+    return static_cast<sf_count_t>(reader.FileSize());
   }
 
   sf_count_t Seek(sf_count_t offset, int whence) {
     sf_count_t target = -1;
     if (whence == SEEK_SET) target = offset;
     if (whence == SEEK_CUR) target = static_cast<sf_count_t>(position) + offset;
-    if (whence == SEEK_END && !Pipe() && !endHidden) {
-      target = static_cast<sf_count_t>(reader.FileSize()) + offset;
-    }
+    if (whence == SEEK_END && Length() != kPipeLength) target = Length() + offset;
     if (target < 0) return -1;
     const auto to = static_cast<uint64_t>(target);
     if (Pipe() && to >= RiffReader::kMostHeaderBytes && to != PipeEnd()) {
@@ -165,7 +170,8 @@ bool SoundFileReader::Open() {
       return false;
     }
     const bool mpeg = (info.format & SF_FORMAT_TYPEMASK) == SF_FORMAT_MPEG;
-    if (mpeg && !m_bytes->Pipe() && !m_bytes->endHidden) {
+    // Where the decoder saw an end (a file, a pipe held whole), it opens again without it.
+    if (mpeg && !m_bytes->endHidden && m_bytes->Length() != kPipeLength) {
       sf_close(File(m_file));
       m_file = nullptr;
       m_bytes->endHidden = true;
