@@ -66,8 +66,8 @@ void FillEchoInput(const Source& source, double a, uint32_t start, uint32_t coun
   }
 }
 
-// The echo input a stream's render filled for the window before, kept for the next: the
-// windows of consecutive frames overlap in all but their newest frames.
+// The echo input a stream's render filled for the window before, kept for the next of the
+// same settings: the windows of consecutive frames overlap in all but their newest frames.
 class KeptEchoInput : public StreamState {
  public:
   // The echo input of frames [start, start + count) (start counted from the stream's frame 0,
@@ -86,8 +86,6 @@ class KeptEchoInput : public StreamState {
   std::unique_ptr<double[]> m_exact;
   size_t m_capacity = 0;
   bool m_holdsExact = false;
-  double m_a = 0;
-  uint32_t m_sourceFrames = 0;
   int64_t m_first = 0;  // the frame of the first held value
   int64_t m_valid = 0;  // the frames before it, from m_first on, are the echo input
 };
@@ -132,13 +130,10 @@ void KeptEchoInput::Hold(int64_t start, uint32_t count) {
 template <class Source, class In>
 In* KeptEchoInput::Window(const Source& source, double a, int64_t start, uint32_t count,
                           uint32_t end) {
-  const bool same = m_holdsExact == std::is_same_v<In, double> && m_a == a &&
-                    m_sourceFrames == source.Frames() && Held<In>() != nullptr;
+  const bool same = m_holdsExact == std::is_same_v<In, double> && Held<In>() != nullptr;
   // A window that ends before the frames held would read them where it reads 0.
   if (!same || start < m_first || start > m_valid || end < m_valid) {
     m_holdsExact = std::is_same_v<In, double>;
-    m_a = a;
-    m_sourceFrames = source.Frames();
     m_first = start;
     m_valid = start;
   }
