@@ -214,11 +214,11 @@ struct BlockCoverCase {
 TEST(ForEachBlockTest, CoversEveryFrameOnceInBlocksFromWhereTheRangeStarts) {
   const BlockCoverCase cases[] = {
       {0, 4096, 0, 4096, 0},
-      {502, 1014, 0, UINT32_MAX, 0},       // a plug-in's window, offset by its latency
-      {10, 522, 10, UINT32_MAX, 0},        // the reach before the start left plain
-      {0, 522, 10, UINT32_MAX, 10 + 63},   // the frames before low, and a short tail
-      {4000, 4600, 0, UINT32_MAX, 2 * 63}, // across a block of the wrap record
-      {100, 700, 0, 650, 50 + 63},         // past high
+      {502, 1014, 0, UINT32_MAX, 0},        // a plug-in's window, offset by its latency
+      {10, 522, 10, UINT32_MAX, 0},         // the reach before the start left plain
+      {0, 522, 10, UINT32_MAX, 10 + 63},    // the frames before low, and a short tail
+      {4000, 4600, 0, UINT32_MAX, 2 * 63},  // across a block of the wrap record
+      {100, 700, 0, 650, 50 + 63},          // past high
       {UINT32_MAX - 200, UINT32_MAX, 0, UINT32_MAX, 63},
   };
   for (const BlockCoverCase& c : cases) {
