@@ -161,8 +161,7 @@ void PluginStream::Process(const float* const* input, float* const* output, uint
 void PluginStream::ProcessPiece(const float* const* input, float* const* output, uint32_t frames) {
   if (m_arrived > kStreamFrames - m_capacity) Restart();
   MakeRoom(frames);
-  float* held =
-      reinterpret_cast<float*>(m_source.Data()) + size_t{m_arrived - m_base} * m_channels;
+  float* held = reinterpret_cast<float*>(m_source.Data()) + size_t{m_arrived - m_base} * m_channels;
   if (m_channels == 1) {
     std::copy(input[0], input[0] + frames, held);
   } else {
