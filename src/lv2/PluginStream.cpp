@@ -21,6 +21,47 @@ constexpr uint32_t kStreamFrames = (1u << 31) - (1u << 24);
 static_assert(PluginStream::kLargestPiece < 2 * kRenderRangeFrames,
               "a piece renders on the calling thread alone");
 
+// Four floats, moved and shuffled as they are: the plain loops compile to a float at a time.
+using FloatLanes = float __attribute__((vector_size(16)));
+
+FloatLanes LoadLanes(const float* from) {
+  FloatLanes lanes;
+  std::memcpy(&lanes, from, sizeof lanes);
+  return lanes;
+}
+
+void StoreLanes(float* to, FloatLanes lanes) { std::memcpy(to, &lanes, sizeof lanes); }
+
+// Channels of count frames into frames of two samples each.
+void Interleave(const float* left, const float* right, float* frames, uint32_t count) {
+  uint32_t i = 0;
+  for (; i + 4 <= count; i += 4) {
+    const FloatLanes l = LoadLanes(left + i);
+    const FloatLanes r = LoadLanes(right + i);
+    StoreLanes(frames + 2 * size_t{i}, __builtin_shufflevector(l, r, 0, 4, 1, 5));
+    StoreLanes(frames + 2 * size_t{i} + 4, __builtin_shufflevector(l, r, 2, 6, 3, 7));
+  }
+  for (; i < count; ++i) {
+    frames[2 * size_t{i}] = left[i];
+    frames[2 * size_t{i} + 1] = right[i];
+  }
+}
+
+// Frames of two samples each into their channels.
+void Deinterleave(const float* frames, float* left, float* right, uint32_t count) {
+  uint32_t i = 0;
+  for (; i + 4 <= count; i += 4) {
+    const FloatLanes low = LoadLanes(frames + 2 * size_t{i});
+    const FloatLanes high = LoadLanes(frames + 2 * size_t{i} + 4);
+    StoreLanes(left + i, __builtin_shufflevector(low, high, 0, 2, 4, 6));
+    StoreLanes(right + i, __builtin_shufflevector(low, high, 1, 3, 5, 7));
+  }
+  for (; i < count; ++i) {
+    left[i] = frames[2 * size_t{i}];
+    right[i] = frames[2 * size_t{i} + 1];
+  }
+}
+
 }  // namespace
 
 bool PluginStream::Prepare(const PluginEntry& plugin, uint32_t sampleRate) {
@@ -120,17 +161,11 @@ void PluginStream::Process(const float* const* input, float* const* output, uint
 void PluginStream::ProcessPiece(const float* const* input, float* const* output, uint32_t frames) {
   if (m_arrived > kStreamFrames - m_capacity) Restart();
   MakeRoom(frames);
-  float* __restrict held =
-      reinterpret_cast<float*>(m_source.Data()) + size_t{m_arrived - m_base} * m_channels;
-  const float* __restrict left = input[0];
+  float* held = reinterpret_cast<float*>(m_source.Data()) + size_t{m_arrived - m_base} * m_channels;
   if (m_channels == 1) {
-    std::copy(left, left + frames, held);
+    std::copy(input[0], input[0] + frames, held);
   } else {
-    const float* __restrict right = input[1];
-    for (uint32_t i = 0; i < frames; ++i) {
-      held[2 * size_t{i}] = left[i];
-      held[2 * size_t{i} + 1] = right[i];
-    }
+    Interleave(input[0], input[1], held, frames);
   }
   m_arrived += frames;
   // The result frames whose reach ahead has now all arrived; before frame 0, silence.
@@ -177,14 +212,9 @@ void PluginStream::RenderSegment(uint32_t first, uint32_t last, const ParameterV
     CWaveBuffer& result = m_results[k];
     result.HoldWindow(frame, count, resultFrames);
     RunRenderStep(*m_effect, m_source, result, m_wraps[k], values, context);
-    const float* __restrict rendered = reinterpret_cast<const float*>(result.Data());
     const uint32_t at = offset + (frame - first);
-    float* __restrict left = output[0] + at;
-    float* __restrict right = output[1] + at;
-    for (uint32_t i = 0; i < count; ++i) {
-      left[i] = rendered[2 * size_t{i}];
-      right[i] = rendered[2 * size_t{i} + 1];
-    }
+    Deinterleave(reinterpret_cast<const float*>(result.Data()), output[0] + at, output[1] + at,
+                 count);
     frame += count;
   }
 }

@@ -2,10 +2,14 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <random>
+#include <string>
 
 #include "TestSupport.h"
 #include "audio/WrapRecord.h"
+#include "echo/EchoInput.h"
 #include "echo/EchoTap.h"
+#include "render/FrameAccess.h"
 
 namespace {
 
@@ -35,6 +39,68 @@ void PrepareImpulse(CWaveBuffer& source, CWaveBuffer& result, int channels,
   FillWave(source, channels, 44100, 16, samples);
   result.SetFormat(2, 44100, 16);
   result.ResizeFrames(source.FrameCount());
+}
+
+// One window a stream's render asks of the kept echo input: frames [start, start + count), 0
+// from frame end on.
+struct EchoInputWindow {
+  int64_t start;
+  uint32_t count;
+  uint32_t end;
+};
+
+struct KeptEchoInputCase {
+  std::string name;
+  std::vector<EchoInputWindow> windows;
+};
+
+// Windows every 64 frames on, each reaching 600 frames: the kept frames must move to the front
+// of the memory now and then.
+std::vector<EchoInputWindow> SlidingWindows() {
+  std::vector<EchoInputWindow> windows;
+  for (int64_t start = -700; start < 4400; start += 64) {
+    windows.push_back({start, 600, static_cast<uint32_t>(std::max<int64_t>(start + 500, 0))});
+  }
+  return windows;
+}
+
+template <class In>
+void ExpectKeptWindowsAsFilledAnew(const KeptEchoInputCase& c, const CWaveBuffer& wave) {
+  const WaveSource source(wave);
+  constexpr double kInputLevel = 1.3;
+  KeptEchoInput kept;
+  for (size_t k = 0; k < c.windows.size(); ++k) {
+    const EchoInputWindow& w = c.windows[k];
+    std::vector<In> expected(w.count);
+    FillEchoInput(source, kInputLevel, static_cast<uint32_t>(w.start), w.count, expected.data(),
+                  w.end);
+    const In* window = kept.Window<WaveSource, In>(source, kInputLevel, w.start, w.count, w.end);
+    ASSERT_EQ(std::vector<In>(window, window + w.count), expected)
+        << c.name << ", window " << k << " from " << w.start;
+  }
+}
+
+TEST(EchoEngineTest, KeptEchoInputWindowsEqualWindowsFilledAnew) {
+  std::mt19937 rng(7);
+  std::uniform_int_distribution<int32_t> sample(-32768, 32767);
+  std::vector<int32_t> samples(2 * 5000);
+  for (int32_t& s : samples) s = sample(rng);
+  CWaveBuffer wave;
+  FillWave(wave, 2, 44100, 16, samples);
+  const std::vector<KeptEchoInputCase> cases = {
+      {"on from before the source, growing",
+       {{-300, 1000, 700}, {-200, 1000, 800}, {100, 2000, 2000}, {900, 1500, 2400}}},
+      {"back before the frames kept", {{1000, 1000, 2000}, {2000, 1000, 3000}, {500, 1000, 1500}}},
+      {"past the frames kept, then back into them",
+       {{0, 1000, 600}, {1500, 500, 2000}, {700, 1500, 2200}}},
+      {"ending before the frames kept end", {{0, 1000, 1000}, {100, 1000, 900}}},
+      {"across the source's end", {{4500, 1000, 6000}, {4800, 1000, 6000}}},
+      {"sliding on", SlidingWindows()},
+  };
+  for (const KeptEchoInputCase& c : cases) {
+    ExpectKeptWindowsAsFilledAnew<int32_t>(c, wave);
+    ExpectKeptWindowsAsFilledAnew<double>(c, wave);
+  }
 }
 
 TEST(EchoEngineTest, FiveTapsGiveTheirEchoesAtTheirFrames) {

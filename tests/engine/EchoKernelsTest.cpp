@@ -156,7 +156,7 @@ TEST_P(EchoKernelsTest, GroupKernelAddsTapAfterTapAsThePlainRuleOnRandomTiles) {
       std::vector<int32_t> right = RandomTile(rule, rng);
       std::vector<int32_t> expectedL = left, expectedR = right;
       uint32_t expectedWraps = 0;
-      for (uint32_t j = 0; j < kTile; ++j) {
+      for (uint32_t j = 0; j < TileSumsAdded(counted); ++j) {
         for (const GroupTap& tap : taps) {
           const auto product = [&](int64_t at, double g) {
             return static_cast<int64_t>(static_cast<int32_t>(input[j + at] * g));

@@ -10,6 +10,7 @@
 #include <limits>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "EachKernelSet.h"
 #include "effects/ImageMove.h"
@@ -18,6 +19,7 @@
 #include "effects/Surround.h"
 #include "effects/WideSpace.h"
 #include "render/FrameFormula.h"
+#include "render/VectorKernel.h"
 
 namespace {
 
@@ -197,6 +199,47 @@ TEST_P(FormulaKernelTest, EveryFormulasKernelEqualsItsPlainWalk) {
     return lr < 0 ? check(ImageMoveFrame<true>{lr, fb, delay}, setting)
                   : check(ImageMoveFrame<false>{lr, fb, delay}, setting);
   });
+}
+
+// A range to cover, the frames whose reads lie inside the source, and at most how many frames
+// of it may be left to the plain walk.
+struct BlockCoverCase {
+  uint32_t first;
+  uint32_t last;
+  uint32_t low;
+  uint32_t high;
+  uint32_t mostPlain;
+};
+
+TEST(ForEachBlockTest, CoversEveryFrameOnceInBlocksFromWhereTheRangeStarts) {
+  const BlockCoverCase cases[] = {
+      {0, 4096, 0, 4096, 0},
+      {502, 1014, 0, UINT32_MAX, 0},        // a plug-in's window, offset by its latency
+      {10, 522, 10, UINT32_MAX, 0},         // the reach before the start left plain
+      {0, 522, 10, UINT32_MAX, 10 + 63},    // the frames before low, and a short tail
+      {4000, 4600, 0, UINT32_MAX, 2 * 63},  // across a block of the wrap record
+      {100, 700, 0, 650, 50 + 63},          // past high
+      {UINT32_MAX - 200, UINT32_MAX, 0, UINT32_MAX, 63},
+  };
+  for (const BlockCoverCase& c : cases) {
+    std::vector<int> covered(c.last - c.first);
+    uint32_t plainFrames = 0;
+    ForEachBlock(
+        c.first, c.last, c.low, c.high,
+        [&](uint32_t from, uint32_t to) {
+          for (uint32_t j = from; j < to; ++j) ++covered[j - c.first];
+          plainFrames += to - from;
+        },
+        [&](uint32_t start) {
+          EXPECT_GE(start, c.low);
+          EXPECT_LE(uint64_t{start} + kBlockFrames, c.high);
+          EXPECT_EQ(start / WrapRecord::kBlockFrames,
+                    (start + kBlockFrames - 1) / WrapRecord::kBlockFrames);
+          for (uint32_t j = start; j < start + kBlockFrames; ++j) ++covered[j - c.first];
+        });
+    EXPECT_EQ(covered, std::vector<int>(c.last - c.first, 1)) << c.first << "-" << c.last;
+    EXPECT_LE(plainFrames, c.mostPlain) << c.first << "-" << c.last;
+  }
 }
 
 }  // namespace

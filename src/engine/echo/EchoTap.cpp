@@ -84,12 +84,12 @@ uint32_t CEchoTapArray::Reach(uint32_t sampleRate) const {
 }
 
 void CEchoTapArray::RenderWindow(const CWaveBuffer& source, CWaveBuffer& result, WrapRecord& wraps,
-                                 int inputLevel) const {
+                                 int inputLevel, std::unique_ptr<StreamState>& stream) const {
   if (source.Channels() != 1 && source.Channels() != 2) return;
   const Walk walk =
       PlanWalk(PlansOf(m_taps, source.SampleRate()), source, result, inputLevel, true);
   RunWalk(walk, source, result, wraps, result.WindowFirst(),
-          result.WindowFirst() + result.WindowFrames());
+          result.WindowFirst() + result.WindowFrames(), &stream);
 }
 
 bool CEchoTapArray::Render(const CWaveBuffer& source, CWaveBuffer& result, WrapRecord& wraps,

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -56,9 +57,10 @@ class CEchoTapArray {
   // How many frames before a result frame the source frames its taps read may lie.
   uint32_t Reach(uint32_t sampleRate) const;
   // Renders the frames of result's window as Render renders them, result being already as
-  // long as Render makes it; no progress texts.
+  // long as Render makes it; no progress texts. The stream's state carries what the next
+  // window reads again.
   void RenderWindow(const CWaveBuffer& source, CWaveBuffer& result, WrapRecord& wraps,
-                    int inputLevel) const;
+                    int inputLevel, std::unique_ptr<StreamState>& stream) const;
 
  private:
   std::vector<EchoTap> m_taps;

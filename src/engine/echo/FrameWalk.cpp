@@ -120,22 +120,28 @@ void StartSums(const Walk& walk, const Source& source, Result& result, bool held
   std::fill(right + count, right + kTile, 0);
 }
 
+// With kept, the walk of a range of one segment takes its echo input window from the window
+// before.
 template <class Source, class Result>
 void WalkFrames(const Walk& walk, const Source& source, Result& result, uint32_t first,
-                uint32_t last) {
+                uint32_t last, KeptEchoInput* kept) {
   const bool windowed = walk.spread <= kMaxWindowSpread;
   const uint32_t segment =
       windowed ? std::max<uint32_t>(kMinSegment, static_cast<uint32_t>(walk.spread)) : kTile;
   // A short range needs no more than its own frames' window.
   const uint32_t longest = std::min(segment, last - first);
   const size_t windowFrames = windowed && !walk.taps.empty() ? longest + walk.spread + kTile : 0;
+  if (last - first > segment || windowFrames == 0) kept = nullptr;
   // A result the kernels know adds all taps of a tile at once, reading the echo input as
   // doubles, and is written once the tile's last tap is added.
   const bool grouped = SumRuleOf<Result>() && windowed && walk.inRange;
   const bool held = grouped && Result::kStoredWrites;
-  std::vector<int32_t> window(grouped ? 0 : windowFrames);
+  std::vector<int32_t> window(grouped || kept != nullptr ? 0 : windowFrames);
   // Every segment fills its window whole, so it starts without a fill of its own.
-  const auto exactWindow = std::make_unique_for_overwrite<double[]>(grouped ? windowFrames : 0);
+  const auto exactWindow =
+      std::make_unique_for_overwrite<double[]>(grouped && kept == nullptr ? windowFrames : 0);
+  int32_t* plainInput = window.data();
+  double* exactInput = exactWindow.get();
   std::vector<int32_t> inPhase(windowed ? 0 : kTile);
   std::vector<int32_t> back(windowed ? 0 : kTile);
   int32_t left[kTile];
@@ -154,11 +160,20 @@ void WalkFrames(const Walk& walk, const Source& source, Result& result, uint32_t
     const auto end = static_cast<uint32_t>(std::clamp<int64_t>(to - walk.nearest, 0, UINT32_MAX));
     // window[j] is the echo input at frame from − farthest + j.
     const auto windowStart = static_cast<uint32_t>(from - farthest);
-    if (grouped) {
-      FillEchoInput(source, walk.a, windowStart, static_cast<uint32_t>(windowFrames),
-                    exactWindow.get(), end);
+    if (kept != nullptr) {
+      const int64_t keptStart = int64_t{from} - farthest;
+      if (grouped) {
+        exactInput = kept->Window<Source, double>(source, walk.a, keptStart,
+                                                  static_cast<uint32_t>(windowFrames), end);
+      } else {
+        plainInput = kept->Window<Source, int32_t>(source, walk.a, keptStart,
+                                                   static_cast<uint32_t>(windowFrames), end);
+      }
+    } else if (grouped) {
+      FillEchoInput(source, walk.a, windowStart, static_cast<uint32_t>(windowFrames), exactInput,
+                    end);
     } else if (windowFrames != 0) {
-      FillEchoInput(source, walk.a, windowStart, static_cast<uint32_t>(windowFrames), window.data(),
+      FillEchoInput(source, walk.a, windowStart, static_cast<uint32_t>(windowFrames), plainInput,
                     end);
     }
     // Tiles end at multiples of kTile, so that each lies in one block of the wrap record.
@@ -167,15 +182,14 @@ void WalkFrames(const Walk& walk, const Source& source, Result& result, uint32_t
                                     tile);
       StartSums(walk, source, result, held, tile, count, left, right);
       if (grouped) {
-        AddGroupedTaps(result, left, right, exactWindow.get() + (tile - from), groupTaps, tile,
-                       count);
+        AddGroupedTaps(result, left, right, exactInput + (tile - from), groupTaps, tile, count);
       }
       for (const TapPlan& tap : grouped ? std::span<const TapPlan>() : std::span(walk.taps)) {
         const int32_t* x1;
         const int32_t* x2;
         if (windowed) {
-          x1 = window.data() + (tile - from) + (farthest - tap.inPhaseDelay);
-          x2 = window.data() + (tile - from) + (farthest - tap.backDelay);
+          x1 = plainInput + (tile - from) + (farthest - tap.inPhaseDelay);
+          x2 = plainInput + (tile - from) + (farthest - tap.backDelay);
         } else {
           FillEchoInput(source, walk.a, static_cast<uint32_t>(tile - tap.inPhaseDelay), kTile,
                         inPhase.data(), end);
@@ -223,11 +237,20 @@ Walk PlanWalk(std::span<const TapPlan> taps, const CWaveBuffer& source, const CW
 }
 
 void RunWalk(const Walk& walk, const CWaveBuffer& source, CWaveBuffer& result, WrapRecord& wraps,
-             uint32_t first, uint32_t last) {
+             uint32_t first, uint32_t last, std::unique_ptr<StreamState>* stream) {
+  // A range the calling thread renders alone reads on from the echo input the one before read.
+  KeptEchoInput* kept = nullptr;
+  if (stream != nullptr && last - first < 2 * kRenderRangeFrames) {
+    kept = dynamic_cast<KeptEchoInput*>(stream->get());
+    if (kept == nullptr) {
+      *stream = std::make_unique<KeptEchoInput>();
+      kept = static_cast<KeptEchoInput*>(stream->get());
+    }
+  }
   WithFrameAccess(source, result, wraps, [&](auto in, auto out) {
     ForEachFrameRange(last - first, kRenderRangeFrames, [&](uint32_t from, uint32_t to) {
       auto writer = out;
-      WalkFrames(walk, in, writer, first + from, first + to);
+      WalkFrames(walk, in, writer, first + from, first + to, kept);
     });
   });
 }

@@ -4,10 +4,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <vector>
 
 #include "echo/TapPlan.h"
+#include "render/RenderContext.h"
 
 class CWaveBuffer;
 class WrapRecord;
@@ -29,6 +31,7 @@ Walk PlanWalk(std::span<const TapPlan> taps, const CWaveBuffer& source, const CW
               int inputLevel, bool withDry);
 
 // Runs the walk over frames [first, last) of result, spread over the render threads, counting
-// the sums that wrap into wraps.
+// the sums that wrap into wraps; with a stream's state, what it reads of the source is kept
+// there for the stream's next window.
 void RunWalk(const Walk& walk, const CWaveBuffer& source, CWaveBuffer& result, WrapRecord& wraps,
-             uint32_t first, uint32_t last);
+             uint32_t first, uint32_t last, std::unique_ptr<StreamState>* stream = nullptr);

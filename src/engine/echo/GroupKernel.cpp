@@ -41,6 +41,8 @@ struct GroupWidth<16> {
 template <KernelSet kSet>
 using GroupWidthOf = GroupWidth<kSet == KernelSet::kAvx512 ? 16 : 8>;
 static_assert(kTile % 16 == 0);
+static_assert(kTileSumsStep % GroupWidthOf<KernelSet::kAvx512>::kFrames == 0 &&
+              kTileSumsStep % GroupWidthOf<KernelSet::kBaseline>::kFrames == 0);
 
 template <class W>
 ORBELLE_INLINE typename W::Lanes LoadLanes(const int32_t* from) {
@@ -184,8 +186,9 @@ ORBELLE_INLINE uint32_t AddTapsWrapping(int32_t* left, int32_t* right, const dou
 // as the processor's prefetchers follow.
 constexpr size_t kTapsAPass = 8;
 
-// The taps of a tile whose echo input starts at input, over its kTile sums, of which the first
-// `counted` are the result's frames; answers how many of those sums wrapped.
+// The taps of a tile whose echo input starts at input, over the sums TileSumsAdded(counted)
+// names, of which the first `counted` are the result's frames; answers how many of those
+// sums wrapped.
 template <SumRule kRule, class W>
 ORBELLE_INLINE uint32_t AddTapsToTile(int32_t* left, int32_t* right, const double* input,
                                       const GroupTap* taps, size_t count, uint32_t counted) {
@@ -195,7 +198,7 @@ ORBELLE_INLINE uint32_t AddTapsToTile(int32_t* left, int32_t* right, const doubl
   for (size_t first = 0; first < count; first += kTapsAPass) {
     const GroupTap* pass = taps + first;
     const size_t inPass = std::min(kTapsAPass, count - first);
-    for (uint32_t g = 0; g < kTile; g += kGroupFrames) {
+    for (uint32_t g = 0; g < TileSumsAdded(counted); g += kGroupFrames) {
       Lanes sumL = StartingLanes<kRule, W>(left + g);
       Lanes sumR = StartingLanes<kRule, W>(right + g);
       const Lanes seen = AddTapsToGroup<kRule, W>(sumL, sumR, input + g, pass, inPass);

@@ -29,8 +29,16 @@ inline TapShape ShapeOf(const TapPlan& plan) {
   return TapShape::kAll;
 }
 
-// Adds every tap to a whole tile of sums of a result of rule, where the products fit 32 bits;
-// input is the echo input at the tile's first frame minus the farthest delay, and the first
-// `counted` sums are the result's own frames. Answers how many of those wrapped.
+// The sums of a tile the group kernel adds to: its first `counted` rounded up to whole groups
+// of every kernel set; the rest stay as they are.
+inline constexpr uint32_t kTileSumsStep = 16;
+constexpr uint32_t TileSumsAdded(uint32_t counted) {
+  return (counted + kTileSumsStep - 1) / kTileSumsStep * kTileSumsStep;
+}
+
+// Adds every tap to the first TileSumsAdded(counted) sums of a tile of a result of rule, where
+// the products fit 32 bits; input is the echo input at the tile's first frame minus the
+// farthest delay, and the first `counted` sums are the result's own frames. Answers how many
+// of those wrapped.
 uint32_t AddTapsTogether(SumRule rule, int32_t* left, int32_t* right, const double* input,
                          const GroupTap* taps, size_t count, uint32_t counted);

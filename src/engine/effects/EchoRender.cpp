@@ -13,7 +13,7 @@ bool RenderEchoTaps(const CWaveBuffer& source, CWaveBuffer& result, WrapRecord& 
   bool rendered = false;
   try {
     if (context.stream != nullptr) {
-      taps.RenderWindow(source, result, wraps, inputLevel);
+      taps.RenderWindow(source, result, wraps, inputLevel, *context.stream);
       rendered = true;
     } else {
       rendered = taps.Render(source, result, wraps, context.progress, inputLevel);

@@ -105,18 +105,27 @@ KernelSet ActiveKernelSet();
 inline constexpr uint32_t kBlockFrames = 64;
 static_assert(WrapRecord::kBlockFrames % kBlockFrames == 0);
 
-// Covers [first, last): block(frame) for consecutive whole blocks inside [low, high), each
-// named by its first frame, a multiple of kBlockFrames (so that no block straddles a block of
-// the wrap record), and plain(from, to) for the frames before and after them.
+// Covers [first, last): block(frame) for whole blocks inside [low, high), each named by its
+// first frame and none straddling a block of the wrap record, and plain(from, to) for the
+// frames between and around them. The blocks start where the range does, so that a short
+// range that starts between multiples of kBlockFrames still runs in blocks.
 template <class Plain, class Block>
 void ForEachBlock(uint32_t first, uint32_t last, uint32_t low, uint32_t high, Plain&& plain,
                   Block&& block) {
-  const uint64_t from = std::max(low, first);
-  const auto start = static_cast<uint32_t>(
-      std::min<uint64_t>(last, (from + kBlockFrames - 1) / kBlockFrames * kBlockFrames));
-  const uint32_t end = std::max(start, std::min(last, high));
-  const uint32_t blocks = (end - start) / kBlockFrames;
-  plain(first, start);
-  for (uint32_t b = 0; b < blocks; ++b) block(start + b * kBlockFrames);
-  plain(start + blocks * kBlockFrames, last);
+  const uint32_t from = std::min(last, std::max(low, first));
+  const uint32_t end = std::max(from, std::min(last, high));
+  plain(first, from);
+  uint32_t at = from;
+  while (end - at >= kBlockFrames) {
+    const uint64_t recordEnd =
+        (uint64_t{at} / WrapRecord::kBlockFrames + 1) * WrapRecord::kBlockFrames;
+    if (recordEnd - at < kBlockFrames) {
+      plain(at, static_cast<uint32_t>(recordEnd));
+      at = static_cast<uint32_t>(recordEnd);
+      continue;
+    }
+    for (; uint64_t{at} + kBlockFrames <= std::min<uint64_t>(end, recordEnd); at += kBlockFrames)
+      block(at);
+  }
+  plain(at, last);
 }
