@@ -304,6 +304,42 @@ std::string RenderPage(const std::string& date) {
   return page.str();
 }
 
+// The desktop program's keys, as its dialogs define them.
+struct DesktopKey {
+  const char* keys;
+  const char* what;
+};
+
+constexpr DesktopKey kDesktopKeys[] = {
+    {"Alt+B, Alt+P, Alt+S, Alt+O, Alt+E",
+     "Build, Play, Stop, Save output and Menu in an effect dialog (Alt+M builds in Japanese)."},
+    {"Enter, Space",
+     "Press the focused button; an effect dialog opens with the focus on Build. Enter on a "
+     "slider or radio button leaves the dialog as Menu does."},
+    {"Esc",
+     "Leaves an effect dialog (not while it plays or builds; a result not saved is asked "
+     "about first); on the main menu ends the program; closes the help."},
+    {"F1", "Opens the help; in an effect dialog at that effect's section."},
+    {"F2, double-click on a slider",
+     "Type the slider's value (\"250\" or \"250 ms\"), rounded to its steps and kept within "
+     "its range; Enter applies it, Esc leaves it."},
+    {"Ctrl+B",
+     "While the result plays, hear the source at the same frame in its place, and the result "
+     "again; the sound view's Hear the original button does the same."},
+    {"Ctrl+D", "Opens the sound view again after it was closed."},
+    {"Ctrl+Shift+C",
+     "Copies the settings of the result that Save output writes as an orbelle-render command "
+     "line that writes the same file."},
+    {"Ctrl+Shift+S, Ctrl+Shift+O, Ctrl+Shift+R",
+     "Save the controls as a preset, load one, return them to their start positions."},
+    {"Alt+Space, right click", "Opens the window menu."},
+    {"Wheel, Shift+wheel",
+     "In the sound view: zoom around the pointer, down to single frames; scroll."},
+    {"+, −, 0", "In the sound view: zoom in, zoom out, show the whole sound."},
+    {"←, →, Page Up, Page Down, Home, End",
+     "In the sound view: scroll a little, by a whole view, to the start or the end."},
+};
+
 std::string DesktopPage(const std::string& date) {
   std::ostringstream page;
   Header(page, "ORBELLE", date, "orbelle", "give a WAV recording a stereo or spatial effect");
@@ -312,12 +348,36 @@ std::string DesktopPage(const std::string& date) {
        << Roff(
               "orbelle opens its main menu: choose an effect, then a WAV file (8- to 32-bit PCM, "
               "32- or 64-bit float, A-law or mu-law, mono or stereo; RF64 and BW64 too) or a "
-              "FLAC, MP3, Ogg, Opus, AIFF, CAF or Wave64 file; the "
-              "effect's dialog opens with its controls at "
-              "their start positions. Build renders the result, Play plays it, Stop stops, "
-              "Save output saves it as a WAV file, Menu returns to the main menu. F1 opens the "
-              "help. A file given on the command line is the one the open dialog offers. The "
-              "window menu (Alt+Space) saves the controls as a preset (Ctrl+Shift+S), loads one "
+              "FLAC, MP3, Ogg, Opus, AIFF, CAF or Wave64 file; the effect's dialog opens with "
+              "its controls where they were last left (at their start positions the first "
+              "time). Build renders the result, Play plays it, Stop stops, Save output saves "
+              "it as a WAV file (or FLAC, Ogg, Opus or AIFF by its name; the name suggested is "
+              "SOURCE-EFFECT.wav), Menu returns to the main menu. Power-up stereo and Surround "
+              "refuse a mono source as it is chosen. F1 opens the help.")
+       << "\n.PP\n"
+       << Roff(
+              "While the result plays, a moved slider, radio button or chart is heard within a "
+              "moment from the frame being heard, without Build, and the whole result follows "
+              "in the background, so that Save output writes what a Build with the new "
+              "settings writes. Ctrl+B, the window menu's Hear the original or the result and "
+              "the sound view's Hear the original button switch between the source and the "
+              "result at the same frame. Controls moved while nothing plays leave the result "
+              "as it was: the title and the sound view say it is from earlier settings, and "
+              "Play, Save output and the copied command line stay with it until Build.")
+       << "\n.PP\n"
+       << Roff(
+              "The first Build opens the sound view beside the dialog: the source and the "
+              "result on one time scale, which of them is heard, the echo tail, a strip "
+              "marking where samples wrapped (a click on a mark goes there), a goniometer and "
+              "a correlation meter; while it plays, a cursor and peak meters, and a click in a "
+              "row plays on from there. Every slider shows its value in its unit; a "
+              "double-click or F2 types one.")
+       << "\n.PP\n"
+       << Roff(
+              "A file given on the command line, dropped on the main menu or chosen from the "
+              "last five files in its window menu is the one the open dialog offers; one "
+              "dropped on an effect button opens that effect with it. The window menu "
+              "(Alt+Space) saves the controls as a preset (Ctrl+Shift+S), loads one "
               "(Ctrl+Shift+O) and returns them to their start positions (Ctrl+Shift+R); "
               "orbelle-render --preset uses the same files.")
        << "\n.PP\n"
@@ -326,6 +386,10 @@ std::string DesktopPage(const std::string& date) {
               "effects.")
        << "\n";
   Options(page, DesktopOptions());
+  page << ".SH KEYS\n";
+  for (const DesktopKey& key : kDesktopKeys) {
+    page << ".TP\n.B " << Roff(key.keys) << "\n" << Roff(key.what) << "\n";
+  }
   page << ".SH EFFECTS\n";
   for (const EffectDescriptor* effect : AllEffects()) {
     page << ".TP\n.B " << Roff(EffectButtonName(*effect, kEnglish)) << "\n"

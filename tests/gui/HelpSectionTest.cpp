@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QScopeGuard>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QTest>
 #include <QTextBrowser>
 
@@ -65,6 +66,36 @@ class HelpSectionTest : public QObject {
       QVERIFY(browser->verticalScrollBar()->value() > 0);
     });
     QCOMPARE(messages.Texts(), QStringList());
+  }
+
+  // A key an effect dialog answers that neither help names is a key no user finds.
+  void everyShortcutIsNamedInBothHelpDocuments_data() {
+    QTest::addColumn<QString>("effect");
+    for (const EffectDescriptor* effect : AllEffects()) {
+      QTest::newRow(effect->cliName) << QString::fromUtf8(effect->cliName);
+    }
+  }
+
+  void everyShortcutIsNamedInBothHelpDocuments() {
+    QFETCH(QString, effect);
+    QStringList helps;
+    for (const char* name : {".html", ".en.html"}) {
+      QFile file(QCoreApplication::applicationFilePath() + name);
+      QVERIFY(file.open(QIODevice::ReadOnly));
+      helps << QString::fromUtf8(file.readAll());
+    }
+    CEffectApp application;
+    const auto dialog = CreateEffectDialog(*FindEffect(effect.toStdString()));
+    QStringList keys;
+    RunModal(*dialog, [&] {
+      for (const QShortcut* shortcut : dialog->findChildren<QShortcut*>()) {
+        keys << shortcut->key().toString(QKeySequence::PortableText);
+      }
+    });
+    QVERIFY(keys.size() >= 8);
+    for (const QString& key : keys) {
+      for (const QString& help : helps) QVERIFY2(help.contains(key), qPrintable(key));
+    }
   }
 
   // Elsewhere F1 still opens the contents.
