@@ -309,10 +309,12 @@ class EffectFrameTest : public QObject {
     CEffectDlg dialog(kTroubledWideSpace);
     RunModal(dialog, [&] {
       Click(dialog, kBuildButton);
+      // Moved before Play: moved while playing, the control would start a live render of its
+      // own, which could take the failure meant for the Build.
+      dialog.DlgItem<QSlider>(1012)->setValue(20);
       Click(dialog, kPlayButton);
       const uint8_t* playedData = g_resultWave.Data();
       const QByteArray played = ResultBytes();
-      dialog.DlgItem<QSlider>(1012)->setValue(20);
       g_trouble = Trouble::kFails;
       Click(dialog, kBuildButton);
       QCOMPARE(messages.Texts(), QStringList{kOutOfMemory});
