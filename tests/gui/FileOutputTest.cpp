@@ -261,7 +261,7 @@ class FileOutputTest : public QObject {
   static void LoadSource(const QString& path) {
     InstallFakeWaveOut();
     MessageBoxReporter reporter;
-    QVERIFY(LoadWave(g_sourceWave, path.toStdString()).Loaded());
+    QVERIFY(LoadSourceWave(path.toStdString()).Loaded());
     QVERIFY(PrepareResult(g_sourceWave, g_resultWave, reporter));
   }
 

@@ -215,7 +215,7 @@ QTextBrowser* HelpWindow() {
 
 bool LoadTestSource(const QString& path, int channels, unsigned rate, int bits, unsigned frames) {
   WriteTestWave(path, channels, rate, bits, frames);
-  return LoadWave(g_sourceWave, QFile::encodeName(path).toStdString()).Loaded();
+  return LoadSourceWave(QFile::encodeName(path).toStdString()).Loaded();
 }
 
 bool PrepareFreshResult() {

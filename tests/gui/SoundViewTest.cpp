@@ -100,7 +100,7 @@ class SoundViewTest : public QObject {
     FillStereo(source, kFrames, Shape(shape));
     FillStereo(result, kFrames, Shape(shape));
     SoundViewWindow view(nullptr);
-    view.ShowSource(source);
+    view.ShowSource(source, {});
     view.ShowResult(result, std::nullopt);
     view.resize(800, 460);
     view.show();
@@ -172,7 +172,7 @@ class SoundViewTest : public QObject {
     result.ResizeFrames(2 * kFrames);
     const uint32_t wrapAt = 3 * kFrames / 4;
     SoundViewWindow view(nullptr);
-    view.ShowSource(source);
+    view.ShowSource(source, {});
     view.ShowResult(result, WrapMarks{1, {wrapAt}});
     view.resize(800, 460);
     view.show();
@@ -471,7 +471,7 @@ class SoundViewTest : public QObject {
     FillStereo(source, kFrames, Shape::LeftOnly);
     FillStereo(result, kFrames, Shape::LeftOnly);
     SoundViewWindow view(nullptr);
-    view.ShowSource(source);
+    view.ShowSource(source, {});
     view.ShowResult(result, std::nullopt);
     view.show();
     QVERIFY(QTest::qWaitForWindowExposed(&view));
@@ -557,10 +557,9 @@ class SoundViewTest : public QObject {
     }
     MessageBoxReporter reporter;
     QVERIFY(SaveWave(written, path, reporter));
-    CWaveBuffer source;
-    QVERIFY(LoadWave(source, path).Loaded());
+    QVERIFY(LoadSourceWave(path).Loaded());
     SoundViewWindow view(nullptr);
-    view.ShowSource(source);
+    view.ShowSource(g_sourceWave, g_loadedSource);
     QCOMPARE(view.SourceFacts(),
              QString("長さ 0:00:00.000   8000 Hz  32 ビット  ステレオ") + limited);
   }

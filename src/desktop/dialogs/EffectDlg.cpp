@@ -66,7 +66,7 @@ void CEffectDlg::SetUpSoundViewEntry() {
 }
 
 QString CEffectDlg::CommandLine() const {
-  const std::string& input = g_sourceWave.LoadedPath();
+  const std::string& input = g_loadedSource.path;
   const std::string output =
       m_savedPath.empty() ? DefaultRenderOutput(m_effect, input) : m_savedPath;
   return RenderCommandLine(m_effect, ReadControls(), input, output);
@@ -77,7 +77,7 @@ QString CEffectDlg::CommandLine() const {
 SoundViewWindow& CEffectDlg::SoundViewNow() {
   if (m_soundView == nullptr) {
     m_soundView = new SoundViewWindow(this);
-    m_soundView->ShowSource(g_sourceWave);
+    m_soundView->ShowSource(g_sourceWave, g_loadedSource);
     if (g_resultWave.ByteLength() > 0 && m_built)
       m_soundView->ShowResult(g_resultWave, WrapMarksOf(g_resultWraps));
     // A click in the view while the result plays goes on from there.

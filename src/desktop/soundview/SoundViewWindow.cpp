@@ -143,11 +143,12 @@ SoundViewWindow::SoundViewWindow(QWidget* owner)
 
 SoundViewWindow::~SoundViewWindow() = default;
 
-void SoundViewWindow::ShowSource(const CWaveBuffer& source) {
+void SoundViewWindow::ShowSource(const CWaveBuffer& source, const LoadedSource& loaded) {
   m_source = &source;
+  m_sourceBeyondFullScale = loaded.beyondFullScale;
   m_sourceSummary.Build(FramesOf(source));
   m_sourceView->SetWave(FramesOf(source), &m_sourceSummary, source.SampleRate());
-  m_sourceTitle->setText(tr("元の音: %1").arg(NameOf(source.LoadedPath())));
+  m_sourceTitle->setText(tr("元の音: %1").arg(NameOf(loaded.path)));
   m_sourceFacts->setText(SourceFacts());
   UpdateTotal();
 }
@@ -296,7 +297,7 @@ QString SoundViewWindow::SourceFacts() const {
   const QString facts = tr("長さ %1   %2")
                             .arg(DurationText(m_source->FrameCount(), m_source->SampleRate()),
                                  FormatText(m_source->Format()));
-  const QString limited = LimitedSamplesText(m_source->BeyondFullScaleOnLoad());
+  const QString limited = LimitedSamplesText(m_sourceBeyondFullScale);
   return limited.isEmpty() ? facts : facts + "   " + limited;
 }
 

@@ -12,6 +12,7 @@
 #include <optional>
 #include <vector>
 
+#include "audio/LoadedSource.h"
 #include "audio/WrapRecord.h"
 #include "soundview/StereoImage.h"
 #include "soundview/WaveSummary.h"
@@ -62,7 +63,8 @@ class SoundViewWindow : public QWidget {
   ~SoundViewWindow() override;
 
   // The waves must outlive the window; call ShowResult again whenever the result changes.
-  void ShowSource(const CWaveBuffer& source);
+  // loaded names the source and says what its load read limited.
+  void ShowSource(const CWaveBuffer& source, const LoadedSource& loaded);
   void ShowResult(const CWaveBuffer& result, std::optional<WrapMarks> wraps);
   // The same with its picture made already, from the samples result now holds.
   void ShowResult(const CWaveBuffer& result, std::optional<WrapMarks> wraps, ResultPicture picture);
@@ -125,6 +127,7 @@ class SoundViewWindow : public QWidget {
   void ZoomByKey(double factor);
 
   const CWaveBuffer* m_source = nullptr;
+  uint64_t m_sourceBeyondFullScale = 0;
   const CWaveBuffer* m_result = nullptr;
   WaveSummary m_sourceSummary;
   ResultPicture m_resultPicture;

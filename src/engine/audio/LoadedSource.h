@@ -1,0 +1,12 @@
+// What a load found that the wave it filled does not keep: the file, and how many floats read
+// limited. Whoever loads keeps it beside the wave, for what names or describes the source.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+struct LoadedSource {
+  std::string path;
+  // Float samples beyond full scale, infinite or NaN, that the load read limited.
+  uint64_t beyondFullScale = 0;
+};
