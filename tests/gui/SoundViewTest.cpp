@@ -548,16 +548,9 @@ class SoundViewTest : public QObject {
     QFETCH(QList<int>, samples);
     QFETCH(QString, limited);
     QTemporaryDir folder;
-    const std::string path = folder.filePath("float.wav").toStdString();
-    CWaveBuffer written;
-    written.SetFormat(2, 8000, 32, SampleKind::kFloat);
-    QVERIFY(written.ResizeFrames(static_cast<uint32_t>(samples.size() / 2)));
-    for (int i = 0; i < samples.size(); ++i) {
-      written.PutSample(static_cast<uint32_t>(i / 2), samples[i], 1 + i % 2);
-    }
-    MessageBoxReporter reporter;
-    QVERIFY(SaveWave(written, path, reporter));
-    QVERIFY(LoadSourceWave(path).Loaded());
+    const QString path = folder.filePath("float.wav");
+    WriteFloatTestWave(path, samples);
+    QVERIFY(LoadSourceWave(path.toStdString()).Loaded());
     SoundViewWindow view(nullptr);
     view.ShowSource(g_sourceWave, g_loadedSource);
     QCOMPARE(view.SourceFacts(),
