@@ -84,6 +84,35 @@ void PrintRow(const std::string& name, const std::string& source, const std::str
 const char* const kSlotNames[kSlots] = {"the streaming run", "the in-memory run", "the before run",
                                         "the floor"};
 
+// Replaces the WAV file at path by its encoding, under the same name (lame takes a name
+// ending in .mp3 for a source to decode, so the WAV file is renamed first).
+bool Encode(const StreamSource& source, const std::string& path) {
+  const std::string wav = path + ".wav";
+  std::filesystem::rename(path, wav);
+  const std::vector<std::string> command =
+      source.encoding == "flac"
+          ? std::vector<std::string>{"flac", "--silent", "--force", "-o", path, wav}
+          : std::vector<std::string>{"lame", "--quiet", wav, path};
+  const ChildRun run = RunAndSync(command, CpusFor(false), path);
+  std::filesystem::remove(wav);
+  if (!run.ok) {
+    std::printf("%s: %s\n", path.c_str(), FailureText(command[0], run).c_str());
+    return false;
+  }
+  return true;
+}
+
+// Decoding the source alone into a WAV file of the samples orbelle-render renders from.
+std::vector<std::string> DecodeCommand(const StreamSource& source, const std::string& in,
+                                       const std::string& out) {
+  const char* samples = source.encoding == "mp3" ? "-float32"
+                        : source.bits == 8       ? "-pcm16"
+                        : source.bits <= 16      ? "-pcm16"
+                        : source.bits == 24      ? "-pcm24"
+                                                 : "-pcm32";
+  return {"sndfile-convert", samples, in, out};
+}
+
 bool WriteSource(const StreamSource& source, const std::string& path) {
   CWaveBuffer block;
   const uint64_t frames = source.seconds * source.rate;
@@ -102,6 +131,7 @@ bool WriteSource(const StreamSource& source, const std::string& path) {
                 static_cast<unsigned long long>(bytes));
     return false;
   }
+  if (!source.encoding.empty() && !Encode(source, path)) return false;
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   std::printf("source %s: %u Hz %d-bit stereo, %llu bytes, %s, written and synced in %.1f s\n",
@@ -112,9 +142,17 @@ bool WriteSource(const StreamSource& source, const std::string& path) {
 
 }  // namespace
 
-std::optional<StreamSource> ParseStreamSource(const std::string& text) {
+std::optional<StreamSource> ParseStreamSource(const std::string& asked) {
   StreamSource source;
-  source.name = text;
+  source.name = asked;
+  std::string text = asked;
+  for (const char* encoding : {"flac", "mp3"}) {
+    const std::string suffix = std::string(".") + encoding;
+    if (text.size() > suffix.size() && text.ends_with(suffix)) {
+      source.encoding = encoding;
+      text.resize(text.size() - suffix.size());
+    }
+  }
   size_t at = 0;
   unsigned long long count = 0;
   try {
@@ -146,7 +184,9 @@ bool BenchStreaming(const StreamBenchOptions& options) {
   std::printf(
       "\nstreaming (file in, file out) against in-memory (the file as standard input), up to "
       "the result on the disk: medians of %d paired rounds (ms), load average %.2f %.2f %.2f\n"
-      "floor: read the source and write the result's bytes through a 4 MiB buffer, fsync; before: "
+      "floor: read the source and write the result's bytes through a 4 MiB buffer, fsync (of a "
+      "FLAC or "
+      "MP3 source: sndfile-convert decoding it alone into a WAV file, synced); before: "
       "the other orbelle-render's file run; MB/s: of the source, streaming; RSS: the largest "
       "peak resident memory of each kind of run\nbefore: %s\nrender: %s\n",
       options.rounds, load.one, load.five, load.fifteen,
@@ -160,7 +200,7 @@ bool BenchStreaming(const StreamBenchOptions& options) {
       if (Wanted(options.words, c.name + " " + source.name)) cases.push_back(c);
     }
     if (cases.empty()) continue;
-    std::string fileName = "orbelle-bench-" + source.name + ".wav";
+    std::string fileName = "orbelle-bench-" + source.name + (source.encoding.empty() ? ".wav" : "");
     std::replace_if(
         fileName.begin(), fileName.end(), [](char c) { return c == '/' || c == '@'; }, '-');
     const std::string in = (options.folder / fileName).string();
@@ -207,8 +247,12 @@ bool BenchStreaming(const StreamBenchOptions& options) {
           }
           if (!ok) break;
           std::filesystem::remove(result);
-          const auto floor = Floor(in, result, resultBytes, cpus, FloorReads::kBlocks);
-          timed(kFloor, ChildRun::InProcess(floor));
+          if (source.encoding.empty()) {
+            const auto floor = Floor(in, result, resultBytes, cpus, FloorReads::kBlocks);
+            timed(kFloor, ChildRun::InProcess(floor));
+          } else {
+            timed(kFloor, RunAndSync(DecodeCommand(source, in, result), cpus, result));
+          }
         }
         std::filesystem::remove(result);
         if (!ok) {

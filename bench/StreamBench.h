@@ -11,13 +11,16 @@
 #include <vector>
 
 struct StreamSource {
-  std::string name;  // as asked: "1m", "1h", "10h@96000/24"
+  std::string name;  // as asked: "1m", "1h", "10h@96000/24", "10m.flac"
   uint64_t seconds = 0;
   uint32_t rate = 44100;
   int bits = 16;
+  // "flac" or "mp3": the WAV source encoded by the flac or lame program; "" for WAV itself.
+  std::string encoding;
 };
 
-// "N" + s, m or h, then optionally "@RATE/BITS": stereo at 44.1 kHz and 16 bits unless told.
+// "N" + s, m or h, then optionally "@RATE/BITS", then optionally ".flac" or ".mp3": stereo WAV at
+// 44.1 kHz and 16 bits unless told.
 std::optional<StreamSource> ParseStreamSource(const std::string& text);
 
 struct StreamBenchOptions {

@@ -8,7 +8,7 @@ set -euo pipefail
 desktop_packages=(
   build-essential cmake pkg-config
   qt6-base-dev qt6-multimedia-dev libgl-dev qt6-tools-dev qt6-l10n-tools
-  qt6-translations-l10n qt6-wayland fonts-ipafont-gothic
+  qt6-translations-l10n qt6-wayland fonts-ipafont-gothic libsndfile1-dev
   lv2-dev
 )
 test_packages=(
@@ -20,6 +20,7 @@ test_packages=(
   appstream desktop-file-utils lintian devscripts bash-completion zsh bsdextrautils
   openssh-server openssh-client parallel rsync
   liblilv-dev lilv-utils sordi
+  sndfile-programs flac vorbis-tools opus-tools mpg123 lame
 )
 
 packages=("${desktop_packages[@]}")

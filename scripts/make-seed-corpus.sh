@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Writes the fuzzers' seed corpus, tests/fuzz/corpus/: small WAV files made by sox and by hand,
-# covering the layouts a reader meets (LIST and fact chunks, extensible and odd-sized chunks).
+# covering the layouts a reader meets (LIST and fact chunks, extensible and odd-sized chunks),
+# and small files of each other format libsndfile reads for us, made by their own encoders.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 out=tests/fuzz/corpus
@@ -118,5 +119,21 @@ sox_seed three-channels.wav -r 8000 -b 16 -c 3
 sox_seed mono-24bit.wav -r 8000 -b 24 -c 1
 sox_seed float-32bit.wav -r 8000 -b 32 -e floating-point -c 1
 sox -n -r 8000 -b 8 -c 1 "$out/odd-data-padded.wav" synth 15s sine 440
+
+# Other formats, each a few kilobytes at most.
+sox -n -r 8000 -b 16 -c 1 "$work/voice.wav" synth 0.05 sine 300 sine 500
+sox -n -r 48000 -b 16 -c 2 "$work/voice48.wav" synth 0.05 sine 300 sine 500
+sox_seed mono-16bit.flac -r 8000 -b 16 -c 1
+sox_seed stereo-24bit.flac -r 4000 -b 24 -c 2
+flac --silent --no-padding -o "$out/stereo-8bit.flac" "$out/stereo-8bit-4000.wav"
+lame --quiet -b 32 "$work/voice.wav" "$out/mono.mp3"
+lame --quiet -V 9 -t "$work/voice.wav" "$out/vbr-without-length.mp3"
+oggenc -Q -q 0 -o "$out/mono.ogg" "$work/voice.wav"
+opusenc --quiet --bitrate 16 "$work/voice48.wav" "$out/stereo.opus"
+sox_seed mono-16bit.aiff -r 8000 -b 16 -c 1
+sox_seed float.aifc -r 4000 -b 32 -e floating-point -c 2
+sox_seed stereo-16bit.w64 -r 4000 -b 16 -c 2
+sox_seed big-endian-rifx.wav -r 4000 -b 16 -c 2 -B
+ffmpeg -v error -i "$work/voice.wav" -c:a pcm_s16be "$out/mono.caf"
 
 ls "$out" | wc -l | xargs echo "seed files:" >&2

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The runs beside the main tests: every test under AddressSanitizer
-# and UndefinedBehaviorSanitizer, the two fuzzers for a bounded time each, the one-hour
+# and UndefinedBehaviorSanitizer, the three fuzzers for a bounded time each, the one-hour
 # source through every effect, and a result past 4 GiB saved as RF64 for sox and ffmpeg to read.
 # Fails on the first finding.
 #   ORBELLE_FUZZ_SECONDS  time for each fuzzer (default 60)
@@ -32,12 +32,12 @@ step "fuzzers, ${fuzz_seconds} s each"
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -DORBELLE_BUILD_DESKTOP=OFF -DORBELLE_FUZZ=ON \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS=$sanitizers -fsanitize=fuzzer-no-link" \
   "-DCMAKE_EXE_LINKER_FLAGS=$sanitizers" >/dev/null
-cmake --build build-fuzz -j"$jobs" --target load_fuzzer render_fuzzer
+cmake --build build-fuzz -j"$jobs" --target load_fuzzer render_fuzzer sound_file_fuzzer
 # Saving syncs each file: a memory file system keeps that cheap where there is one.
 fuzz_tmp=$(mktemp -d "$([ -w /dev/shm ] && echo /dev/shm || echo "$scratch")/orbelle-fuzz.XXXXXX")
 trap 'rm -rf "$scratch" "$fuzz_tmp"' EXIT
 mkdir -p build-fuzz/artifacts
-for fuzzer in load_fuzzer render_fuzzer; do
+for fuzzer in load_fuzzer render_fuzzer sound_file_fuzzer; do
   step "$fuzzer"
   mkdir -p "build-fuzz/corpus-$fuzzer"
   # Allocations are checked against the file and the result inside the targets; the limits
@@ -45,7 +45,11 @@ for fuzzer in load_fuzzer render_fuzzer; do
   # sanitizer's default 256 MB quarantine of freed blocks alone took its resident size past
   # 1 GB (1561 MB over the corpus, against 64 MB with no quarantine and 214 MB with 16 MB):
   # a smaller quarantine leaves the limit to measure the targets' own memory.
-  ASAN_OPTIONS=quarantine_size_mb=16 TMPDIR=$fuzz_tmp "build-fuzz/$fuzzer" -max_total_time="$fuzz_seconds" -max_len=8192 \
+  # libsndfile's Ogg reader leaks a block of its own on some damaged streams (the file says which).
+  # The targets check each refusal against the program's Japanese texts, so they speak Japanese
+  # whatever the caller's locale.
+  LANGUAGE= LC_ALL=ja_JP.UTF-8 LSAN_OPTIONS=suppressions=$PWD/tests/fuzz/libsndfile-leaks.supp \
+    ASAN_OPTIONS=quarantine_size_mb=16 TMPDIR=$fuzz_tmp "build-fuzz/$fuzzer" -max_total_time="$fuzz_seconds" -max_len=8192 \
     -timeout=10 -malloc_limit_mb=64 -rss_limit_mb=1024 -print_final_stats=1 \
     -artifact_prefix=build-fuzz/artifacts/ "build-fuzz/corpus-$fuzzer" tests/fuzz/corpus
 done

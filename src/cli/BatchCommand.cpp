@@ -118,12 +118,15 @@ bool ParseBatch(const std::vector<std::string>& arguments, BatchRequest& request
   return false;
 }
 
-// DIR/<name>.wav for each source; two sources of the same name would overwrite each other.
+// DIR/<name>.wav (or the extension of the format --format names) for each source; two sources
+// of the same name would overwrite each other.
 bool OutputPaths(const BatchRequest& request, std::vector<std::string>& outputs,
                  std::string& error) {
   std::set<std::string> seen;
+  const std::string extension =
+      OutputExtension(request.render.outputFormat.value_or(OutputFormat::kWav));
   for (const std::string& input : request.inputs) {
-    const fs::path output = fs::path(request.outputDir) / fs::path(input).stem().concat(".wav");
+    const fs::path output = fs::path(request.outputDir) / fs::path(input).stem().concat(extension);
     if (!seen.insert(output.string()).second) {
       error = InProgramLanguage("二つの入力が同じ ", "Two sources would both be written to ") +
               output.string() + InProgramLanguage(" に書き込まれてしまいます", "");

@@ -2,6 +2,7 @@
 #include "cli/CommandLine.h"
 
 #include <algorithm>
+#include <charconv>
 #include <optional>
 #include <sstream>
 #include <string_view>
@@ -151,6 +152,36 @@ SplitArguments Split(const std::vector<std::string>& arguments) {
   return split;
 }
 
+// --format NAME and --quality N: how the result is written, whatever the effect.
+bool ApplyOutputOption(const GivenOption& option, RenderRequest& request, std::string& error) {
+  const bool format = option.name == "format";
+  const std::string range =
+      format ? OutputFormatNames()
+             : std::to_string(kLowestQuality) + ".." + std::to_string(kHighestQuality);
+  if (!option.value) {
+    error = "--" + option.name + Text(" には値が必要です: ", " needs a value: ") + range;
+    return false;
+  }
+  OutputFormat named = OutputFormat::kWav;
+  int quality = -1;
+  const std::string& text = *option.value;
+  const auto [end, status] = std::from_chars(text.data(), text.data() + text.size(), quality);
+  const bool parsed = format ? OutputFormatNamed(text, named)
+                             : status == std::errc() && end == text.data() + text.size() &&
+                                   quality >= kLowestQuality && quality <= kHighestQuality;
+  if (!parsed) {
+    error = "--" + option.name + Text(" は ", " must be ") + range + Text("、'", ", not '") +
+            *option.value + Text("' は使えません", "'");
+    return false;
+  }
+  if (format) {
+    request.outputFormat = named;
+  } else {
+    request.quality = quality;
+  }
+  return true;
+}
+
 bool ApplyOptions(const std::vector<GivenOption>& options, RenderRequest& request,
                   std::string& error) {
   const EffectDescriptor& effect = *request.effect;
@@ -162,6 +193,10 @@ bool ApplyOptions(const std::vector<GivenOption>& options, RenderRequest& reques
   }
   for (const GivenOption& option : options) {
     const std::string& name = option.name;
+    if (name == "format" || name == "quality") {
+      if (!ApplyOutputOption(option, request, error)) return false;
+      continue;
+    }
     if (name == kPresetOption) continue;
     const bool threads = name == "threads";
     size_t index = 0;
@@ -272,6 +307,9 @@ std::string UsageText() {
              "値はコントロールの位置です (--パラメーター=値 とも書けます)。\n"
              "オプションはファイル名の前にも後にも書け、-- より後はファイル名です。\n"
              "\n"
+             "FLAC・MP3・Ogg・Opus・AIFF・CAF・W64 など libsndfile が読める形式も読み、\n"
+             "出力名が .flac・.ogg・.opus・.aiff ならその形式で書きます。\n"
+             "\n"
              "オプション:\n"
              "  -h, --help[=効果]    この説明。効果を付けると、その効果の働きと\n"
              "                       各パラメーターの意味・単位・範囲\n"
@@ -279,6 +317,8 @@ std::string UsageText() {
              "  --list-presets 効果  その効果のプリセット\n"
              "  --version            プログラムの名前と版\n"
              "  --threads N          N 本のスレッドで処理 (指定しなければ使えるコアごとに一本)\n"
+             "  --format 形式        出力名によらずその形式で書く (wav/flac/ogg/opus/aiff)\n"
+             "  --quality N          Ogg と Opus の結果の品質、0..10 (指定しなければ 5)\n"
              "  --preset 名前        その名前のプリセットから始める (--パラメーターが優先)\n"
              "  -q, --quiet          うまくいった処理の後の注意も、進み具合も表示しない\n"
              "  -S, --show-progress  標準エラー出力が端末でなくても進み具合を表示する\n"
@@ -303,6 +343,9 @@ std::string UsageText() {
              "positions (--PARAM=VALUE works too). Options may stand before or after the\n"
              "file names; after -- every argument is a file name.\n"
              "\n"
+             "FLAC, MP3, Ogg, Opus, AIFF, CAF, W64 and the other formats libsndfile reads are\n"
+             "read too; an OUTPUT named .flac, .ogg, .opus or .aiff gets that format.\n"
+             "\n"
              "Options:\n"
              "  -h, --help[=EFFECT]  this help; with an effect, what the effect does and each\n"
              "                       parameter's meaning, unit and range\n"
@@ -311,6 +354,8 @@ std::string UsageText() {
              "                       the effect's presets\n"
              "  --version            the program's name and version\n"
              "  --threads N          render on N threads (without it, one per usable core)\n"
+             "  --format NAME        wav, flac, ogg, opus or aiff, whatever OUTPUT's name\n"
+             "  --quality N          Ogg or Opus quality, 0..10 (5 by default)\n"
              "  --preset NAME        start from the effect's preset of that name; --PARAM\n"
              "                       options given as well win\n"
              "  -q, --quiet          no notes after a render that went well, no progress\n"

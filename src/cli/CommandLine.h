@@ -1,10 +1,12 @@
 // Parsing the command line of orbelle-render against the effects' parameter tables.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "effects/EffectParameters.h"
+#include "formats/OutputFormat.h"
 
 struct RenderRequest {
   // Help with an effect describes that effect.
@@ -18,6 +20,9 @@ struct RenderRequest {
   bool quiet = false;         // no notes after a render that went well, no progress
   bool showProgress = false;  // the progress line, wherever standard error goes
   bool dryRun = false;        // only say what would be written
+  // --format: the result's format whatever OUTPUT's name; without it, as the name says.
+  std::optional<OutputFormat> outputFormat;
+  int quality = kDefaultQuality;  // --quality, of a lossy result
 };
 
 // Fills request, or returns false with a one-line usage error in error.

@@ -188,6 +188,16 @@ std::string RenderPage(const std::string& date) {
                "output would with its controls at the same positions.")
        << "\n.PP\n"
        << Roff(
+              "Sources of other formats are read through libsndfile: FLAC, MP3, Ogg Vorbis, "
+              "Opus, AIFF and AIFF-C, CAF, Wave64, big-endian RIFX and the rest it reads. FLAC "
+              "and other lossless integer sources of 8 and 16 bits are processed as the same "
+              "samples in a WAV file, wider ones as 24- or 32-bit PCM; float and lossy sources "
+              "(MP3, Vorbis, Opus) as the 32-bit floats libsndfile decodes, whose result is a "
+              "32-bit float WAV file. An output named .flac, .ogg, .opus or .aiff is written in "
+              "that format (FLAC of the result's width, 24 bits for a float result), with the "
+              "source's title, artist, album, comment and date where the format holds them.")
+       << "\n.PP\n"
+       << Roff(
               "Each value is the position of the effect dialog's control; a parameter not given "
               "takes its control's start position. --parameter=value works as well as "
               "--parameter value. Options may stand before or after the file names; after -- "
@@ -287,6 +297,7 @@ std::string RenderPage(const std::string& date) {
        << Roff("orbelle-render hall-echo voice.wav hall.wav --preset large-hall --time 40") << "\n"
        << Roff("sox input.flac -t wav - | orbelle-render phase-invert - - > inverted.wav") << "\n"
        << Roff("orbelle-render --help surround") << "\n"
+       << Roff("orbelle-render hall-echo song.flac hall.flac --time 30") << "\n"
        << ".fi\n"
        << ".SH SEE ALSO\n"
        << ".BR orbelle (1),\n.BR sox (1),\n.BR ffmpeg (1)\n";
@@ -300,7 +311,8 @@ std::string DesktopPage(const std::string& date) {
        << ".SH DESCRIPTION\n"
        << Roff(
               "orbelle opens its main menu: choose an effect, then a WAV file (8- to 32-bit PCM, "
-              "32- or 64-bit float, A-law or mu-law, mono or stereo; RF64 and BW64 too); the "
+              "32- or 64-bit float, A-law or mu-law, mono or stereo; RF64 and BW64 too) or a "
+              "FLAC, MP3, Ogg, Opus, AIFF, CAF or Wave64 file; the "
               "effect's dialog opens with its controls at "
               "their start positions. Build renders the result, Play plays it, Stop stops, "
               "Save output saves it as a WAV file, Menu returns to the main menu. F1 opens the "

@@ -28,6 +28,12 @@ constexpr OptionRow kRenderOptions[] = {
     {nullptr, "--dry-run", OptionValue::None, nullptr,
      "Prints each input and the file it would give on standard output, and the refusals "
      "known before a render on standard error; reads, makes and writes nothing."},
+    {nullptr, "--format", OptionValue::Word, "name",
+     "Writes the result as wav, flac, ogg, opus or aiff whatever the output's name (with "
+     "--output-dir, with that extension); standard output (-) carries WAV unless this says "
+     "otherwise."},
+    {nullptr, "--quality", OptionValue::Word, "n",
+     "The quality of an Ogg or Opus result, 0 (smallest) to 10 (best); 5 by default."},
     {nullptr, "--preset", OptionValue::Word, "name",
      "Starts from the effect's preset of that name: the user's own, else a factory one. "
      "Parameters given on the command line win over it, wherever they stand."},

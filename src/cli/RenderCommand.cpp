@@ -17,6 +17,11 @@
 #include "cli/ProgressRelay.h"
 #include "cli/SystemReasons.h"
 #include "effects/RenderStep.h"
+#include "formats/EncodingSink.h"
+#include "formats/SoundFileReader.h"
+#include "formats/SoundFileStream.h"
+#include "formats/SoundTags.h"
+#include "formats/TaggedWaveSink.h"
 #include "language/Language.h"
 #include "messages/LoadMessages.h"
 #include "render/RenderContext.h"
@@ -121,6 +126,15 @@ int RenderStreaming(const RenderRequest& request, Reporter& reporter, RenderCont
   } else {
     target.emplace(request.outputPath);
   }
+  // Standard output carries WAV unless asked for another format.
+  const OutputFormat format = request.outputFormat.value_or(
+      request.outputPath == kStandardStream ? OutputFormat::kWav
+                                            : OutputFormatForPath(request.outputPath));
+  SoundTags tags;
+  std::optional<EncodingSink> encoder;
+  if (format != OutputFormat::kWav) encoder.emplace(*target, format, request.quality, &tags);
+  TaggedWaveSink tagged(*target, tags);
+  StreamSink& sink = encoder ? static_cast<StreamSink&>(*encoder) : tagged;
   RiffReader reader;
   const LoadResult opened = request.inputPath == kStandardStream
                                 ? OpenStreamDescriptor(STDIN_FILENO, reader)
@@ -129,8 +143,10 @@ int RenderStreaming(const RenderRequest& request, Reporter& reporter, RenderCont
     ReportRefusal(opened, request.inputPath, reporter);
     return kExitRefused;
   }
+  // A WAV result takes no tags from a WAV source, so that it stays the file it always was.
+  if (encoder) tags = FileTags(reader);
   const FileStreamOutcome outcome =
-      RenderReaderStream(*request.effect, request.values, reader, *target, context);
+      RenderSoundStream(*request.effect, request.values, reader, sink, context, &tags);
   renderEnded();
   if (outcome.headerTooLong) {
     reporter.Report(request.inputPath +
@@ -148,7 +164,7 @@ int RenderStreaming(const RenderRequest& request, Reporter& reporter, RenderCont
   int writeError = outcome.stream.systemError;
   switch (outcome.stream.status) {
     case StreamStatus::Rendered:
-      if (target->Commit()) {
+      if ((!encoder || encoder->Finish()) && target->Commit()) {
         NoteBeyondFullScale(outcome.beyondFullScale, notes);
         NoteWraps(*request.effect, outcome.stream.wrapped, outcome.kind, notes);
         return kExitRendered;
@@ -171,7 +187,11 @@ int RenderStreaming(const RenderRequest& request, Reporter& reporter, RenderCont
     case StreamStatus::TooLong:  // refused as the headers of a long file are
       return kExitRefused;
   }
-  reporter.ReportWithReason(CannotWriteText(request.outputPath), writeError);
+  if (encoder && !encoder->EncoderError().empty()) {
+    reporter.Report(CannotWriteText(request.outputPath) + ": " + encoder->EncoderError());
+  } else {
+    reporter.ReportWithReason(CannotWriteText(request.outputPath), writeError);
+  }
   return kExitRefused;
 }
 

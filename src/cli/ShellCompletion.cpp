@@ -14,7 +14,8 @@
 namespace {
 
 // The file names offered as sources and results, by extension, whatever their case.
-constexpr const char* kAudioExtensions[] = {"wav"};
+constexpr const char* kAudioExtensions[] = {"wav",  "flac", "mp3",  "ogg", "oga", "opus",
+                                            "aiff", "aif",  "aifc", "caf", "w64"};
 
 std::string Joined(const std::string& separator, auto&& words) {
   std::string out;
@@ -144,7 +145,7 @@ _orbelle_render_files() {
       COMPREPLY+=("$name")
     elif [[ -z $folders_only ]]; then
       lower=${name,,}
-      for extension in $_orbelle_render_extensions; do
+      for extension in ${_orbelle_render_extensions// /$'\n'}; do
         if [[ $lower == *."$extension" ]]; then
           COMPREPLY+=("$name")
           break

@@ -2,6 +2,7 @@
 #include "lv2/PluginCatalog.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <string_view>
 
@@ -66,6 +67,15 @@ std::string PortSymbol(const char* cliName) {
   std::string symbol = cliName;
   std::replace(symbol.begin(), symbol.end(), '-', '_');
   return symbol;
+}
+
+std::string PortName(const char* cliName) {
+  std::string name = cliName;
+  const size_t digits = name.find_last_not_of("0123456789") + 1;
+  if (digits < name.size()) name.insert(digits, " ");
+  std::replace(name.begin(), name.end(), '-', ' ');
+  name[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(name[0])));
+  return name;
 }
 
 bool TakesLength(const EffectDescriptor& effect) {

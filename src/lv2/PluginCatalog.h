@@ -32,6 +32,9 @@ const char* PluginClass(const EffectDescriptor& effect);
 
 // A row's port symbol: its command-line name, with '_' for '-', as symbols allow no '-'.
 std::string PortSymbol(const char* cliName);
+// The name a host shows beside a row's control: its command-line name as words ("front-back1"
+// is "Front back 1").
+std::string PortName(const char* cliName);
 
 // Whether the effect's settings are spread over a source's length (its charts), so that its
 // plug-in takes that length as a control and the charts as state.

@@ -42,6 +42,7 @@ bool PluginStream::Prepare(const PluginEntry& plugin, uint32_t sampleRate) {
   for (size_t k = 0; k < m_results.size(); ++k) {
     FormatResultFor(m_source, m_results[k]);
     if (!m_results[k].HoldWindow(kWorstFirst, 1u << k, kStreamFrames)) return false;
+    m_wraps[k].Cover(kWorstFirst, 1u << k);
   }
   if (!m_source.HoldWindow(kWorstFirst, m_capacity, kStreamFrames)) return false;
   // A render of silence in pieces of every size, so that whatever the render steps make once
@@ -175,7 +176,7 @@ void PluginStream::RenderSegment(uint32_t first, uint32_t last, const ParameterV
     const uint32_t count = 1u << k;
     CWaveBuffer& result = m_results[k];
     result.HoldWindow(frame, count, resultFrames);
-    RunRenderStep(*m_effect, m_source, result, values, context);
+    RunRenderStep(*m_effect, m_source, result, m_wraps[k], values, context);
     const float* __restrict rendered = reinterpret_cast<const float*>(result.Data());
     const uint32_t at = offset + (frame - first);
     float* __restrict left = output[0] + at;

@@ -10,6 +10,7 @@
 
 #include "audio/Reporter.h"
 #include "audio/WaveBuffer.h"
+#include "audio/WrapRecord.h"
 #include "effects/EffectParameters.h"
 #include "lv2/PluginCatalog.h"
 
@@ -74,6 +75,7 @@ class PluginStream {
   uint32_t m_arrived = 0;
   // A result wave of each power of two up to the largest piece, so that no render resizes one.
   std::array<CWaveBuffer, 14> m_results;
+  std::array<WrapRecord, 14> m_wraps;  // one per result, as its window is held
   std::unique_ptr<StreamState> m_state;
   SilentReporter m_reporter;
 };

@@ -64,7 +64,7 @@ void WriteAudioPort(std::ostream& out, uint32_t index, bool input, const char* s
 void WriteControlPort(std::ostream& out, uint32_t index, const ParameterSpec& row) {
   out << "  lv2:port [\n    a lv2:InputPort , lv2:ControlPort ;\n    lv2:index " << index
       << " ;\n    lv2:symbol " << Quoted(PortSymbol(row.cliName)) << " ;\n    lv2:name "
-      << Quoted(row.cliName) << " ;\n    rdfs:comment " << Names(row.description)
+      << Quoted(PortName(row.cliName)) << " ;\n    rdfs:comment " << Names(row.description)
       << " ;\n    lv2:default " << row.start << " ;\n    lv2:minimum " << LowestPosition(row)
       << " ;\n    lv2:maximum " << HighestPosition(row) << " ;\n    lv2:portProperty lv2:integer";
   if (row.kind == ControlKind::RadioPair) {

@@ -104,6 +104,30 @@ TEST_F(BatchCommandTest, EachResultEqualsASingleRunOfItsSource) {
   }
 }
 
+// Sources of other formats join a batch as they are; --format names the results' format and
+// their extension.
+TEST_F(BatchCommandTest, SourcesOfOtherFormatsGiveResultsOfTheFormatNamed) {
+  std::vector<std::string> mixed = {sources[4]};
+  for (const char* extension : {"flac", "aiff", "ogg"}) {
+    mixed.push_back(folder.Path(std::string("other-") + extension + "." + extension));
+    ASSERT_EQ(RunCommand("sox " + ShellQuote(sources[4]) + " " + ShellQuote(mixed.back()), output),
+              0)
+        << output;
+  }
+  std::string list;
+  for (const std::string& source : mixed) list += " " + ShellQuote(source);
+  const std::string batchFolder = folder.Path("batch-flac");
+  ASSERT_EQ(Run("phase-invert --output-dir " + ShellQuote(batchFolder) + " --format flac" + list),
+            0)
+      << output;
+  for (const std::string& source : mixed) {
+    const std::string single = folder.Path("single.flac");
+    ASSERT_EQ(Run("phase-invert " + ShellQuote(source) + " " + ShellQuote(single)), 0) << output;
+    const std::string name = std::filesystem::path(source).stem().string() + ".flac";
+    EXPECT_EQ(ReadFileBytes(batchFolder + "/" + name), ReadFileBytes(single)) << name;
+  }
+}
+
 TEST_F(BatchCommandTest, AFailingSourceFailsTheBatchAndTheOthersAreStillDone) {
   const std::string notWave = folder.Path("notes.wav");
   WriteFileBytes(notWave, {'n', 'o', 't', ' ', 'R', 'I', 'F', 'F'});

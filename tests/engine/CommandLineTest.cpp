@@ -108,7 +108,13 @@ TEST_F(CommandLineTest, RefusedSourcesExitOneAndLeaveTheTargetAlone) {
     std::string arguments;
     std::string message;
   } cases[] = {
-      {"wide-space " + text + " " + out, text + " はWAVファイルではありません"},
+      {"wide-space " + text + " " + out,
+       text +
+           " はWAVファイルではありません\norbelle-render: このファイルの形式: libsndfile "
+           "でも読めない形式（Format not recognised.）\norbelle-render: sox か ffmpeg で 16 "
+           "ビット PCM に変換すると使えます: sox '" +
+           text + "' -b 16 '" + text.substr(0, text.rfind('.')) + "-16bit.wav' または ffmpeg -i '" +
+           text + "' -c:a pcm_s16le '" + text.substr(0, text.rfind('.')) + "-16bit.wav'"},
       {"wide-space " + folder.Path("none.wav") + " " + out,
        folder.Path("none.wav") + " を開くことができません: " + SystemReason(ENOENT)},
       {"power-stereo " + mono + " " + out, "モノラル音声には効果がありません"},

@@ -625,10 +625,21 @@ std::string CommandLine(const std::string& effect, const Case& c, const std::str
   return line;
 }
 
+// How the source reaches orbelle-render: as the WAV file, or encoded from it by the flac tool,
+// whose decoded samples are the same and so render to the same file.
+enum class SourceFile { kWav, kFlac };
+
+// What FLAC holds: integer samples of 8 to 24 bits in whole frames, at a rate it can state.
+bool FlacHolds(const RefWave& source) {
+  return !source.isFloat && source.bits <= 24 && source.rate >= 10 && source.rate <= 655'350 &&
+         source.bytes.size() % source.BlockAlign() == 0;
+}
+
 // Whole files from the real binary: the source written as a file, the output compared with
 // a header and the reference's samples built here. Of each effect's cases the first source is
 // mono or stereo; the second has a channel count that the file's reading or the effect declines.
-void CheckOutputFiles(uint64_t firstSeed, int casesPerEffect, bool wide) {
+void CheckOutputFiles(uint64_t firstSeed, int casesPerEffect, bool wide,
+                      SourceFile file = SourceFile::kWav) {
   ScratchFolder folder;
   int caseNumber = 0;
   for (const std::string& effect : EffectNames()) {
@@ -640,14 +651,27 @@ void CheckOutputFiles(uint64_t firstSeed, int casesPerEffect, bool wide) {
       const bool needsStereo = FindEffect(effect)->traits.stereoOnly;
       auto suits = [&](const RefWave& source) {
         if (source.Frames() == 0) return false;
+        if (file == SourceFile::kFlac && !FlacHolds(source)) return false;
         if (k % 2 == 0) return source.channels <= 2;
         return needsStereo ? source.channels == 1 : source.channels > 2;
       };
       while (!suits(c.source)) c.source = maker.Source(effect);
+      // A FLAC file keeps no channel mask, so its result is a plain WAV file.
+      if (file == SourceFile::kFlac) c.source.extensible = false;
       SCOPED_TRACE(Describe(effect, seed, c));
-      const std::string in = folder.Path("in " + std::to_string(caseNumber) + ".wav");
+      const std::string wav = folder.Path("in " + std::to_string(caseNumber) + ".wav");
       const std::string out = folder.Path("出力 " + std::to_string(caseNumber) + ".wav");
-      WriteFileBytes(in, reference::WavFileBytes(c.source));
+      WriteFileBytes(wav, reference::WavFileBytes(c.source));
+      std::string in = wav;
+      if (file == SourceFile::kFlac) {
+        in = folder.Path("in " + std::to_string(caseNumber) + ".flac");
+        std::string said;
+        ASSERT_EQ(RunCommand("flac --silent --lax --channel-map=none -o " + ShellQuote(in) + " " +
+                                 ShellQuote(wav),
+                             said),
+                  0)
+            << said;
+      }
 
       RefWave expected = reference::PreparedResult(c.source);
       const bool rendered = reference::IsReadable(c.source) &&
@@ -694,5 +718,11 @@ TEST(DifferentialCommandLine, OutputFilesMatchReference) { CheckOutputFiles(77'0
 
 // 24- and 32-bit integer and 32- and 64-bit float sources, plain and extensible.
 TEST(DifferentialCommandLine, WideOutputFilesMatchReference) { CheckOutputFiles(88'000, 4, true); }
+
+// FLAC of 8, 16 and 24 bits, mono and stereo, renders to the bytes of the same samples in WAV.
+TEST(DifferentialCommandLine, FlacSourcesMatchReference) {
+  CheckOutputFiles(99'000, 4, false, SourceFile::kFlac);
+  CheckOutputFiles(111'000, 4, true, SourceFile::kFlac);
+}
 
 }  // namespace

@@ -57,4 +57,20 @@ TEST(WrapRecordTest, CoverKeepsEveryCountButThoseOfTheBlocksBeforeItsFirstFrame)
   }
 }
 
+// A stream that starts again from an earlier frame (a plug-in's host jumping back) clears its
+// record and covers its new window: that must take no memory, since it happens while audio runs.
+TEST(WrapRecordTest, ACoverAfterClearGoesBackInTheMemoryItHolds) {
+  WrapRecord record;
+  record.Cover(kBlock - 1, 2 * kBlock);
+  const uint32_t* held = record.Blocks().data();
+  for (const uint32_t first : {40 * kBlock, 3 * kBlock, 0u, 90 * kBlock + 7, kBlock}) {
+    record.Clear();
+    record.Cover(first, 2 * kBlock);
+    record.Add(first, 2);
+    EXPECT_EQ(record.FirstBlock(), first / kBlock);
+    EXPECT_EQ(record.Total(), 2u);
+    EXPECT_EQ(record.Blocks().data(), held);
+  }
+}
+
 }  // namespace

@@ -1,11 +1,14 @@
 // Scratch files, the allocation watch and the checks the fuzz targets share.
 #include "FuzzSupport.h"
 
+#include <fcntl.h>
 #include <sanitizer/allocator_interface.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "ScratchFolder.h"
 
@@ -61,4 +64,36 @@ bool IsFileMessage(const std::string& message, const std::string& path) {
     if (suffix == known) return true;
   }
   return false;
+}
+
+bool MemorySink::Write(const uint8_t* data, size_t size) {
+  bytes.insert(bytes.end(), data, data + size);
+  return true;
+}
+
+bool MemorySink::Rewrite(uint64_t offset, const uint8_t* data, size_t size) {
+  if (offset + size > bytes.size()) return false;
+  std::memcpy(bytes.data() + offset, data, size);
+  return true;
+}
+
+FedPipe::FedPipe(const std::vector<uint8_t>& bytes) {
+  int ends[2];
+  if (pipe2(ends, O_CLOEXEC) != 0) Violated("no pipe");
+  m_readEnd = ends[0];
+  m_writer = std::thread([&bytes, fd = ends[1]] {
+    for (size_t done = 0; done < bytes.size();) {
+      const ssize_t put = write(fd, bytes.data() + done, bytes.size() - done);
+      if (put <= 0) break;
+      done += static_cast<size_t>(put);
+    }
+    close(fd);
+  });
+}
+
+FedPipe::~FedPipe() {
+  char rest[4096];
+  while (read(m_readEnd, rest, sizeof rest) > 0) {
+  }
+  m_writer.join();
 }

@@ -2,13 +2,10 @@
 // last bytes also choose every control position and the windows of the streams. Load, prepare
 // the result, render, save, and check that what was saved loads back as the result, and that a
 // stream from the file and one from a pipe, a few frames a window, write the same bytes.
-#include <fcntl.h>
 #include <fuzzer/FuzzedDataProvider.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
-#include <thread>
 
 #include "FuzzSupport.h"
 #include "audio/ResultPreparation.h"
@@ -105,46 +102,14 @@ void CheckSaved(const CWaveBuffer& result, const std::string& folder, const std:
   }
 }
 
-// A target that can seek, in memory.
-class MemorySink : public StreamSink {
- public:
-  bool Write(const uint8_t* data, size_t size) override {
-    bytes.insert(bytes.end(), data, data + size);
-    return true;
-  }
-  bool CanRewrite() override { return true; }
-  bool Rewrite(uint64_t offset, const uint8_t* data, size_t size) override {
-    if (offset + size > bytes.size()) return false;
-    std::memcpy(bytes.data() + offset, data, size);
-    return true;
-  }
-  std::vector<uint8_t> bytes;
-};
-
-// The input through a pipe that a thread of its own fills, as a shell's pipe would.
+// The input through a pipe, as a shell's pipe would give it.
 FileStreamOutcome StreamFromPipe(const EffectDescriptor& effect, const ParameterValues& values,
                                  const std::vector<uint8_t>& input, MemorySink& sink,
                                  RenderContext& context, uint32_t window) {
-  int ends[2];
-  if (pipe2(ends, O_CLOEXEC) != 0) Violated("no pipe");
-  std::thread writer([&input, fd = ends[1]] {
-    for (size_t done = 0; done < input.size();) {
-      const ssize_t put = write(fd, input.data() + done, input.size() - done);
-      if (put <= 0) break;
-      done += static_cast<size_t>(put);
-    }
-    close(fd);
-  });
   RiffReader reader;
-  reader.OpenStream(ends[0]);
-  const FileStreamOutcome outcome =
-      RenderReaderStream(effect, values, reader, sink, context, window);
-  // What the stream left unread.
-  char rest[4096];
-  while (read(ends[0], rest, sizeof rest) > 0) {
-  }
-  writer.join();
-  return outcome;
+  const FedPipe pipe(input);
+  reader.OpenStream(pipe.ReadEnd());
+  return RenderReaderStream(effect, values, reader, sink, context, window);
 }
 
 // Streams the input file from its path and from a pipe in windows of a few frames: the same

@@ -41,7 +41,8 @@ const QStringList kEffectWindowMenu = {"閉じる(&C)\tAlt+F4",
                                        "-",
                                        "プリセットを保存(&S)...\tCtrl+Shift+S",
                                        "プリセットを読み込む(&P)...\tCtrl+Shift+O",
-                                       "初期位置に戻す(&R)\tCtrl+Shift+R"};
+                                       "初期位置に戻す(&R)\tCtrl+Shift+R",
+                                       "原音と結果を切り替え(&G)\tCtrl+B"};
 
 // How the wide space of kTroubledWideSpace behaves at its next render.
 enum class Trouble { kNone, kFails, kWaitsForATimer };
@@ -347,8 +348,9 @@ class EffectFrameTest : public QObject {
     QuestionAnswerer discard([](QMessageBox& box) { box.button(QMessageBox::Discard)->click(); });
     const int result = RunModal(dialog, [&] {
       Click(dialog, kBuildButton);
-      Click(dialog, kPlayButton);
+      // Moved before playing: moved while playing, it would start a live render of its own.
       dialog.DlgItem<QSlider>(1012)->setValue(20);
+      Click(dialog, kPlayButton);
       g_trouble = Trouble::kWaitsForATimer;
       g_timerFired = false;
       QString stateMeanwhile;
@@ -411,7 +413,7 @@ class EffectFrameTest : public QObject {
       Click(dialog, kPlayButton);
       QCOMPARE(StateOf(dialog), kBuilt);
       QCOMPARE(messages.Texts(), QStringList{"音声を再生できません: テスト用の装置は開けません"});
-      QCOMPARE(messages.All().front().caption, QCoreApplication::applicationName());
+      QCOMPARE(messages.All().front().caption, dialog.windowTitle());
     });
   }
 

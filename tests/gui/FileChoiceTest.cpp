@@ -7,6 +7,7 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -53,6 +54,10 @@ class FileChoiceTest : public QObject {
     m_sourceC = m_folder.filePath("c/two.wav");
     WriteTestWave(m_sourceA, 2, 11025, 16, 600);
     WriteTestWave(m_sourceC, 1, 8000, 8, 400);
+    m_sourceFlac = m_folder.filePath("c/three.flac");
+    QProcess sox;
+    sox.start("sox", {m_sourceC, m_sourceFlac});
+    QVERIFY(sox.waitForFinished(30000) && sox.exitCode() == 0);
   }
 
   void init() { ForgetWaveFileFolders(); }
@@ -89,6 +94,39 @@ class FileChoiceTest : public QObject {
     }
   }
 
+  // The save dialog suggests the source's name with the effect's, in the folder it starts in.
+  void theSaveDialogSuggestsTheSourceAndEffectName() {
+    const QString b = m_folder.filePath("b");
+    ScriptedFileDialog files;
+    files.Answer(std::nullopt);
+    QCOMPARE(AskWaveFileToSave("street-echo"), std::nullopt);
+    QCOMPARE(files.Requests().back().startAt, QString());
+    NoteWaveFileOpened(m_sourceA);
+    files.Answer(b + "/out.wav");
+    QVERIFY(AskWaveFileToSave("street-echo"));
+    QCOMPARE(files.Requests().back().startAt, m_folder.filePath("a/one-street-echo.wav"));
+    files.Answer(std::nullopt);
+    QCOMPARE(AskWaveFileToSave("hall-echo"), std::nullopt);
+    QCOMPARE(files.Requests().back().startAt, b + "/one-hall-echo.wav");
+  }
+
+  // The real dialog shows the suggested name, not yet there, ready for Enter.
+  void theRealSaveDialogShowsTheSuggestedName() {
+    NoteWaveFileOpened(m_sourceC);
+    QString shownFolder;
+    QString shownName;
+    QTimer::singleShot(0, [&] {
+      auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      QVERIFY(dialog != nullptr);
+      shownFolder = dialog->directory().absolutePath();
+      shownName = dialog->findChild<QLineEdit*>("fileNameEdit")->text();
+      dialog->reject();
+    });
+    QCOMPARE(AskWaveFileToSave("chorus"), std::nullopt);
+    QCOMPARE(shownFolder, m_folder.filePath("c"));
+    QCOMPARE(shownName, QString("two-chorus.wav"));
+  }
+
   void theRealDialogStartsBesideAChosenFileSoEnterTakesIt() {
     ChooseWaveFile(m_sourceC);
     QString shownFolder;
@@ -114,6 +152,33 @@ class FileChoiceTest : public QObject {
     });
     QCOMPARE(AskWaveFileToOpen(), std::nullopt);
     QCOMPARE(shownFolder, m_folder.filePath("c"));
+  }
+
+  // A file of another format, chosen from outside, is taken by Enter as a WAV file is, whatever
+  // the filter shows; dropped on an effect button it opens that effect with its samples.
+  void aFileOfAnotherFormatIsTakenAsAWaveFileIs() {
+    ChooseWaveFile(m_sourceFlac);
+    QTimer::singleShot(0, [&] {
+      auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      QVERIFY(dialog != nullptr);
+      auto* edit = dialog->findChild<QLineEdit*>("fileNameEdit");
+      QCOMPARE(edit->text(), QString("three.flac"));
+      QTest::keyClick(edit, Qt::Key_Return);
+    });
+    QCOMPARE(AskWaveFileToOpen().value_or(""), QFile::encodeName(m_sourceFlac).toStdString());
+
+    ScriptedFileDialog files;
+    RecordedMessages messages;
+    CMainMenuDlg menu;
+    QString caption;
+    RunModal(menu, [&] {
+      WhenNextDialogOpens([&](CDialog& dialog) { caption = dialog.windowTitle(); });
+      QVERIFY(DropOn(menu, kWideSpaceButton, {QUrl::fromLocalFile(m_sourceFlac)}));
+      QTRY_COMPARE(caption, QString("ワイドスペース"));
+    });
+    QCOMPARE(messages.Texts(), QStringList());
+    QCOMPARE(g_sourceWave.FrameCount(), size_t{400});
+    QCOMPARE(g_sourceWave.BitsPerSample(), uint16_t{8});
   }
 
   void theCommandLineChoosesTheFileForTheFirstOpenDialog_data() {
@@ -201,7 +266,9 @@ class FileChoiceTest : public QObject {
     file.close();
     const QString sixChannels = m_folder.filePath("six channels.wav");
     WriteTestWave(sixChannels, 6, 8000, 16, 100);
-    QTest::newRow("not a WAV file") << text << " はWAVファイルではありません";
+    QTest::newRow("not a WAV file") << text
+                                    << " はWAVファイルではありません\nこのファイルの形式: "
+                                       "libsndfile でも読めない形式（Format not recognised.）";
     const QString mixedDown = m_folder.filePath("six channels-stereo.wav");
     QTest::newRow("more than two channels")
         << sixChannels
@@ -240,6 +307,7 @@ class FileChoiceTest : public QObject {
  private:
   QTemporaryDir m_folder;
   QString m_sourceA;
+  QString m_sourceFlac;
   QString m_sourceC;
 };
 

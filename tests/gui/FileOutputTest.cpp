@@ -13,6 +13,7 @@
 
 #include "FakeWaveOut.h"
 #include "GuiTestSupport.h"
+#include "RenderShell.h"
 #include "audio/ResultPreparation.h"
 #include "audio/WaveFile.h"
 #include "dialogs/EffectDialogs.h"
@@ -21,6 +22,7 @@
 #include "effects/PhaseInvert.h"
 #include "effects/RenderStep.h"
 #include "effects/WideSpace.h"
+#include "formats/SoundFileLoad.h"
 #include "platform/MessageBox.h"
 
 namespace {
@@ -134,11 +136,12 @@ class FileOutputTest : public QObject {
     const FileDialogRequest& request = fileDialog.Requests().front();
     QCOMPARE(request.mode, FileDialogMode::Save);
     QCOMPARE(request.defaultExtension, QString("wav"));
-    QCOMPARE(request.filters.size(), size_t{2});
+    QCOMPARE(request.filters.size(), size_t{3});
     QCOMPARE(request.filters[0].label, QString("WAVE ｻｳﾝﾄﾞﾌｧｲﾙ (*.WAV)"));
     QCOMPARE(request.filters[0].patterns, QStringList{"*.wav"});
     QCOMPARE(request.filters[1].label, QString(" すべてのファイル (*.*)"));
     QCOMPARE(request.filters[1].patterns, QStringList{"*.*"});
+    QVERIFY(IsOtherSoundFilesFilter(request.filters[2]));
 
     QProcess renderer;
     renderer.start(ORBELLE_RENDER_PATH, QStringList{effect, input, fromRenderer} + options);
@@ -147,6 +150,58 @@ class FileOutputTest : public QObject {
     const QByteArray expected = ReadWholeFile(fromRenderer);
     QVERIFY(expected.size() > 44);
     QVERIFY(ReadWholeFile(fromDialog) == expected);
+  }
+
+  void otherFormatsInAndOutMatchTheBatchRenderer_data() {
+    QTest::addColumn<QString>("sourceExtension");
+    QTest::addColumn<QString>("resultExtension");
+    QTest::newRow("FLAC into FLAC") << "flac"
+                                    << "flac";
+    QTest::newRow("AIFF into Ogg") << "aiff"
+                                   << "ogg";
+    QTest::newRow("Ogg into AIFF") << "ogg"
+                                   << "aiff";
+  }
+
+  // A source of another format opens as the main menu opens it and File output writes the
+  // format the name asks for, byte for byte as orbelle-render writes it.
+  void otherFormatsInAndOutMatchTheBatchRenderer() {
+    QFETCH(QString, sourceExtension);
+    QFETCH(QString, resultExtension);
+    const QString input = m_folder.filePath("other source." + sourceExtension);
+    QProcess sox;
+    sox.start("sox", {SourcePath(kSources[0]), input});
+    QVERIFY(sox.waitForFinished(30000) && sox.exitCode() == 0);
+    InstallFakeWaveOut();
+    MessageBoxReporter reporter;
+    QVERIFY(LoadSourceWave(input.toStdString()).Loaded());
+    QVERIFY(PrepareResult(g_sourceWave, g_resultWave, reporter));
+    const QString fromDialog = m_folder.filePath("other-dialog." + resultExtension);
+    const QString fromRenderer = m_folder.filePath("other-render." + resultExtension);
+    QFile::remove(fromDialog);
+    RecordedMessages messages;
+    ScriptedFileDialog fileDialog;
+    fileDialog.Answer(fromDialog);
+    const auto dialog = CreateEffectDialog(*FindEffect("hall-echo"));
+    RunModal(*dialog, [&] {
+      QTest::mouseClick(dialog->GetDlgItem(kBuildButton), Qt::LeftButton);
+      QTest::mouseClick(dialog->GetDlgItem(kFileOutputButton), Qt::LeftButton);
+    });
+    QCOMPARE(messages.Texts(), QStringList());
+    QProcess renderer;
+    renderer.start(ORBELLE_RENDER_PATH, QStringList{"hall-echo", input, fromRenderer});
+    QVERIFY(renderer.waitForFinished(30000));
+    QVERIFY2(renderer.exitCode() == 0, renderer.readAllStandardError().constData());
+    // The samples as ffmpeg decodes them: the renderer also carries the source's tags, and an
+    // Ogg stream has a serial number of its own.
+    const auto decoded = [](const QString& path) {
+      QProcess ffmpeg;
+      ffmpeg.start("ffmpeg", {"-v", "error", "-i", path, "-f", "f32le", "-"});
+      return ffmpeg.waitForFinished(30000) ? ffmpeg.readAllStandardOutput() : QByteArray();
+    };
+    const QByteArray expected = decoded(fromRenderer);
+    QVERIFY(expected.size() > 1000);
+    QVERIFY(decoded(fromDialog) == expected);
   }
 
   void theCopiedCommandLineRepeatsFileOutput_data() { fileOutputMatchesTheBatchRenderer_data(); }
@@ -174,19 +229,8 @@ class FileOutputTest : public QObject {
     QCOMPARE(messages.Texts(), QStringList());
     const QString line = QApplication::clipboard()->text();
     QVERIFY2(line.startsWith("orbelle-render " + effect + " "), qPrintable(line));
-    const QByteArray fromDialog = ReadWholeFile(saved);
-    QVERIFY(fromDialog.size() > 44);
-    QVERIFY(QFile::remove(saved));
-
-    QProcess shell;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(
-        "PATH", QFileInfo(ORBELLE_RENDER_PATH).absolutePath() + ":" + environment.value("PATH"));
-    shell.setProcessEnvironment(environment);
-    shell.start("/bin/sh", {"-c", line});
-    QVERIFY(shell.waitForFinished(30000));
-    QVERIFY2(shell.exitCode() == 0, shell.readAllStandardError().constData());
-    QVERIFY(ReadWholeFile(saved) == fromDialog);
+    const QString mismatch = RewriteMismatch(line, saved, ORBELLE_RENDER_PATH);
+    QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
   }
 
   void cancellingTheSaveDialogWritesNothing() {
@@ -222,7 +266,7 @@ class FileOutputTest : public QObject {
     QCOMPARE(messages.All().size(), size_t{1});
     QVERIFY2(messages.All().front().text.startsWith(unwritable + " "),
              qPrintable(messages.All().front().text));
-    QCOMPARE(messages.All().front().caption, QCoreApplication::applicationName());
+    QCOMPARE(messages.All().front().caption, dialog.windowTitle());
     QVERIFY(!QFile::exists(unwritable));
   }
 
@@ -247,7 +291,7 @@ class FileOutputTest : public QObject {
         QVERIFY(dialog->GetDlgItem(kMenuButton)->isEnabled());
       }
     });
-    QCOMPARE(messages.All().front().caption, QCoreApplication::applicationName());
+    QCOMPARE(messages.All().front().caption, dialog->windowTitle());
     const QByteArray result(reinterpret_cast<const char*>(g_resultWave.Data()),
                             g_resultWave.ByteLength());
     QVERIFY(result == silence);

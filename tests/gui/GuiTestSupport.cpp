@@ -118,6 +118,13 @@ bool PaintWatcher::eventFilter(QObject*, QEvent* event) {
   return false;
 }
 
+ScratchConfigHome::ScratchConfigHome()
+    : m_previous(qgetenv("XDG_CONFIG_HOME")), m_folder(std::make_unique<QTemporaryDir>()) {
+  qputenv("XDG_CONFIG_HOME", m_folder->path().toUtf8());
+}
+
+ScratchConfigHome::~ScratchConfigHome() { qputenv("XDG_CONFIG_HOME", m_previous); }
+
 void SetUpGuiTests() {
   // No test reads or writes the presets and last settings of the user who runs it.
   static QTemporaryDir configuration;
@@ -232,4 +239,12 @@ bool LoadTestSource(const QString& path, int channels, unsigned rate, int bits, 
 bool PrepareFreshResult() {
   MessageBoxReporter reporter;
   return PrepareResult(g_sourceWave, g_resultWave, reporter);
+}
+
+bool IsOtherSoundFilesFilter(const FileFilter& filter) {
+  return filter.label ==
+             QString(
+                 "その他のサウンドファイル (*.flac *.mp3 *.ogg *.opus *.aiff *.aif *.caf *.w64)") &&
+         filter.patterns == QStringList{"*.flac", "*.mp3", "*.ogg",  "*.oga", "*.opus",
+                                        "*.aiff", "*.aif", "*.aifc", "*.caf", "*.w64"};
 }

@@ -7,9 +7,11 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -73,6 +75,18 @@ class ScriptedFileDialog {
   std::vector<FileDialogRequest> m_requests;
 };
 
+// An empty configuration folder of its own while the object lives: no presets, last
+// settings or recent files.
+class ScratchConfigHome {
+ public:
+  ScratchConfigHome();
+  ~ScratchConfigHome();
+
+ private:
+  QByteArray m_previous;
+  std::unique_ptr<QTemporaryDir> m_folder;
+};
+
 // Calls onPaint with each paint event of the watched widget, before the widget paints.
 class PaintWatcher : public QObject {
  public:
@@ -113,6 +127,9 @@ inline const QString kPlaying = "B-S--";
 void Click(const CDialog& dialog, int id);
 
 // The form of a test source.
+// The file dialogs' entry for the sound formats other than WAV, as the Japanese program shows it.
+bool IsOtherSoundFilesFilter(const FileFilter& filter);
+
 struct SourceShape {
   const char* name;
   int channels;

@@ -2,6 +2,7 @@
 // a frame button shows presses it with Alt, a disabled button ignores its letter, and Tab
 // reaches each radio group at its checked button while the arrow keys move within the group.
 #include <QApplication>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -109,6 +110,10 @@ class KeyboardTest : public QObject {
     ScriptedFileDialog files;
     CEffectDlg dialog(kWideSpaceEffect);
     RunModal(dialog, [&] {
+      // Each button underlines the letter that presses it.
+      for (const QPushButton* button : dialog.findChildren<QPushButton*>()) {
+        QVERIFY2(!QKeySequence::mnemonic(button->text()).isEmpty(), qPrintable(button->text()));
+      }
       for (const Step& step : steps) {
         PressAlt(step.letter);
         QTRY_COMPARE(StateOf(dialog), step.state);

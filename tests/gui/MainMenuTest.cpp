@@ -16,6 +16,7 @@
 #include <QWindow>
 
 #include "GuiTestSupport.h"
+#include "app/AboutDlg.h"
 #include "app/EffectApp.h"
 #include "app/MainMenuDlg.h"
 #include "dialogs/EffectDialogs.h"
@@ -103,9 +104,10 @@ class MainMenuTest : public QObject {
     const FileDialogRequest& request = files.Requests().back();
     QCOMPARE(request.mode, FileDialogMode::Open);
     QCOMPARE(request.defaultExtension, QString("wav"));
-    QCOMPARE(request.filters.size(), size_t{2});
+    QCOMPARE(request.filters.size(), size_t{3});
     QCOMPARE(request.filters[0].label, QString("WAVE ｻｳﾝﾄﾞﾌｧｲﾙ (*.WAV)"));
     QCOMPARE(request.filters[1].label, QString(" すべてのファイル (*.*)"));
+    QVERIFY(IsOtherSoundFilesFilter(request.filters[2]));
   }
 
   void aFileThatIsNotWaveIsReportedAndOpensNothing() {
@@ -127,8 +129,11 @@ class MainMenuTest : public QObject {
       QVERIFY(Bytes(g_resultWave) == result);
     });
     QCOMPARE(dialogsOpened, 1);
-    QCOMPARE(messages.Texts(), QStringList{m_notWave + " はWAVファイルではありません"});
-    QCOMPARE(messages.All().front().caption, QCoreApplication::applicationName());
+    QCOMPARE(
+        messages.Texts(),
+        QStringList{m_notWave + " はWAVファイルではありません" +
+                    "\nこのファイルの形式: libsndfile でも読めない形式（Format not recognised.）"});
+    QCOMPARE(messages.All().front().caption, menu.windowTitle());
   }
 
   void oddFilesAreTreatedByWhatLoadFound_data() {
@@ -283,6 +288,43 @@ class MainMenuTest : public QObject {
     QCOMPARE(fileDialog.Requests().size(), size_t{2});
   }
 
+  void theStereoEffectsRefuseAMonoSourceAsItIsChosen_data() {
+    QTest::addColumn<QString>("effect");
+    QTest::addColumn<bool>("mono");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("power-up stereo, mono") << "power-stereo" << true << true;
+    QTest::newRow("surround, mono") << "surround" << true << true;
+    QTest::newRow("surround, stereo") << "surround" << false << false;
+    QTest::newRow("wide space, mono") << "wide-space" << true << false;
+  }
+
+  void theStereoEffectsRefuseAMonoSourceAsItIsChosen() {
+    QFETCH(QString, effect);
+    QFETCH(bool, mono);
+    QFETCH(bool, refused);
+    ScriptedFileDialog files;
+    files.Answer(mono ? m_mono8 : m_stereo);
+    RecordedMessages messages;
+    CMainMenuDlg menu;
+    bool opened = false;
+    // Closes whatever effect dialog opens, so that the script goes on either way.
+    QTimer closer;
+    connect(&closer, &QTimer::timeout, [&] {
+      CDialog* innermost = CDialog::Innermost();
+      if (innermost == nullptr || innermost == &menu) return;
+      opened = true;
+      innermost->reject();
+    });
+    closer.start(10);
+    RunModal(menu, [&] {
+      Click(menu, DialogFactsOf(*FindEffect(effect.toStdString())).buttonId);
+      QCOMPARE(CDialog::Innermost(), &menu);
+    });
+    QCOMPARE(opened, !refused);
+    QCOMPARE(messages.Texts(),
+             refused ? QStringList("モノラル音声には効果がありません") : QStringList());
+  }
+
   void theMainMenuIsBlockedWhileAnEffectDialogIsOpen() {
     ScriptedFileDialog files;
     files.Answer(m_stereo);
@@ -311,6 +353,8 @@ class MainMenuTest : public QObject {
 
   void theAboutBoxComesFromTheWindowMenu() {
     QFETCH(bool, fromKeyboard);
+    // Without recent files, which would follow the About item.
+    const ScratchConfigHome configuration;
     CMainMenuDlg menu;
     QString aboutCaption;
     RunModal(menu, [&] {
@@ -331,6 +375,23 @@ class MainMenuTest : public QObject {
       QVERIFY(menu.isVisible());
     });
     QCOMPARE(aboutCaption, QString("ﾊﾞｰｼﾞｮﾝ情報 ZELMO100"));
+  }
+
+  // In English the About item and box name the program as its windows and manual do.
+  void theEnglishAboutNamesTheProgram() {
+    SpeakLanguage(Language::English);
+    const auto speakJapanese = qScopeGuard([] { SpeakLanguage(Language::Japanese); });
+    const ScratchConfigHome configuration;
+    CMainMenuDlg menu;
+    RunModal(menu, [&] {
+      QCOMPARE(menu.GetSystemMenu().Items().back().text, QString("&About Orbelle..."));
+    });
+    CAboutDlg about;
+    about.Create();
+    QCOMPARE(about.windowTitle(), QString("About Orbelle"));
+    QStringList labels;
+    for (const QLabel* label : about.findChildren<QLabel*>()) labels << label->text();
+    QVERIFY2(labels.contains("Orbelle Version 1.01"), qPrintable(labels.join('|')));
   }
 
   void aRightClickOnAButtonOpensNoMenu() {

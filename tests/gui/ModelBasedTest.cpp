@@ -5,6 +5,7 @@
 // ORBELLE_MODEL_SEED replays a run; ORBELLE_MODEL_STEPS sets the steps per dialog.
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -15,6 +16,7 @@
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <optional>
 #include <random>
 #include <span>
 
@@ -87,6 +89,14 @@ QString RowOf(FrameState state) {
 }
 
 // The frame as the state table tells it, with the device double's side of each playback.
+bool SameControls(const ParameterValues& a, const ParameterValues& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (a[i].position != b[i].position || a[i].points != b[i].points) return false;
+  }
+  return true;
+}
+
 struct FrameModel {
   FrameState state = FrameState::Opened;
   bool open = true;
@@ -100,7 +110,8 @@ struct FrameModel {
   size_t fileDialogs = 0;
   QStringList messages;
   ParameterValues controls;
-  ParameterValues built;  // the controls at the last Build that rendered
+  ParameterValues built;  // the controls of the result, at the last Build or live render
+  ParameterValues heard;  // the controls last asked to be heard while playing
   int builds = 0;
   bool unsaved = false;
   int questions = 0;
@@ -112,7 +123,27 @@ struct FrameModel {
     ++resets;
     // A reset buffer reports its end once, late, unless it already had.
     if (!deviceFinished) pendingNotices.push_back(playback);
+    Stopped();
+  }
+
+  // A live render under way ends with the playback.
+  void Stopped() {
     state = FrameState::Built;
+    heard = built;
+  }
+
+  // A control moved while playing renders the controls from the frame heard, unless they are
+  // those heard already; the render's words come after the events that wait, so a notice of
+  // the end that waits stops it first. Its result then is the result, as a Build's.
+  void ControlsMoved(bool declines) {
+    if (!Playing() || SameControls(controls, heard)) return;
+    heard = controls;
+    DeliverNotices();
+    if (!Playing() || declines) return;
+    ++switches;
+    built = controls;
+    ++builds;
+    unsaved = true;
   }
 
   // While the result plays, Build renders beside it, handling the events that wait meanwhile
@@ -129,6 +160,7 @@ struct FrameModel {
       state = FrameState::Built;
     }
     built = controls;
+    heard = controls;
     ++builds;
     unsaved = true;
   }
@@ -156,7 +188,7 @@ struct FrameModel {
     for (const uint64_t notice : pendingNotices) {
       if (Playing() && notice == playback) {
         ++resets;
-        state = FrameState::Built;
+        Stopped();
       }
     }
     pendingNotices.clear();
@@ -182,14 +214,6 @@ struct FrameModel {
     result = withResult;
   }
 };
-
-bool SameControls(const ParameterValues& a, const ParameterValues& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (a[i].position != b[i].position || a[i].points != b[i].points) return false;
-  }
-  return true;
-}
 
 // The first control whose state differs, with both states.
 QString FirstDifference(const EffectDescriptor& effect, const ParameterValues& shown,
@@ -621,7 +645,9 @@ class RestlessUser {
     const int position = parameter.minimum + Below(parameter.maximum - parameter.minimum + 1);
     Log(QString("slider --%1 dragged to %2").arg(parameter.cliName).arg(position));
     m_dialog->RowItem<QSlider>(parameter.cliName)->setValue(position);
+    const ParameterValues before = m_model.controls;
     m_model.controls[index].position = position;
+    FollowLiveRender(before);
     return true;
   }
 
@@ -634,9 +660,11 @@ class RestlessUser {
     auto* slider = m_dialog->RowItem<QSlider>(parameter.cliName);
     slider->setFocus();
     QTest::keyClick(slider, key.key);
+    const ParameterValues before = m_model.controls;
     int& position = m_model.controls[index].position;
     position = std::clamp(position + key.step * (key.paged ? parameter.pageSize : 1),
                           parameter.minimum, parameter.maximum);
+    FollowLiveRender(before);
     return true;
   }
 
@@ -648,7 +676,9 @@ class RestlessUser {
     Log(QString("radio button --%1 %2").arg(parameter.cliName).arg(parameter.choices[choice]));
     QTest::mouseClick(m_dialog->GetRowItem(parameter.cliName, choice), Qt::LeftButton, {},
                       QPoint(5, 5));
+    const ParameterValues before = m_model.controls;
     m_model.controls[index].position = choice;
+    FollowLiveRender(before);
     return true;
   }
 
@@ -684,6 +714,7 @@ class RestlessUser {
     for (ChartModel& model : m_charts) model.chart->PenDown(model.rect, {p.x(), p.y()});
     UpdateChartControls();
     SendMouse(QEvent::MouseButtonPress, p, Qt::LeftButton);
+    FollowLiveRender();
     return true;
   }
 
@@ -691,9 +722,11 @@ class RestlessUser {
     if (m_charts.empty()) return false;
     const QPoint p = PickPoint();
     Log(QString("%1 to %2,%3").arg(m_buttonHeld ? "drag" : "move").arg(p.x()).arg(p.y()));
-    for (ChartModel& model : m_charts) model.chart->PenMove(model.rect, {p.x(), p.y()});
+    bool drawn = false;
+    for (ChartModel& model : m_charts) drawn |= model.chart->PenMove(model.rect, {p.x(), p.y()});
     UpdateChartControls();
     SendMouse(QEvent::MouseMove, p, Qt::NoButton);
+    if (drawn) FollowLiveRender();
     return true;
   }
 
@@ -703,7 +736,9 @@ class RestlessUser {
     m_buttonHeld = false;
     Log(QString("release at %1,%2").arg(p.x()).arg(p.y()));
     for (ChartModel& model : m_charts) model.chart->PenUp(model.rect, {p.x(), p.y()});
+    UpdateChartControls();
     SendMouse(QEvent::MouseButtonRelease, p, Qt::LeftButton);
+    FollowLiveRender();
     return true;
   }
 
@@ -721,6 +756,20 @@ class RestlessUser {
     m_model.DeviceFinishes();
     onDeviceThread ? FinishFakePlaybackOnAnotherThread() : FinishFakePlayback();
     return true;
+  }
+
+  // The live render of a change while playing ends on its own thread; the steps wait for it, so
+  // that what follows meets it done. A control tells the dialog only when its value changed
+  // (before is the controls' state until then); a press or release in the charts always does.
+  void FollowLiveRender(const std::optional<ParameterValues>& before = std::nullopt) {
+    if (before && SameControls(*before, m_model.controls)) return;
+    m_model.ControlsMoved(m_source->channels == 1 && m_effect.traits.stereoOnly);
+    if (!m_dialog->LiveRenderUnderWay()) return;
+    QElapsedTimer waited;
+    waited.start();
+    while (m_dialog->LiveRenderUnderWay() && waited.elapsed() < 10000) {
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
   }
 
   bool DeliverEvents() {

@@ -123,7 +123,10 @@ class PlatformTest : public QObject {
       allListed = ListedNames(dialog);
       TypeNameAndAccept(dialog, "B.WAV");
     });
-    QCOMPARE(labels, (QStringList{"WAVE ｻｳﾝﾄﾞﾌｧｲﾙ (*.WAV)", " すべてのファイル (*.*)"}));
+    QCOMPARE(labels,
+             (QStringList{
+                 "WAVE ｻｳﾝﾄﾞﾌｧｲﾙ (*.WAV)", " すべてのファイル (*.*)",
+                 "その他のサウンドファイル (*.flac *.mp3 *.ogg *.opus *.aiff *.aif *.caf *.w64)"}));
     QCOMPARE(waveListed, (QStringList{"B.WAV", "a.wav"}));
     QCOMPARE(allListed, (QStringList{"B.WAV", "a.wav", "c.txt", "noext"}));
     QCOMPARE(chosen.value_or(""), QFile::encodeName(m_folder.filePath("B.WAV")).toStdString());
@@ -134,19 +137,27 @@ class PlatformTest : public QObject {
   void theFileDialogSpeaksTheProgramsLanguage_data() {
     QTest::addColumn<int>("languageNumber");
     QTest::addColumn<QStringList>("labels");
+    QTest::addColumn<QString>("sizeUnit");
     QTest::newRow("Japanese") << static_cast<int>(Language::Japanese)
-                              << QStringList{"WAVE ｻｳﾝﾄﾞﾌｧｲﾙ (*.WAV)", " すべてのファイル (*.*)"};
-    QTest::newRow("English") << static_cast<int>(Language::English)
-                             << QStringList{"WAVE sound files (*.WAV)", "All files (*.*)"};
+                              << QStringList{"WAVE ｻｳﾝﾄﾞﾌｧｲﾙ (*.WAV)", " すべてのファイル (*.*)",
+                                             "その他のサウンドファイル (*.flac *.mp3 *.ogg *.opus "
+                                             "*.aiff *.aif *.caf *.w64)"}
+                              << "バイト";
+    QTest::newRow("English")
+        << static_cast<int>(Language::English)
+        << QStringList{"WAVE sound files (*.WAV)", "All files (*.*)",
+                       "Other sound files (*.flac *.mp3 *.ogg *.opus *.aiff *.aif *.caf *.w64)"}
+        << "bytes";
   }
 
   void theFileDialogSpeaksTheProgramsLanguage() {
     QFETCH(int, languageNumber);
     QFETCH(QStringList, labels);
+    QFETCH(QString, sizeUnit);
     const auto language = static_cast<Language>(languageNumber);
     SpeakLanguage(language);
     QStringList shownLabels;
-    QString header, date;
+    QString header, date, size;
     RunWithDialog(false, [&](QFileDialog* dialog) {
       dialog->setDirectory(m_folder.path());
       auto* types = dialog->findChild<QComboBox*>("fileTypeCombo");
@@ -159,6 +170,7 @@ class PlatformTest : public QObject {
       for (int row = 0; row < model->rowCount(root); ++row) {
         if (model->index(row, 0, root).data().toString() == "a.wav") {
           date = model->index(row, 3, root).data().toString();
+          size = model->index(row, 1, root).data().toString();
         }
       }
     });
@@ -170,6 +182,7 @@ class PlatformTest : public QObject {
     const QDateTime modified = QFileInfo(m_folder.filePath("a.wav")).lastModified();
     QCOMPARE(date, locale.toString(modified, QLocale::ShortFormat));
     QCOMPARE(header == "Date Modified", language == Language::English);
+    QVERIFY2(size.endsWith(' ' + sizeUnit), qPrintable(size));
   }
 
   void theOpenDialogTakesNamesAsTyped_data() {

@@ -153,7 +153,7 @@ class SaveFailureTest : public QObject {
       }
       QCOMPARE(StateOf(dialog), kBuilt);
       QCOMPARE(messages.Texts(), QStringList{path + kCannotWrite});
-      QCOMPARE(messages.All().front().caption, QCoreApplication::applicationName());
+      QCOMPARE(messages.All().front().caption, dialog.windowTitle());
       QVERIFY(SnapshotOf(scratch.path()) == before);
 
       // The same result still saves where it can.

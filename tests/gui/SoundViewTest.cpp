@@ -2,6 +2,7 @@
 // pyramid and columns against a plain scan, its texts, and its cursor following the device
 // double without drawing the picture again.
 #include <QImage>
+#include <QProcess>
 #include <QSlider>
 #include <QTemporaryDir>
 #include <QTest>
@@ -19,6 +20,7 @@
 #include "effects/RenderStep.h"
 #include "effects/Surround.h"
 #include "effects/WideSpace.h"
+#include "formats/SoundFileLoad.h"
 #include "platform/MessageBox.h"
 #include "render/RenderThreads.h"
 #include "soundview/CorrelationMeter.h"
@@ -555,6 +557,26 @@ class SoundViewTest : public QObject {
     view.ShowSource(g_sourceWave, g_loadedSource);
     QCOMPARE(view.SourceFacts(),
              QString("長さ 0:00:00.000   8000 Hz  32 ビット  ステレオ") + limited);
+  }
+
+  // A source of another format than WAV names it, as libsndfile does; a WAV source does not.
+  void theSourceFactsNameAFormatOtherThanWave() {
+    QTemporaryDir folder;
+    const QString wav = folder.filePath("voice.wav");
+    const QString flac = folder.filePath("voice.flac");
+    WriteTestWave(wav, 2, 8000, 16, 8000);
+    QProcess sox;
+    sox.start("sox", {wav, flac});
+    QVERIFY(sox.waitForFinished(30000) && sox.exitCode() == 0);
+    const QString facts = "長さ 0:00:01.000   8000 Hz  16 ビット  ステレオ";
+    for (const auto& [path, named] :
+         {std::pair{wav, QString()},
+          std::pair{flac, QString("   FLAC (Free Lossless Audio Codec), Signed 16 bit PCM")}}) {
+      QVERIFY(LoadSourceWave(path.toStdString()).Loaded());
+      SoundViewWindow view(nullptr);
+      view.ShowSource(g_sourceWave, g_loadedSource);
+      QCOMPARE(view.SourceFacts(), facts + named);
+    }
   }
 
   void theTextsSayLengthAndFormat_data() {

@@ -226,7 +226,7 @@ class UnsavedResultTest : public QObject {
     });
     SpeakLanguage(Language::Japanese);
     QCOMPARE(questions.Asked(), 1);
-    QCOMPARE(questions.LastTexts(), QStringList{QCoreApplication::applicationName()} + texts);
+    QCOMPARE(questions.LastTexts(), QStringList{dialog.windowTitle()} + texts);
   }
 
   void theMainMenuQuitsOnceTheEffectDialogIsLeft_data() {

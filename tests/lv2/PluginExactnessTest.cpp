@@ -16,6 +16,7 @@
 #include "RecordingReporter.h"
 #include "TestHost.h"
 #include "audio/WaveBuffer.h"
+#include "audio/WrapRecord.h"
 #include "effects/EffectRegistry.h"
 #include "effects/RenderStep.h"
 #include "presets/FactoryPresets.h"
@@ -85,10 +86,11 @@ std::vector<float> OfflineRender(const PluginCase& c, const std::vector<float>& 
   EXPECT_TRUE(wave.ResizeFrames(static_cast<uint32_t>(source.size() / c.channels)));
   std::memcpy(wave.Data(), source.data(), source.size() * sizeof(float));
   CWaveBuffer result;
+  WrapRecord wraps;
   RecordingReporter reporter;
   RenderContext context{reporter};
   EXPECT_TRUE(PrepareResult(wave, result, reporter));
-  EXPECT_TRUE(RunRenderStep(*c.effect, wave, result, values, context));
+  EXPECT_TRUE(RunRenderStep(*c.effect, wave, result, wraps, values, context));
   std::vector<float> rendered(result.ByteLength() / sizeof(float));
   std::memcpy(rendered.data(), result.Data(), result.ByteLength());
   return rendered;

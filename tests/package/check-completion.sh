@@ -15,7 +15,7 @@ mkdir -p "$work/home" "$work/data/bash-completion/completions" "$work/files/sub 
 echo '. /usr/share/bash-completion/bash_completion' >"$work/home/.bashrc"
 cp "$completion" "$work/data/bash-completion/completions/orbelle-render"
 touch "$work/files/a b.wav" "$work/files/c.WAV" "$work/files/it's.wav" "$work/files/notes.txt" \
-  "$work/files/take.flac.txt"
+  "$work/files/take.flac.txt" "$work/files/song.FLAC"
 
 # The words bash offers for the command line WORDS... (the last one being completed), one a line,
 # sorted.
@@ -48,8 +48,8 @@ expect() {
 listing=$(LANG=en_US.UTF-8 "$render" --list)
 effects=$(grep -v '^ ' <<<"$listing" | sort | paste -sd '|')
 [ -n "$effects" ] || fail "orbelle-render --list names no effect"
-general='--dry-run|--help|--list|--list-presets|--output-dir|--preset|--quiet|--show-progress|--threads|--version'
-files="a b.wav|c.WAV|it's.wav|sub dir"
+general='--dry-run|--format|--help|--list|--list-presets|--output-dir|--preset|--quality|--quiet|--show-progress|--threads|--version'
+files="a b.wav|c.WAV|it's.wav|song.FLAC|sub dir"
 
 expect "$effects" orbelle-render ''
 expect "$effects" orbelle-render --help ''

@@ -5,14 +5,33 @@
 #include <chrono>
 #include <cstdint>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "MonitorCapture.h"
 #include "RecordingReporter.h"
 #include "audio/WaveBuffer.h"
 #include "audio/WaveOut.h"
+#include "effects/EffectParameters.h"
 
 using SteadyClock = std::chrono::steady_clock;
+
+// The render of kEffect after a pause of kPauseMs.
+template <const EffectDescriptor& kEffect, int kPauseMs>
+bool PausedRender(const CWaveBuffer& source, CWaveBuffer& result, WrapRecord& wraps,
+                  const ParameterValues& values, RenderContext& context) {
+  std::this_thread::sleep_for(std::chrono::milliseconds(kPauseMs));
+  return kEffect.render(source, result, wraps, values, context);
+}
+
+// kEffect, each render of it kPauseMs longer: for renders that take longer than what they are
+// measured against.
+template <const EffectDescriptor& kEffect, int kPauseMs>
+EffectDescriptor Slowed() {
+  EffectDescriptor effect = kEffect;
+  effect.render = &PausedRender<kEffect, kPauseMs>;
+  return effect;
+}
 
 struct PlaybackNotice {
   uint64_t playback;

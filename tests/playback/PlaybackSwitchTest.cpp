@@ -6,7 +6,6 @@
 #include <QElapsedTimer>
 #include <QRadioButton>
 #include <QTemporaryDir>
-#include <QThread>
 #include <QtTest>
 #include <cstdlib>
 
@@ -34,17 +33,7 @@ constexpr int kAttempts = 3;
 
 // Phase inversion that takes far longer than the sink holds: a Build that kept the sink waiting
 // meanwhile would leave a gap of most of it.
-bool SlowPhaseInvert(const CWaveBuffer& source, CWaveBuffer& result, WrapRecord& wraps,
-                     const ParameterValues& values, RenderContext& context) {
-  QThread::msleep(500);
-  return kPhaseInvertEffect.render(source, result, wraps, values, context);
-}
-
-const EffectDescriptor kSlowPhaseInvertEffect = [] {
-  EffectDescriptor effect = kPhaseInvertEffect;
-  effect.render = &SlowPhaseInvert;
-  return effect;
-}();
+const EffectDescriptor kSlowPhaseInvertEffect = Slowed<kPhaseInvertEffect, 500>();
 
 }  // namespace
 

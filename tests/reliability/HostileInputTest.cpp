@@ -88,6 +88,15 @@ std::string Unsupported(const std::string& input, const std::string& found, bool
   return text;
 }
 
+// The refusal of bytes that neither our reader nor libsndfile recognises, with the conversion.
+std::string Unrecognised(const std::string& input) {
+  const std::string converted = "'" + input.substr(0, input.rfind('.')) + "-16bit.wav'";
+  return input + kNotWave +
+         "\nこのファイルの形式: libsndfile でも読めない形式（Format not recognised.）" +
+         "\nsox か ffmpeg で 16 ビット PCM に変換すると使えます: sox '" + input + "' -b 16 " +
+         converted + " または ffmpeg -i '" + input + "' -c:a pcm_s16le " + converted;
+}
+
 // A message as orbelle-render prints it: each line after the program's name.
 std::string AsStandardError(const std::string& message) {
   std::string lines;
@@ -164,7 +173,7 @@ TEST_F(HostileInputTest, RefusedSourcesSayWhyAndChangeNothing) {
     std::vector<uint8_t> file;
     std::string message;
   } cases[] = {
-      {"empty file", {}, input + kNotWave},
+      {"empty file", {}, Unrecognised(input)},
       {"form type other than WAVE", Join(WithField(canonical, "form type", Text("AVI "))),
        input + kNotWave},
       {"big-endian form", Join(WithField(canonical, "RIFF id", Text("RIFX"))),
@@ -293,7 +302,8 @@ TEST_F(HostileInputTest, FileCutInsideAnyFieldIsRefusedOrKeepsItsWholeFrames) {
     const std::string& suffix = field == "data body" ? kNoSamples
                                 : insideRiffHeader   ? kNotWave
                                                      : kStructure;
-    ExpectRefused("phase-invert", input, input + suffix);
+    // Bytes that do not yet say "RIFF" are no file of ours, and libsndfile is asked too.
+    ExpectRefused("phase-invert", input, length < 4 ? Unrecognised(input) : input + suffix);
   }
 }
 

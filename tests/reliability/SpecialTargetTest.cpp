@@ -242,14 +242,19 @@ TEST_F(SpecialTargetTest, ADashAsTheSourceIsStandardInputLoadedByTheRulesOfAFile
   const std::string output = scratch.Path("out.wav");
   const std::string notWave = scratch.Path("notes.txt");
   WriteFileBytes(notWave, Text("not a RIFF file at all\n"));
+  const std::string kNotRecognised =
+      "orbelle-render: - はWAVファイルではありません\norbelle-render: このファイルの形式: "
+      "libsndfile でも読めない形式（Format not recognised.）\norbelle-render: sox か ffmpeg で "
+      "16 ビット PCM に変換すると使えます: sox '-' -b 16 '--16bit.wav' または ffmpeg -i '-' -c:a "
+      "pcm_s16le '--16bit.wav'\n";
   const struct {
     std::string feed;  // what is piped in
     int status;
     std::string errors;
   } cases[] = {
       {"cat " + ShellQuote(source), 0, ""},
-      {"cat " + ShellQuote(notWave), 1, "orbelle-render: - はWAVファイルではありません\n"},
-      {"true", 1, "orbelle-render: - はWAVファイルではありません\n"},
+      {"cat " + ShellQuote(notWave), 1, kNotRecognised},
+      {"true", 1, kNotRecognised},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.feed);

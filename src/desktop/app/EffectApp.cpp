@@ -1,11 +1,12 @@
 // The application object.
 #include "app/EffectApp.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QUrl>
 
 #include "app/MainMenuDlg.h"
 #include "dialogs/WaveFileDialogs.h"
+#include "res/art/Artwork.h"
 #include "templates/DialogTemplates.h"
 
 void ChooseFileFromCommandLine(const QStringList& arguments) {
@@ -16,8 +17,10 @@ void ChooseFileFromCommandLine(const QStringList& arguments) {
 }
 
 // Installed, the help lies in the data folder beside the program's folder, or where the
-// installation was configured to put it.
+// installation was configured to put it. Every window of the program, the help window among
+// them, carries its icon.
 CEffectApp::CEffectApp() {
+  QApplication::setWindowIcon(ApplicationIcon());
   AddHelpFilePath(QString::fromUtf8(ORBELLE_RELATIVE_HELP_PATH));
   AddHelpFilePath(QString::fromUtf8(ORBELLE_INSTALLED_HELP_PATH));
 }

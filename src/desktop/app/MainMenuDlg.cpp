@@ -9,6 +9,7 @@
 #include <QUrl>
 
 #include "app/AboutDlg.h"
+#include "app/RecentFiles.h"
 #include "audio/ResultPreparation.h"
 #include "audio/WaveFile.h"
 #include "dialogs/EffectDialogs.h"
@@ -16,10 +17,12 @@
 #include "dialogs/WaveFileDialogs.h"
 #include "effects/EffectRegistry.h"
 #include "effects/RenderStep.h"
+#include "formats/SoundFileLoad.h"
 #include "messages/LoadMessages.h"
 #include "platform/Application.h"
 #include "platform/DialogControls.h"
 #include "platform/MessageBox.h"
+#include "render/SampleMix.h"
 #include "res/art/Artwork.h"
 #include "templates/DialogTemplates.h"
 #include "templates/EffectDialogTable.h"
@@ -28,6 +31,8 @@ namespace {
 
 constexpr int kHelpButton = 1048;
 constexpr int kAboutCommand = 0x0010;
+constexpr int kFirstRecentFileCommand = 0x0100;
+constexpr int kRecentFileCommandStep = 0x0010;
 constexpr char kAboutItemText[] =
     QT_TRANSLATE_NOOP("CMainMenuDlg", "ﾊﾞｰｼﾞｮﾝ情報(ZELMO101) (&A)...");
 
@@ -57,6 +62,8 @@ bool CMainMenuDlg::OnInitDialog() {
   WindowMenu& menu = GetSystemMenu();
   menu.AppendSeparator();
   menu.AppendItem(kAboutCommand, tr(kAboutItemText));
+  m_recentFilesItem = menu.Items().size();
+  ShowRecentFiles();
   setWindowIcon(m_icon);
   return true;
 }
@@ -67,7 +74,27 @@ void CMainMenuDlg::OnSysCommand(int command) {
     about.DoModal();
     return;
   }
+  const int recent = ((command & 0xFFF0) - kFirstRecentFileCommand) / kRecentFileCommandStep;
+  const QStringList files = RecentFiles();
+  if (command >= kFirstRecentFileCommand && recent < files.size()) {
+    ChooseWaveFile(files[recent]);
+    return;
+  }
   CDialog::OnSysCommand(command);
+}
+
+void CMainMenuDlg::ShowRecentFiles() {
+  WindowMenu& menu = GetSystemMenu();
+  menu.EraseFrom(m_recentFilesItem);
+  const QStringList files = RecentFiles();
+  if (files.isEmpty()) return;
+  menu.AppendSeparator();
+  for (int i = 0; i < files.size(); ++i) {
+    QString shown = files[i];
+    shown.replace('&', "&&");
+    menu.AppendItem(kFirstRecentFileCommand + i * kRecentFileCommandStep,
+                    QStringLiteral("&%1 %2").arg(i + 1).arg(shown));
+  }
 }
 
 void CMainMenuDlg::OnCommand(int id) {
@@ -87,7 +114,11 @@ void CMainMenuDlg::RunEffect(const EffectDescriptor& effect,
   // A new object for every click, which opens at the settings its effect was last left with.
   const std::unique_ptr<CEffectDlg> dialog = CreateEffectDialog(effect);
   dialog->RememberLastSettings();
-  if (dropped ? LoadSourceFile(*dropped) : OpenSourceFile()) dialog->DoModal();
+  if (!(dropped ? LoadSourceFile(*dropped) : OpenSourceFile())) return;
+  // A mono source is refused as it is chosen, not after the user has set the controls.
+  MessageBoxReporter reporter;
+  if (effect.traits.stereoOnly && !RequireStereo(g_sourceWave, reporter)) return;
+  dialog->DoModal();
 }
 
 void CMainMenuDlg::dragEnterEvent(QDragEnterEvent* event) {
@@ -130,5 +161,7 @@ bool CMainMenuDlg::LoadSourceFile(const std::string& path) {
     reporter.Report(text);
     return false;
   }
+  NoteRecentFile(QFile::decodeName(QByteArray::fromStdString(path)));
+  ShowRecentFiles();
   return PrepareResult(g_sourceWave, g_resultWave, reporter);
 }

@@ -1,5 +1,5 @@
 // CMainMenuDlg: the main menu, template 102: an effect button for each effect, Help, Exit,
-// the About item of the window menu, and WAV files dropped from outside.
+// the About item and the recent files of the window menu, and WAV files dropped from outside.
 #pragma once
 
 #include <QIcon>
@@ -35,5 +35,9 @@ class CMainMenuDlg : public CDialog {
   // Runs effect's dialog on the file dropped, or on the file the open dialog gives.
   void RunEffect(const EffectDescriptor& effect, const std::optional<std::string>& dropped);
 
+  // The window menu's recent files, after its fixed items.
+  void ShowRecentFiles();
+
   QIcon m_icon;
+  size_t m_recentFilesItem = 0;
 };

@@ -7,7 +7,9 @@
 #include "dialogs/ImageMoveDlg.h"
 #include "templates/EffectDialogTable.h"
 
-std::unique_ptr<CEffectDlg> CreateEffectDialog(const EffectDescriptor& effect) {
+namespace {
+
+std::unique_ptr<CEffectDlg> DialogOfItsKind(const EffectDescriptor& effect) {
   switch (DialogFactsOf(effect).dialog) {
     case DialogKind::Plain:
       return std::make_unique<CEffectDlg>(effect);
@@ -17,4 +19,13 @@ std::unique_ptr<CEffectDlg> CreateEffectDialog(const EffectDescriptor& effect) {
       return std::make_unique<CImageMoveDlg>(effect);
   }
   std::abort();
+}
+
+}  // namespace
+
+// The help's section of each effect is anchored by the effect's command-line name.
+std::unique_ptr<CEffectDlg> CreateEffectDialog(const EffectDescriptor& effect) {
+  std::unique_ptr<CEffectDlg> dialog = DialogOfItsKind(effect);
+  dialog->SetHelpSection(QString::fromUtf8(effect.cliName));
+  return dialog;
 }

@@ -13,15 +13,28 @@
 #include "audio/WaveFile.h"
 #include "dialogs/BackgroundRender.h"
 #include "dialogs/GlobalWaves.h"
+#include "dialogs/LivePreview.h"
 #include "dialogs/RenderCommandLine.h"
 #include "dialogs/SliderValues.h"
 #include "dialogs/WaveFileDialogs.h"
 #include "effects/RenderStep.h"
+#include "formats/SoundFileLoad.h"
 #include "messages/ResultMessages.h"
 #include "platform/MessageBox.h"
 #include "platform/WaitCursor.h"
 #include "soundview/SoundViewWindow.h"
 #include "templates/EffectDialogTable.h"
+
+namespace {
+
+bool SameSettings(const ParameterValues& a, const ParameterValues& b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                    [](const ParameterValue& x, const ParameterValue& y) {
+                      return x.position == y.position && x.points == y.points;
+                    });
+}
+
+}  // namespace
 
 CEffectDlg::CEffectDlg(const EffectDescriptor& effect)
     : CDialog(DialogFactsOf(effect).dialogTemplate()), m_effect(effect) {}
@@ -47,6 +60,7 @@ bool CEffectDlg::OnInitDialog() {
     }
   }
   m_presets.SetUp();
+  SetUpLivePreview();
   // Enter or Space right after opening builds; on the first tab stop, Menu, they would leave.
   GetDlgItem(kBuildButton)->setFocus();
   return false;
@@ -69,7 +83,76 @@ QString CEffectDlg::CommandLine() const {
   const std::string& input = g_loadedSource.path;
   const std::string output =
       m_savedPath.empty() ? DefaultRenderOutput(m_effect, input) : m_savedPath;
-  return RenderCommandLine(m_effect, ReadControls(), input, output);
+  return RenderCommandLine(m_effect, m_resultValues ? *m_resultValues : ReadControls(), input,
+                           output);
+}
+
+// Every control tells of its changes; a chart's dialog tells of the pen's.
+void CEffectDlg::SetUpLivePreview() {
+  m_title = windowTitle();
+  m_live = std::make_unique<LivePreview>(m_effect, [this](LivePreview::Completed& completed) {
+    g_resultPlayer.ExchangeContent(g_resultWave, completed.built, std::move(completed.heard));
+    g_resultWraps = std::move(completed.builtWraps);
+    m_resultValues = std::move(completed.values);
+    m_resultUnsaved = true;
+    SoundViewNow().ShowResult(g_resultWave, WrapMarksOf(g_resultWraps),
+                              std::move(*completed.picture));
+    ShowResultState();
+  });
+  for (const ParameterSpec& parameter : m_effect.parameters) {
+    if (parameter.kind == ControlKind::Slider) {
+      connect(RowItem<QSlider>(parameter.cliName), &QSlider::valueChanged, this,
+              [this] { ControlsChanged(); });
+    } else if (parameter.kind == ControlKind::RadioPair) {
+      connect(RowItem<QRadioButton>(parameter.cliName), &QRadioButton::toggled, this,
+              [this] { ControlsChanged(); });
+    }
+  }
+  const QKeySequence shortcut(Qt::CTRL | Qt::Key_B);
+  GetSystemMenu().AppendItem(kSysCommandHearOriginal,
+                             tr("原音と結果を切り替え(&G)") + '\t' + shortcut.toString());
+  new QShortcut(shortcut, this, [this] { OnSysCommand(kSysCommandHearOriginal); });
+}
+
+void CEffectDlg::ControlsChanged() {
+  if (m_live == nullptr) return;
+  if (IsPlaying()) {
+    const ParameterValues values = ReadControls();
+    if (!m_heardValues || !SameSettings(values, *m_heardValues)) {
+      m_heardValues = values;
+      m_live->Render(values);
+    }
+  }
+  ShowResultState();
+}
+
+bool CEffectDlg::LiveRenderUnderWay() const { return m_live->IsRendering(); }
+
+bool CEffectDlg::ResultIsStale() const {
+  return m_resultValues && !LiveRenderUnderWay() && !SameSettings(ReadControls(), *m_resultValues);
+}
+
+bool CEffectDlg::HearsOriginal() const { return m_live->HearsOriginal(); }
+
+// Only a playing result has a frame to hear the source from.
+void CEffectDlg::ToggleOriginal() {
+  if (!IsPlaying()) {
+    QApplication::beep();
+    return;
+  }
+  m_live->HearOriginal(!m_live->HearsOriginal());
+  ShowResultState();
+}
+
+void CEffectDlg::ShowResultState() {
+  QString title = m_title;
+  if (ResultIsStale()) title += tr(" — 結果は以前の設定のものです。構築で更新してください");
+  if (HearsOriginal()) title += tr(" — 原音を再生中");
+  setWindowTitle(title);
+  if (m_soundView != nullptr) {
+    m_soundView->ShowStale(ResultIsStale());
+    m_soundView->ShowHeard(HearsOriginal() ? HeardWave::kSource : HeardWave::kResult);
+  }
 }
 
 // Made when first wanted: a window made with the dialog would unsettle which window the
@@ -80,6 +163,7 @@ SoundViewWindow& CEffectDlg::SoundViewNow() {
     m_soundView->ShowSource(g_sourceWave, g_loadedSource);
     if (g_resultWave.ByteLength() > 0 && m_built)
       m_soundView->ShowResult(g_resultWave, WrapMarksOf(g_resultWraps));
+    m_soundView->ShowStale(ResultIsStale());
     // A click in the view while the result plays goes on from there.
     connect(m_soundView, &SoundViewWindow::SeekRequested, this, [this](uint32_t frame) {
       if (!IsPlaying()) return;
@@ -100,6 +184,10 @@ void CEffectDlg::OnSysCommand(int command) {
     return;
   }
   if (m_presets.OnSysCommand(command)) return;
+  if (command == kSysCommandHearOriginal) {
+    ToggleOriginal();
+    return;
+  }
   CDialog::OnSysCommand(command);
 }
 
@@ -213,6 +301,8 @@ void CEffectDlg::Enable(int id, bool enabled) { GetDlgItem(id)->setEnabled(enabl
 
 void CEffectDlg::OnBuild() {
   CWaitCursor waitCursor;
+  m_live->Cancel();
+  const ParameterValues values = ReadControls();
   // Holds the result that played on until the view has let go of it too.
   CWaveBuffer replaced;
   std::optional<ResultPicture> picture;
@@ -224,7 +314,12 @@ void CEffectDlg::OnBuild() {
   view.ShowResult(g_resultWave, WrapMarksOf(g_resultWraps),
                   picture ? std::move(*picture) : ResultPicture::Of(g_resultWave));
   if (!view.isVisible()) view.Present(this);
-  if (rendered) m_resultUnsaved = true;
+  if (rendered) {
+    m_resultUnsaved = true;
+    m_resultValues = values;
+    m_heardValues = values;
+  }
+  ShowResultState();
   if (rendered && !IsPlaying()) {
     Enable(kPlayButton, true);
     Enable(kFileOutputButton, true);
@@ -282,12 +377,15 @@ void CEffectDlg::OnPlay() {
 }
 
 void CEffectDlg::OnStop() {
+  m_live->Cancel();
+  m_heardValues = m_resultValues;
   g_resultPlayer.Stop();
   if (m_soundView != nullptr) m_soundView->StopFollowing();
   Enable(kStopButton, false);
   Enable(kPlayButton, true);
   Enable(kFileOutputButton, true);
   Enable(kMenuButton, true);
+  ShowResultState();
 }
 
 void CEffectDlg::OnPlaybackDone(uint64_t playback) {
@@ -298,10 +396,10 @@ void CEffectDlg::OnPlaybackDone(uint64_t playback) {
 }
 
 void CEffectDlg::OnFileOutput() {
-  const std::optional<std::string> path = AskWaveFileToSave();
+  const std::optional<std::string> path = AskWaveFileToSave(QString::fromUtf8(m_effect.cliName));
   if (!path) return;
   MessageBoxReporter reporter;
-  if (SaveWave(g_resultWave, *path, reporter)) {
+  if (SaveSoundFile(g_resultWave, *path, reporter)) {
     m_resultUnsaved = false;
     m_savedPath = *path;
     SoundViewNow().SetResultName(QFileInfo(QString::fromStdString(*path)).fileName());

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "platform/PlaybackEvents.h"
 
 class CWaveBuffer;
+class LivePreview;
 class ProgressText;
 class SoundViewWindow;
 struct ResultPicture;
@@ -27,6 +29,7 @@ inline constexpr int kMenuButton = kIdCancel;
 // The effect dialogs' own entries of the window menu.
 inline constexpr int kSysCommandSoundView = 0x0100;
 inline constexpr int kSysCommandCopyCommandLine = 0x0110;
+inline constexpr int kSysCommandHearOriginal = 0x0120;
 
 class CEffectDlg : public CDialog, public PresetControls {
   Q_OBJECT
@@ -42,8 +45,16 @@ class CEffectDlg : public CDialog, public PresetControls {
   void SetControls(const ParameterValues& values) override;
   // The dialog opens at the settings its effect was last left with, and keeps them as it ends.
   void RememberLastSettings() { m_presets.RememberLastSettings(); }
-  // The controls as an orbelle-render command line, from the source to the file last saved.
+  // The settings of the result Save output writes (the controls' before any Build) as an
+  // orbelle-render command line, from the source to the file last saved.
   QString CommandLine() const;
+  // Whether the result was built with other settings than the controls show, with no render
+  // of theirs under way.
+  bool ResultIsStale() const;
+  // Whether a render of the controls moved while playing is in flight or waiting.
+  bool LiveRenderUnderWay() const;
+  // Whether the source is heard in the result's place.
+  bool HearsOriginal() const;
 
  protected:
   bool OnInitDialog() override;
@@ -60,6 +71,8 @@ class CEffectDlg : public CDialog, public PresetControls {
   virtual void SetChartPoints(const ParameterSpec& chart, const std::vector<int32_t>& points);
   // Where the render step shows its progress, if anywhere.
   virtual ProgressText* Progress();
+  // After every change of a control: heard at once while playing, shown as stale otherwise.
+  void ControlsChanged();
 
  private:
   void OnBuild();
@@ -78,6 +91,10 @@ class CEffectDlg : public CDialog, public PresetControls {
   bool MayLeave();
   void SetUpSlider(const ParameterSpec& slider);
   void SetUpSoundViewEntry();
+  void SetUpLivePreview();
+  void ToggleOriginal();
+  // Says in the titles whether the result is stale and whether the source is heard.
+  void ShowResultState();
   void Enable(int id, bool enabled);
 
   const EffectDescriptor& m_effect;
@@ -89,4 +106,10 @@ class CEffectDlg : public CDialog, public PresetControls {
   // Set by a Build that rendered, cleared by a save that succeeded.
   bool m_resultUnsaved = false;
   std::string m_savedPath;
+  // The settings the result was built with, since the first Build.
+  std::optional<ParameterValues> m_resultValues;
+  // The settings last asked to be heard while playing.
+  std::optional<ParameterValues> m_heardValues;
+  std::unique_ptr<LivePreview> m_live;
+  QString m_title;
 };

@@ -2,7 +2,7 @@
 // result, so that it goes, and stops, before the samples it reads; and the source's load.
 #include "dialogs/GlobalWaves.h"
 
-#include "audio/WaveFile.h"
+#include "formats/SoundFileLoad.h"
 
 CWaveBuffer g_sourceWave;
 LoadedSource g_loadedSource;
@@ -11,7 +11,8 @@ WrapRecord g_resultWraps;
 WavePlayer g_resultPlayer;
 
 LoadResult LoadSourceWave(const std::string& path) {
-  const LoadResult loaded = LoadWave(g_sourceWave, path);
-  g_loadedSource = loaded.Loaded() ? LoadedSource{path, loaded.beyondFullScale} : LoadedSource{};
+  const LoadResult loaded = LoadSoundFile(g_sourceWave, path);
+  g_loadedSource = loaded.Loaded() ? LoadedSource{path, loaded.formatName, loaded.beyondFullScale}
+                                   : LoadedSource{};
   return loaded;
 }

@@ -17,6 +17,6 @@ extern CWaveBuffer g_resultWave;
 extern WrapRecord g_resultWraps;
 extern WavePlayer g_resultPlayer;
 
-// Loads path into g_sourceWave and keeps in g_loadedSource what the load found, empty when it
-// failed.
+// Loads path, WAV or another format, into g_sourceWave and keeps in g_loadedSource what the load
+// found, empty when it failed.
 LoadResult LoadSourceWave(const std::string& path);

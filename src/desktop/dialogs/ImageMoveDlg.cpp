@@ -79,13 +79,22 @@ void CImageMoveDlg::mousePressEvent(QMouseEvent* event) {
   if (event->button() == Qt::LeftButton) {
     m_leftRightChart.PenDown(m_leftRightRect, PointOf(event));
     m_frontBackChart.PenDown(m_frontBackRect, PointOf(event));
+    ControlsChanged();
   }
   CEffectDlg::mousePressEvent(event);
 }
 
 void CImageMoveDlg::mouseMoveEvent(QMouseEvent* event) {
-  if (m_leftRightChart.PenMove(m_leftRightRect, PointOf(event))) update(ToQRect(m_leftRightRect));
-  if (m_frontBackChart.PenMove(m_frontBackRect, PointOf(event))) update(ToQRect(m_frontBackRect));
+  bool drawn = false;
+  if (m_leftRightChart.PenMove(m_leftRightRect, PointOf(event))) {
+    update(ToQRect(m_leftRightRect));
+    drawn = true;
+  }
+  if (m_frontBackChart.PenMove(m_frontBackRect, PointOf(event))) {
+    update(ToQRect(m_frontBackRect));
+    drawn = true;
+  }
+  if (drawn) ControlsChanged();
   CEffectDlg::mouseMoveEvent(event);
 }
 
@@ -93,6 +102,7 @@ void CImageMoveDlg::mouseReleaseEvent(QMouseEvent* event) {
   if (event->button() == Qt::LeftButton) {
     m_leftRightChart.PenUp(m_leftRightRect, PointOf(event));
     m_frontBackChart.PenUp(m_frontBackRect, PointOf(event));
+    ControlsChanged();
   }
   CEffectDlg::mouseReleaseEvent(event);
 }

@@ -9,6 +9,12 @@ namespace {
 
 constexpr char kWaveFilter[] = QT_TRANSLATE_NOOP(
     "WaveFileDialogs", "WAVE ｻｳﾝﾄﾞﾌｧｲﾙ (*.WAV)|*.wav| すべてのファイル (*.*)|*.*|");
+// The other formats libsndfile reads; a result is saved in FLAC, Ogg, Opus or AIFF when its
+// name ends so.
+constexpr char kOtherFormatsFilter[] = QT_TRANSLATE_NOOP(
+    "WaveFileDialogs",
+    "その他のサウンドファイル (*.flac *.mp3 *.ogg *.opus *.aiff *.aif *.caf *.w64)|"
+    "*.flac;*.mp3;*.ogg;*.oga;*.opus;*.aiff;*.aif;*.aifc;*.caf;*.w64|");
 // Typed without an extension, a name gets ".wav".
 constexpr char kWaveExtension[] = "wav";
 
@@ -30,7 +36,9 @@ QString FolderOf(const QString& path) {
 std::optional<QString> AskWaveFile(FileDialogMode mode, const QString& startAt) {
   return RunFileDialog(
       {mode, QString::fromUtf8(kWaveExtension),
-       ParseFilterString(QCoreApplication::translate("WaveFileDialogs", kWaveFilter)), startAt});
+       ParseFilterString(QCoreApplication::translate("WaveFileDialogs", kWaveFilter) +
+                         QCoreApplication::translate("WaveFileDialogs", kOtherFormatsFilter)),
+       startAt});
 }
 
 std::string Encoded(const QString& path) { return QFile::encodeName(path).toStdString(); }
@@ -48,10 +56,15 @@ std::optional<std::string> AskWaveFileToOpen() {
   return Encoded(*path);
 }
 
-std::optional<std::string> AskWaveFileToSave() {
+std::optional<std::string> AskWaveFileToSave(const QString& effectName) {
   Folders& folders = Remembered();
   const QString& last = !folders.lastSaved.isEmpty() ? folders.lastSaved : folders.lastOpened;
-  const std::optional<QString> path = AskWaveFile(FileDialogMode::Save, FolderOf(last));
+  QString startAt = FolderOf(last);
+  if (!effectName.isEmpty() && !folders.lastOpened.isEmpty() && !startAt.isEmpty()) {
+    const QString source = QFileInfo(folders.lastOpened).completeBaseName();
+    startAt += '/' + source + '-' + effectName + '.' + kWaveExtension;
+  }
+  const std::optional<QString> path = AskWaveFile(FileDialogMode::Save, startAt);
   if (!path) return std::nullopt;
   folders.lastSaved = *path;
   return Encoded(*path);

@@ -1,6 +1,7 @@
 // The open and save dialogs for WAV files, with the filter entries both share, and where each
 // starts: within a run the open dialog starts in the folder of the last file opened, the save
-// dialog in that of the last file saved or else the source's. Nothing is kept between runs.
+// dialog in that of the last file saved or else the source's, suggesting the name
+// "<source name>-<effect>.wav". Nothing is kept between runs.
 #pragma once
 
 #include <QString>
@@ -11,7 +12,8 @@
 
 // The full path chosen, encoded for the file system, or nothing when cancelled.
 std::optional<std::string> AskWaveFileToOpen();
-std::optional<std::string> AskWaveFileToSave();
+// effectName, the effect's command-line name, makes the suggested name; none suggests no name.
+std::optional<std::string> AskWaveFileToSave(const QString& effectName = QString());
 
 // A file chosen from outside the dialogs (the command line, a drop): the open dialogs start
 // beside it with it selected until one of them is answered.

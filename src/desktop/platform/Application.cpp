@@ -54,12 +54,12 @@ int CWinApp::Run() {
 
 bool CWinApp::InitInstance() { return false; }
 
-void CWinApp::OnHelp() {
+void CWinApp::OnHelp(const QString& section) {
   const QDir programFolder(QCoreApplication::applicationDirPath());
   QStringList paths{QCoreApplication::applicationFilePath() + ".html"};
   for (const QString& path : m_helpFilePaths)
     paths.append(QDir::cleanPath(programFolder.filePath(path)));
-  ShowHelpContents(HelpInProgramLanguage(paths));
+  ShowHelpContents(HelpInProgramLanguage(paths), section);
 }
 
 void SetUpPlatform() {

@@ -20,8 +20,9 @@ class CWinApp {
   int Run();
   virtual bool InitInstance();
 
-  // Help and F1: the application's help document opened at its contents.
-  void OnHelp();
+  // Help and F1: the application's help document opened at its contents, or at the section
+  // with that anchor.
+  void OnHelp(const QString& section = QString());
   // The help document is looked for at the program's path with ".html", then at the paths
   // added here, in order; a relative path is taken from the program's folder. In English,
   // the same paths ending ".en.html" are tried first.

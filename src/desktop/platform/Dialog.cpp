@@ -61,7 +61,8 @@ void CDialog::Create() {
   setFixedSize(DluToPixelsX(m_template.width, m_baseUnits),
                DluToPixelsY(m_template.height, m_baseUnits));
   BuildControls();
-  new QShortcut(QKeySequence::HelpContents, this, [] { CWinApp::Current().OnHelp(); });
+  new QShortcut(QKeySequence::HelpContents, this,
+                [this] { CWinApp::Current().OnHelp(m_helpSection); });
   new QShortcut(QKeySequence(Qt::ALT | Qt::Key_Space), this,
                 [this] { ShowSystemMenu(mapToGlobal(QPoint(0, 0))); });
   if (OnInitDialog()) FocusFirstTabStop();

@@ -42,6 +42,9 @@ class CDialog : public QDialog {
   const DialogTemplate& Template() const { return m_template; }
   DialogBaseUnits BaseUnits() const { return m_baseUnits; }
 
+  // F1 opens the help at this anchor instead of at its contents.
+  void SetHelpSection(const QString& anchor) { m_helpSection = anchor; }
+
   WindowMenu& GetSystemMenu() { return m_windowMenu; }
   void ShowSystemMenu(QPoint globalPosition);
 
@@ -73,6 +76,7 @@ class CDialog : public QDialog {
 
   const DialogTemplate& m_template;
   DialogBaseUnits m_baseUnits{};
+  QString m_helpSection;
   std::map<int, QWidget*> m_controls;
   std::vector<QWidget*> m_controlList;
   WindowMenu m_windowMenu;

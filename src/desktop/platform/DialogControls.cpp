@@ -10,7 +10,6 @@
 #include <QPalette>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QRegularExpression>
 #include <QSlider>
 
 #include "platform/DialogTemplate.h"
@@ -26,21 +25,8 @@ Qt::FocusPolicy FocusPolicyOf(const ControlTemplate& control) {
   return (control.style & kTabStop) != 0 ? Qt::StrongFocus : Qt::ClickFocus;
 }
 
-// A label that shows its letter in parentheses without an ampersand, "プレイ(P)", answers
-// Alt and that letter all the same, as users of the labels marked with an ampersand expect.
-QKeySequence UnmarkedAccessKey(const QString& text) {
-  if (!QKeySequence::mnemonic(text).isEmpty()) return {};
-  static const QRegularExpression letterInParentheses(QStringLiteral("\\(([A-Za-z0-9])\\)$"));
-  const QRegularExpressionMatch match = letterInParentheses.match(text);
-  if (!match.hasMatch()) return {};
-  return QKeySequence(QStringLiteral("Alt+") + match.captured(1).toUpper());
-}
-
 QWidget* CreatePushButton(const ControlTemplate& control, QWidget* dialog) {
   auto* button = new QPushButton(TextOf(control), dialog);
-  if (const QKeySequence key = UnmarkedAccessKey(button->text()); !key.isEmpty()) {
-    button->setShortcut(key);
-  }
   // Only the template names a default button; the dialog handles Enter on the others.
   button->setAutoDefault(false);
   button->setDefault(control.type == ControlType::DefaultPushButton);

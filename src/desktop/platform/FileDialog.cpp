@@ -7,7 +7,7 @@
 #include <QHeaderView>
 #include <QTreeView>
 
-#include "platform/FileDates.h"
+#include "platform/FileDetails.h"
 #include "platform/RunningDialogs.h"
 
 namespace {
@@ -65,7 +65,10 @@ void StartAt(QFileDialog& dialog, const QString& path) {
     return;
   }
   dialog.setDirectory(start.absolutePath());
-  if (start.exists()) dialog.selectFile(start.fileName());
+  // A save dialog also takes a name not yet there, as the name it suggests.
+  if (start.exists() || dialog.acceptMode() == QFileDialog::AcceptSave) {
+    dialog.selectFile(start.fileName());
+  }
 }
 
 }  // namespace
@@ -86,7 +89,7 @@ std::optional<QString> RunFileDialog(const FileDialogRequest& request) {
   if (InstalledHook()) return InstalledHook()(request);
   QFileDialog dialog(InnermostRunningDialog());
   dialog.setOption(QFileDialog::DontUseNativeDialog);
-  dialog.setProxyModel(new FileDatesInDefaultLocale(&dialog));
+  dialog.setProxyModel(new FileDetailsInDefaultLocale(&dialog));
   // Room for the detail columns in the Japanese font.
   dialog.resize(kDialogWidth, kDialogHeight);
   dialog.setWindowModality(Qt::WindowModal);

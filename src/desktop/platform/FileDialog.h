@@ -18,7 +18,8 @@ struct FileDialogRequest {
   FileDialogMode mode;
   QString defaultExtension;         // without the dot; added to a name typed without an extension
   std::vector<FileFilter> filters;  // the first is selected
-  // A folder to start in, or a file to start beside, selected; empty for the working folder.
+  // A folder to start in, or a file to start beside, selected (in a save dialog also a name not
+  // yet there, as the name suggested); empty for the working folder.
   QString startAt;
 };
 

@@ -21,7 +21,7 @@ constexpr int kHelpHeight = 600;
 
 }  // namespace
 
-void ShowHelpContents(const QStringList& candidates) {
+void ShowHelpContents(const QStringList& candidates, const QString& section) {
   QString found;
   for (const QString& path : candidates) {
     if (QFileInfo(path).isFile()) {
@@ -41,8 +41,10 @@ void ShowHelpContents(const QStringList& candidates) {
     g_helpWindow->resize(kHelpWidth, kHelpHeight);
     new QShortcut(QKeySequence(Qt::Key_Escape), g_helpWindow, [] { g_helpWindow->close(); });
   }
-  g_helpWindow->setSource(QUrl::fromLocalFile(found));
-  g_helpWindow->verticalScrollBar()->setValue(0);
+  QUrl url = QUrl::fromLocalFile(found);
+  if (!section.isEmpty()) url.setFragment(section);
+  g_helpWindow->setSource(url);
+  if (section.isEmpty()) g_helpWindow->verticalScrollBar()->setValue(0);
   const QString title = g_helpWindow->documentTitle();
   g_helpWindow->setWindowTitle(title.isEmpty() ? ApplicationTitle() : title);
   g_helpWindow->show();

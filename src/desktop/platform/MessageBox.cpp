@@ -12,6 +12,14 @@
 
 namespace {
 
+// A box carries the title of the window it stands over, so that it reads as that window's;
+// the program's title where none is open.
+QString BoxCaption() {
+  const QWidget* owner = InnermostRunningDialog();
+  return owner != nullptr && !owner->windowTitle().isEmpty() ? owner->windowTitle()
+                                                             : ApplicationTitle();
+}
+
 MessageBoxHook& InstalledHook() {
   static MessageBoxHook hook;
   return hook;
@@ -22,7 +30,7 @@ MessageBoxHook& InstalledHook() {
 void SetMessageBoxHook(MessageBoxHook hook) { InstalledHook() = std::move(hook); }
 
 void ShowMessageBox(const QString& text) {
-  const QString caption = ApplicationTitle();
+  const QString caption = BoxCaption();
   if (InstalledHook()) {
     InstalledHook()(caption, text);
     return;
@@ -37,7 +45,7 @@ void ShowMessageBox(const QString& text) {
 }
 
 SaveAnswer AskToSave(const QString& text) {
-  QMessageBox box(QMessageBox::Question, ApplicationTitle(), text,
+  QMessageBox box(QMessageBox::Question, BoxCaption(), text,
                   QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel,
                   InnermostRunningDialog());
   box.setWindowModality(Qt::WindowModal);

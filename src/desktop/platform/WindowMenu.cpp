@@ -15,6 +15,10 @@ void WindowMenu::AppendItem(int command, const QString& text) {
   m_items.push_back({command, text});
 }
 
+void WindowMenu::EraseFrom(size_t index) {
+  if (index < m_items.size()) m_items.resize(index);
+}
+
 int WindowMenu::Popup(QWidget* owner, QPoint globalPosition) const {
   QMenu menu(owner);
   for (const WindowMenuItem& item : m_items) {

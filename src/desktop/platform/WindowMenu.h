@@ -21,6 +21,8 @@ class WindowMenu {
 
   void AppendSeparator();
   void AppendItem(int command, const QString& text);
+  // Drops the items from index on, to append them anew.
+  void EraseFrom(size_t index);
   const std::vector<WindowMenuItem>& Items() const { return m_items; }
 
   // Runs the menu at globalPosition; the chosen command, or 0 when none was chosen.

@@ -83,6 +83,10 @@ SoundViewWindow::SoundViewWindow(QWidget* owner)
   m_sourceView = new WaveformView(this);
   m_sourceView->setObjectName("sourceWave");
   m_resultTitle = Title(this);
+  m_staleLabel = new QLabel(tr("結果は以前の設定のものです。構築で更新してください"), this);
+  m_staleLabel->setObjectName("stale");
+  m_staleLabel->setWordWrap(true);
+  m_staleLabel->hide();
   m_resultFacts = new QLabel(this);
   m_wraps = new QLabel(this);
   m_resultView = new WaveformView(this);
@@ -113,6 +117,7 @@ SoundViewWindow::SoundViewWindow(QWidget* owner)
   waves->addWidget(m_sourceView, 1);
   waves->addSpacing(6);
   waves->addWidget(m_resultTitle);
+  waves->addWidget(m_staleLabel);
   waves->addWidget(m_resultFacts);
   waves->addWidget(m_wraps);
   waves->addWidget(m_resultView, 1);
@@ -145,7 +150,7 @@ SoundViewWindow::~SoundViewWindow() = default;
 
 void SoundViewWindow::ShowSource(const CWaveBuffer& source, const LoadedSource& loaded) {
   m_source = &source;
-  m_sourceBeyondFullScale = loaded.beyondFullScale;
+  m_sourceLoad = loaded;
   m_sourceSummary.Build(FramesOf(source));
   m_sourceView->SetWave(FramesOf(source), &m_sourceSummary, source.SampleRate());
   m_sourceTitle->setText(tr("元の音: %1").arg(NameOf(loaded.path)));
@@ -193,6 +198,12 @@ void SoundViewWindow::ShowHeard(HeardWave heard) {
     if (heardHere) palette.setColor(QPalette::WindowText, palette.color(QPalette::Highlight));
     title->setPalette(palette);
   }
+}
+
+void SoundViewWindow::ShowStale(bool stale) { m_staleLabel->setVisible(stale); }
+
+QString SoundViewWindow::StaleText() const {
+  return m_staleLabel->isVisibleTo(this) ? m_staleLabel->text() : QString();
 }
 
 QString SoundViewWindow::HeardText() const {
@@ -294,10 +305,14 @@ void SoundViewWindow::SetResultName(const QString& name) {
 
 QString SoundViewWindow::SourceFacts() const {
   if (m_source == nullptr) return {};
-  const QString facts = tr("長さ %1   %2")
-                            .arg(DurationText(m_source->FrameCount(), m_source->SampleRate()),
-                                 FormatText(m_source->Format()));
-  const QString limited = LimitedSamplesText(m_sourceBeyondFullScale);
+  QString facts = tr("長さ %1   %2")
+                      .arg(DurationText(m_source->FrameCount(), m_source->SampleRate()),
+                           FormatText(m_source->Format()));
+  // A file of another format says which, as its reader names it.
+  if (!m_sourceLoad.formatName.empty()) {
+    facts += "   " + QString::fromStdString(m_sourceLoad.formatName);
+  }
+  const QString limited = LimitedSamplesText(m_sourceLoad.beyondFullScale);
   return limited.isEmpty() ? facts : facts + "   " + limited;
 }
 

@@ -63,7 +63,7 @@ class SoundViewWindow : public QWidget {
   ~SoundViewWindow() override;
 
   // The waves must outlive the window; call ShowResult again whenever the result changes.
-  // loaded names the source and says what its load read limited.
+  // loaded names the source, its format where it is not WAV, and what its load read limited.
   void ShowSource(const CWaveBuffer& source, const LoadedSource& loaded);
   void ShowResult(const CWaveBuffer& result, std::optional<WrapMarks> wraps);
   // The same with its picture made already, from the samples result now holds.
@@ -73,6 +73,9 @@ class SoundViewWindow : public QWidget {
   void ShowHeard(HeardWave heard);
   HeardWave Heard() const { return m_heardWave; }
   QString HeardText() const;
+  // Says, above the result, that it was built with other settings than the controls show.
+  void ShowStale(bool stale);
+  QString StaleText() const;
 
   // Follows the heard position at the screen's rate until StopFollowing; the cursor then
   // rests where it was.
@@ -127,7 +130,7 @@ class SoundViewWindow : public QWidget {
   void ZoomByKey(double factor);
 
   const CWaveBuffer* m_source = nullptr;
-  uint64_t m_sourceBeyondFullScale = 0;
+  LoadedSource m_sourceLoad;
   const CWaveBuffer* m_result = nullptr;
   WaveSummary m_sourceSummary;
   ResultPicture m_resultPicture;
@@ -143,6 +146,7 @@ class SoundViewWindow : public QWidget {
   QElapsedTimer m_sincePresented;
 
   QLabel* m_heardLabel;
+  QLabel* m_staleLabel;
   QLabel* m_sourceTitle;
   QLabel* m_sourceFacts;
   WaveformView* m_sourceView;

@@ -11,7 +11,8 @@ const DialogTemplate& AboutBoxTemplate() {
       kDialogFontName,
       kDialogFontPoints,
       {StaticIcon(128, {11, 17, 20, 20}),
-       Label("ZELMO100 Version 1.01", {40, 10, 119, 8}, kStyleNone),
+       Label(QT_TRANSLATE_NOOP("DialogTemplate", "ZELMO100 Version 1.01"), {40, 10, 119, 8},
+             kStyleNone),
        DefaultPushButton(kIdOk, "OK", {178, 7, 32, 14})}};
   return kTemplate;
 }

@@ -13,8 +13,9 @@ constexpr int kRowPitch = 25;
 constexpr int kColumnX[] = {25, 85, 145, 205};
 constexpr int kFirstSliderId = 1027;
 
+// Tall enough for the digit inside the sunken frame, centred on its row as before.
 ControlTemplate RowNumber(const char* text, int y) {
-  return Label(text, {5, y, 10, 10}, kAlignCenter | kSunken | kGroup);
+  return Label(text, {5, y - 1, 10, 12}, kAlignCenter | kSunken | kGroup);
 }
 
 constexpr const char* kColumnRows[] = {"level", "delay", "pan", "front-back"};

@@ -56,7 +56,7 @@ inline ControlTemplate BuildButton(int y) {
   return PushButton(1014, QT_TRANSLATE_NOOP("DialogTemplate", "構築(&M)"), {5, y, 50, 14});
 }
 inline ControlTemplate PlayButton(int y) {
-  return PushButton(1015, QT_TRANSLATE_NOOP("DialogTemplate", "プレイ(P)"), {60, y, 50, 14},
+  return PushButton(1015, QT_TRANSLATE_NOOP("DialogTemplate", "プレイ(&P)"), {60, y, 50, 14},
                     kTabStop | kDisabled);
 }
 inline ControlTemplate StopButton(int y) {
@@ -64,7 +64,7 @@ inline ControlTemplate StopButton(int y) {
                     kTabStop | kDisabled);
 }
 inline ControlTemplate FileOutputButton(int y) {
-  return PushButton(1017, QT_TRANSLATE_NOOP("DialogTemplate", "ファイル出力(O)"), {170, y, 50, 14},
+  return PushButton(1017, QT_TRANSLATE_NOOP("DialogTemplate", "ファイル出力(&O)"), {170, y, 50, 14},
                     kTabStop | kDisabled);
 }
 

@@ -30,12 +30,24 @@
         <source>構築した結果はまだ保存されていません。保存しますか？</source>
         <translation>The built result has not been saved. Save it?</translation>
     </message>
+    <message>
+        <source>原音と結果を切り替え(&amp;G)</source>
+        <translation>Hear the ori&amp;ginal or the result</translation>
+    </message>
+    <message>
+        <source> — 結果は以前の設定のものです。構築で更新してください</source>
+        <translation> — the result is from earlier settings; Build to update</translation>
+    </message>
+    <message>
+        <source> — 原音を再生中</source>
+        <translation> — playing the original</translation>
+    </message>
 </context>
 <context>
     <name>CMainMenuDlg</name>
     <message>
         <source>ﾊﾞｰｼﾞｮﾝ情報(ZELMO101) (&amp;A)...</source>
-        <translation>&amp;About ZELMO101...</translation>
+        <translation>&amp;About Orbelle...</translation>
     </message>
 </context>
 <context>
@@ -53,7 +65,7 @@
     <name>DialogTemplate</name>
     <message>
         <source>ﾊﾞｰｼﾞｮﾝ情報 ZELMO100</source>
-        <translation>About ZELMO100</translation>
+        <translation>About Orbelle</translation>
     </message>
     <message>
         <source>ディレイ</source>
@@ -192,7 +204,7 @@
         <translation>&amp;Build</translation>
     </message>
     <message>
-        <source>プレイ(P)</source>
+        <source>プレイ(&amp;P)</source>
         <translation>&amp;Play</translation>
     </message>
     <message>
@@ -200,7 +212,7 @@
         <translation>&amp;Stop</translation>
     </message>
     <message>
-        <source>ファイル出力(O)</source>
+        <source>ファイル出力(&amp;O)</source>
         <translation>Save &amp;output</translation>
     </message>
     <message>
@@ -226,6 +238,10 @@
     <message>
         <source>右ワイドボリューム</source>
         <translation>Right width</translation>
+    </message>
+    <message>
+        <source>ZELMO100 Version 1.01</source>
+        <translation>Orbelle Version 1.01</translation>
     </message>
 </context>
 <context>
@@ -403,12 +419,20 @@
         <source>聴いている音: 結果</source>
         <translation>Heard: the result</translation>
     </message>
+    <message>
+        <source>結果は以前の設定のものです。構築で更新してください</source>
+        <translation>The result is from earlier settings; Build to update</translation>
+    </message>
 </context>
 <context>
     <name>WaveFileDialogs</name>
     <message>
         <source>WAVE ｻｳﾝﾄﾞﾌｧｲﾙ (*.WAV)|*.wav| すべてのファイル (*.*)|*.*|</source>
         <translation>WAVE sound files (*.WAV)|*.wav|All files (*.*)|*.*|</translation>
+    </message>
+    <message>
+        <source>その他のサウンドファイル (*.flac *.mp3 *.ogg *.opus *.aiff *.aif *.caf *.w64)|*.flac;*.mp3;*.ogg;*.oga;*.opus;*.aiff;*.aif;*.aifc;*.caf;*.w64|</source>
+        <translation>Other sound files (*.flac *.mp3 *.ogg *.opus *.aiff *.aif *.caf *.w64)|*.flac;*.mp3;*.ogg;*.oga;*.opus;*.aiff;*.aif;*.aifc;*.caf;*.w64|</translation>
     </message>
 </context>
 <context>

@@ -112,6 +112,19 @@ void AudioSinkWaveOut::Switch(const uint8_t* data, uint64_t size) {
   CheckEnd();
 }
 
+bool AudioSinkWaveOut::SwitchToPart(const uint8_t* data, uint64_t from, uint64_t ready,
+                                    uint64_t size) {
+  if (m_bytes == nullptr || !m_noticeDue) return false;
+  if (!m_bytes->SwitchToPart(data, from, ready, size)) return false;
+  m_lengthUs = LengthUs(size);
+  CheckEnd();
+  return true;
+}
+
+void AudioSinkWaveOut::ExtendPart(uint64_t ready) {
+  if (m_bytes != nullptr && m_noticeDue) m_bytes->Extend(ready);
+}
+
 int64_t AudioSinkWaveOut::LengthUs(uint64_t size) const {
   const QAudioFormat format = m_sink->format();
   const auto frames = static_cast<int64_t>(size / static_cast<uint64_t>(format.bytesPerFrame()));

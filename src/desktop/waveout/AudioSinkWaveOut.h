@@ -22,6 +22,8 @@ class AudioSinkWaveOut final : public WaveOut {
             std::string& error) override;
   void Write(const uint8_t* data, uint64_t size, uint64_t from) override;
   void Switch(const uint8_t* data, uint64_t size) override;
+  bool SwitchToPart(const uint8_t* data, uint64_t from, uint64_t ready, uint64_t size) override;
+  void ExtendPart(uint64_t ready) override;
   void Reset() override;
   void Close() override;
   int64_t HeardFrames() const override;

@@ -17,6 +17,12 @@ class SwitchableBytes final : public QIODevice {
   // Reads go on at the same position in data. Once this returns no read touches the old
   // bytes. A sink that had run dry is told that there is more to read.
   void Switch(const uint8_t* data, uint64_t size);
+  // The same for bytes that hold the sound of size bytes from byte from on, ready of them so
+  // far: reads wait at from + ready until Extend. False, switching nothing, when the position
+  // lies outside them.
+  bool SwitchToPart(const uint8_t* data, uint64_t from, uint64_t ready, uint64_t size);
+  // ready bytes of the part are there now; a sink that had run dry is told.
+  void Extend(uint64_t ready);
   // Bytes handed to the sink so far.
   uint64_t Position() const;
 
@@ -31,7 +37,10 @@ class SwitchableBytes final : public QIODevice {
  private:
   // A sink may pull on a thread of its own: the bytes and the position change together.
   mutable std::mutex m_mutex;
+  // The bytes from m_from on; reads stop at m_readyEnd.
   const uint8_t* m_data;
+  uint64_t m_from = 0;
+  uint64_t m_readyEnd;
   uint64_t m_size;
   uint64_t m_position = 0;
 };

@@ -1,6 +1,7 @@
 // The count of float samples beyond full scale, by one comparison a sample.
 #include "audio/FullScaleCount.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -25,4 +26,14 @@ uint64_t CountOf(const uint8_t* bytes, uint64_t samples) {
 
 uint64_t CountBeyondFullScale(const uint8_t* bytes, uint64_t samples, uint16_t bitsPerSample) {
   return bitsPerSample == 64 ? CountOf<double>(bytes, samples) : CountOf<float>(bytes, samples);
+}
+
+void FullScaleTally::CountNewFrames(uint64_t first, uint64_t frames, const uint8_t* bytes,
+                                    uint16_t channels, uint16_t bitsPerSample) {
+  const uint64_t from = std::max(first, m_countedFrames);
+  if (first + frames <= from) return;
+  const uint64_t frameBytes = uint64_t{channels} * (bitsPerSample / 8);
+  m_count += CountBeyondFullScale(bytes + (from - first) * frameBytes,
+                                  (first + frames - from) * channels, bitsPerSample);
+  m_countedFrames = first + frames;
 }

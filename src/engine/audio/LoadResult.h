@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 
 #include "audio/WaveFormat.h"
 
@@ -40,6 +41,8 @@ struct LoadResult {
   bool endedBeforeDeclaredSize = false;
   // Loaded: float samples beyond full scale, infinite or NaN, which are read limited.
   uint64_t beyondFullScale = 0;
+  // Loaded by the reader of other formats: the file's format as it names it; empty for WAV.
+  std::string formatName{};
 
   // UnsupportedFormat: what was found. encoding is the format tag, or the sub-format's tag
   // of an extensible record.
@@ -57,6 +60,10 @@ struct LoadResult {
   // format in memory); TooLong: the most frames a source at that rate may have.
   uint64_t frames = 0;
   uint64_t maxFrames = 0;
+
+  // NotWave: what the reader of other formats answered when it did not know the file either;
+  // empty where it was not asked.
+  std::string decoderAnswer{};
 
   bool Loaded() const { return status == LoadStatus::Loaded; }
 };

@@ -27,22 +27,34 @@ WaveFormat PlayedFormatOf(const CWaveBuffer& wave) {
   return played;
 }
 
+void WritePlayedFrames(const CWaveBuffer& wave, uint32_t first, uint32_t count, uint8_t* into) {
+  if (!HeardAsFloatCopy(wave)) {
+    const size_t frameBytes = wave.Format().blockAlign;
+    std::memcpy(into, wave.Data() + size_t{first - wave.WindowFirst()} * frameBytes,
+                size_t{count} * frameBytes);
+    return;
+  }
+  const int channels = wave.Channels();
+  for (uint32_t frame = first; frame < first + count; ++frame) {
+    for (int channel = 1; channel <= channels; ++channel) {
+      const float sample = static_cast<float>(wave.GetSample(frame, channel)) / kWideFullScale;
+      std::memcpy(into, &sample, sizeof sample);
+      into += sizeof sample;
+    }
+  }
+}
+
 bool PlayedSound::Prepare(const CWaveBuffer& wave) {
   *this = PlayedSound();
   m_copied = HeardAsFloatCopy(wave);
   if (m_copied) {
-    const int channels = wave.Channels();
     try {
-      m_copy.reserve(size_t{wave.FrameCount()} * channels);
+      m_copy.resize(size_t{wave.FrameCount()} * wave.Channels());
     } catch (const std::bad_alloc&) {
       m_copied = false;
       return false;
     }
-    for (uint32_t frame = 0; frame < wave.FrameCount(); ++frame) {
-      for (int channel = 1; channel <= channels; ++channel) {
-        m_copy.push_back(static_cast<float>(wave.GetSample(frame, channel)) / kWideFullScale);
-      }
-    }
+    WritePlayedFrames(wave, 0, wave.FrameCount(), reinterpret_cast<uint8_t*>(m_copy.data()));
   }
   m_format = PlayedFormatOf(wave);
   m_waveBytes = wave.Data();

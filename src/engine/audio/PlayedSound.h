@@ -13,6 +13,10 @@ class CWaveBuffer;
 // takes, as 32-bit float.
 WaveFormat PlayedFormatOf(const CWaveBuffer& wave);
 
+// Writes the bytes the device takes for frames [first, first + count) of wave, which holds
+// them (whole or in a window), to into.
+void WritePlayedFrames(const CWaveBuffer& wave, uint32_t first, uint32_t count, uint8_t* into);
+
 class PlayedSound {
  public:
   // Reads wave's own bytes in place, or for 24 bits makes their float copy. False, leaving

@@ -34,6 +34,14 @@ class WaveOut {
   // and may be freed. When data ends before the position, playback ends as at the end of the
   // sound. Nothing happens once the playback has ended or been reset.
   virtual void Switch(const uint8_t* data, uint64_t size) = 0;
+  // The same for a sound of size bytes of which data holds the bytes from byte from on, ready
+  // of them so far (more come with ExtendPart); reads wait at the last one. False, switching
+  // nothing, where the device reads outside them, and on a device that plays no parts.
+  virtual bool SwitchToPart(const uint8_t*, uint64_t /*from*/, uint64_t /*ready*/,
+                            uint64_t /*size*/) {
+    return false;
+  }
+  virtual void ExtendPart(uint64_t /*ready*/) {}
   // Stops at once; the buffer counts as done, so the listener still hears of it once.
   virtual void Reset() = 0;
   // Frames of the buffer heard so far, the output's latency taken off; asked on the

@@ -40,6 +40,7 @@ bool WavePlayer::PlayFrom(const CWaveBuffer& wave, uint32_t frame, PlaybackListe
   }
   m_device = std::move(device);
   m_wave = &wave;
+  m_frames = wave.FrameCount();
   const uint64_t from = std::min<uint64_t>(frame, wave.FrameCount()) * m_sound.Format().blockAlign;
   m_device->Write(m_sound.Bytes(), m_sound.Size(), std::min(from, m_sound.Size()));
   return true;
@@ -68,12 +69,36 @@ void WavePlayer::ExchangeContent(CWaveBuffer& playing, CWaveBuffer& other, Playe
   }
   // Until Switch returns the device may still read the old sound, which next keeps till then.
   std::swap(m_sound, next);
+  SwitchToWhole();
+}
+
+bool WavePlayer::SwitchToPart(std::shared_ptr<const uint8_t[]> part, uint32_t first, uint32_t ready,
+                              uint32_t frames) {
+  if (m_device == nullptr) return false;
+  const uint64_t frameBytes = m_sound.Format().blockAlign;
+  if (!m_device->SwitchToPart(part.get(), first * frameBytes, ready * frameBytes,
+                              frames * frameBytes)) {
+    return false;
+  }
+  m_part = std::move(part);
+  m_frames = frames;
+  return true;
+}
+
+void WavePlayer::ExtendPart(uint32_t ready) {
+  if (m_part != nullptr) m_device->ExtendPart(uint64_t{ready} * m_sound.Format().blockAlign);
+}
+
+void WavePlayer::SwitchToWhole() {
+  if (m_device == nullptr) return;
   m_device->Switch(m_sound.Bytes(), m_sound.Size());
+  m_part.reset();
+  m_frames = m_wave->FrameCount();
 }
 
 int64_t WavePlayer::HeardFrame() const {
   if (m_device == nullptr) return -1;
-  return std::clamp<int64_t>(m_device->HeardFrames(), 0, m_wave->FrameCount());
+  return std::clamp<int64_t>(m_device->HeardFrames(), 0, m_frames);
 }
 
 void WavePlayer::Stop() {
@@ -83,4 +108,5 @@ void WavePlayer::Stop() {
   m_device.reset();
   m_wave = nullptr;
   m_sound = PlayedSound();
+  m_part.reset();
 }

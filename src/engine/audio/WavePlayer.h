@@ -42,9 +42,22 @@ class WavePlayer {
   // and go when other lets them go.
   void ExchangeContent(CWaveBuffer& playing, CWaveBuffer& other, PlayedSound next = {});
 
+  // Goes on at the same position from a sound of frames frames in the played format, of which
+  // part holds the bytes from frame first on, ready frames of them so far; the part stays until
+  // the sound moves on from it. False, nothing changed, where the device reads outside it.
+  bool SwitchToPart(std::shared_ptr<const uint8_t[]> part, uint32_t first, uint32_t ready,
+                    uint32_t frames);
+  // ready frames of the part are there now.
+  void ExtendPart(uint32_t ready);
+  // Back from a part to the wave played, at the same position.
+  void SwitchToWhole();
+
  private:
   std::unique_ptr<WaveOut> m_device;
   const CWaveBuffer* m_wave = nullptr;
   PlayedSound m_sound;
+  std::shared_ptr<const uint8_t[]> m_part;
+  // The length of what is heard, the part's while one is.
+  uint32_t m_frames = 0;
   uint64_t m_playbackCount = 0;
 };

@@ -6,13 +6,18 @@
 #include <cstddef>
 #include <numeric>
 
-void WrapRecord::Clear() { std::fill(m_blocks.begin(), m_blocks.end(), 0); }
+void WrapRecord::Clear() {
+  std::fill(m_blocks.begin(), m_blocks.end(), 0);
+  m_cleared = true;
+}
 
 void WrapRecord::Cover(uint32_t first, uint32_t frames) {
   const uint32_t firstBlock = first / kBlockFrames;
   const auto blocks = static_cast<size_t>(
       (uint64_t{first} + frames + kBlockFrames - 1) / kBlockFrames - firstBlock);
-  if (firstBlock > m_firstBlock) {
+  if (m_cleared) {
+    m_cleared = false;
+  } else if (firstBlock > m_firstBlock) {
     const size_t passed = std::min<size_t>(m_blocks.size(), firstBlock - m_firstBlock);
     m_blocks.erase(m_blocks.begin(), m_blocks.begin() + static_cast<ptrdiff_t>(passed));
   } else if (firstBlock < m_firstBlock) {

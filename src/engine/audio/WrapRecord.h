@@ -27,7 +27,9 @@ class WrapRecord {
   // needs only a few kilobytes for them.
   static constexpr uint32_t kBlockFrames = 4096;
 
-  // Every count back to 0.
+  // Every count back to 0; the next Cover places the blocks at its own first frame, in the
+  // memory already held where that is enough, so a render that goes back (a restarted stream)
+  // takes none.
   void Clear();
   // Makes room for frames [first, first + frames), keeping every count but those of the blocks
   // before first: a window of a long wave needs no blocks for the frames before it. Throws
@@ -45,4 +47,5 @@ class WrapRecord {
  private:
   std::vector<uint32_t> m_blocks;
   uint32_t m_firstBlock = 0;
+  bool m_cleared = false;
 };

@@ -12,6 +12,7 @@
 
 #include "audio/Truncate.h"
 #include "render/FrameAccess.h"
+#include "render/PackedBlock.h"
 #include "render/RenderThreads.h"
 #include "render/SampleMix.h"
 #include "render/VectorKernel.h"
@@ -63,6 +64,54 @@ struct VoiceReads {
   int32_t to[2][2][kBlockFrames];
   double fraction[2][kBlockFrames];
 };
+
+// Whether a run of kFrames frames of the source reads as whole words.
+template <class Source, uint32_t kFrames>
+constexpr bool ReadsAsWords() {
+  if constexpr (requires { typename Source::Codec; }) {
+    return kSlotsReadAsWords<typename Source::Codec, kFrames * Source::kChannels>;
+  }
+  return false;
+}
+
+// Both channels of frames frame and frame + 1, both inside the source, into the voice's slots of
+// frame k; the two frames are read as one run where that reads whole words.
+template <class Source>
+ORBELLE_INLINE void ReadVoicePair(const Source& in, uint32_t frame, VoiceReads& reads, int n,
+                                  uint32_t k) {
+  if constexpr (ReadsAsWords<Source, 2>()) {
+    constexpr int kChannels = Source::kChannels;
+    int32_t slots[2 * kChannels];
+    ReadSlots<typename Source::Codec, 2 * kChannels>(in.FramesAt(frame, 2), slots);
+    for (int ch = 0; ch < 2; ++ch) {
+      // A mono source answers its one channel for both.
+      reads.from[n][ch][k] = slots[kChannels == 1 ? 0 : ch];
+      reads.to[n][ch][k] = slots[kChannels + (kChannels == 1 ? 0 : ch)];
+    }
+  } else {
+    for (int ch = 0; ch < 2; ++ch) {
+      reads.from[n][ch][k] = in.At(frame, ch + 1);
+      reads.to[n][ch][k] = in.At(frame + 1, ch + 1);
+    }
+  }
+}
+
+// The block's own samples, from start on, all inside the source; read as one run where that
+// reads whole words.
+template <class Source>
+ORBELLE_INLINE void ReadDry(const Source& in, uint32_t start, VoiceReads& reads) {
+  if constexpr (ReadsAsWords<Source, kBlockFrames>()) {
+    const SampleBlock<LayoutFrames<typename Source::Codec, Source::kChannels>, kBlockFrames> dry(
+        in.FramesAt(start, kBlockFrames));
+    for (uint32_t k = 0; k < kBlockFrames; ++k) {
+      for (int ch = 0; ch < 2; ++ch) reads.dry[ch][k] = dry.Sample(k, ch + 1);
+    }
+  } else {
+    for (uint32_t k = 0; k < kBlockFrames; ++k) {
+      for (int ch = 0; ch < 2; ++ch) reads.dry[ch][k] = in.At(start + k, ch + 1);
+    }
+  }
+}
 
 // Each voice's frame and fraction in a block whose positions all lie in [0, 2^31), where the
 // plain conversion equals TruncateToInt32. first is the block's first frame less the delay;
@@ -155,15 +204,9 @@ bool RenderChorus(const CWaveBuffer& source, CWaveBuffer& result, WrapRecord& wr
         for (uint32_t k = 0; k < kBlockFrames; ++k) sway[k] = std::sin((start + k) * w) * s;
         int32_t frames[2][kBlockFrames];
         VoicePositions(sway, int64_t{start} - delay, frames, reads);
+        ReadDry(in, start, reads);
         for (uint32_t k = 0; k < kBlockFrames; ++k) {
-          reads.dry[0][k] = in.At(start + k, 1);
-          reads.dry[1][k] = in.At(start + k, 2);
-          for (int n = 0; n < 2; ++n) {
-            for (int ch = 0; ch < 2; ++ch) {
-              reads.from[n][ch][k] = in.At(frames[n][k], ch + 1);
-              reads.to[n][ch][k] = in.At(frames[n][k] + 1, ch + 1);
-            }
-          }
+          for (int n = 0; n < 2; ++n) ReadVoicePair(in, frames[n][k], reads, n, k);
         }
         MixVoices(reads, mix, in.Stereo(), left, right);
         PutFrames(out, start, start + kBlockFrames, [&](uint32_t i, int32_t& l, int32_t& r) {

@@ -66,6 +66,8 @@ constexpr Wording kShortRecord = {"{size} バイトしかない形式チャン�
 constexpr Wording kSubFormat = {"サブフォーマット {guid} の拡張形式",
                                 "the extensible format of sub-format {guid}"};
 constexpr Wording kBigEndian = {"ビッグエンディアンの WAV (RIFX)", "a big-endian WAV (RIFX)"};
+constexpr Wording kUnrecognised = {"libsndfile でも読めない形式（{answer}）",
+                                   "a format that libsndfile does not read either ({answer})"};
 constexpr Wording kFoundLine = {"このファイルの形式: {what}", "The file holds {what}"};
 
 constexpr Wording kConvertTo16Bits = {
@@ -234,6 +236,9 @@ std::string LoadFailureText(const LoadResult& result, const std::string& path) {
     std::string text = Fill(entry.wording, {{"path", path}});
     if (result.status == LoadStatus::UnsupportedFormat) {
       text += "\n" + Fill(kFoundLine, {{"what", FoundText(result)}});
+    } else if (result.status == LoadStatus::NotWave && !result.decoderAnswer.empty()) {
+      const std::string what = Fill(kUnrecognised, {{"answer", result.decoderAnswer}});
+      text += "\n" + Fill(kFoundLine, {{"what", what}});
     } else if (result.status == LoadStatus::TooLong) {
       // The length rounded up and the limit down: a source just past it reads longer.
       const uint32_t rate = result.format.samplesPerSec;
@@ -249,10 +254,11 @@ std::string LoadFailureText(const LoadResult& result, const std::string& path) {
 }
 
 std::string ConversionHint(const LoadResult& result, const std::string& path) {
-  if (result.status != LoadStatus::UnsupportedFormat) return "";
-  const Wording* text = nullptr;
+  const bool unrecognised = result.status == LoadStatus::NotWave && !result.decoderAnswer.empty();
+  if (result.status != LoadStatus::UnsupportedFormat && !unrecognised) return "";
+  const Wording* text = unrecognised ? &kConvertTo16Bits : nullptr;
   const char* suffix = kConvertedSuffix;
-  switch (result.problem) {
+  switch (unrecognised ? FormatProblem::None : result.problem) {
     case FormatProblem::Encoding:
     case FormatProblem::SubFormat:
     case FormatProblem::SampleWidth:

@@ -71,6 +71,46 @@ struct LayoutFrames {
   }
 };
 
+namespace packed_block_detail {
+
+// Slots of 24-bit samples, four at a time from the three words their twelve bytes make, each
+// as Int24Codec::Read gives it: whole words at a fixed stride vectorize some twice as fast as
+// three bytes a slot.
+template <uint32_t kSlots>
+ORBELLE_INLINE void ReadInt24Slots(const uint8_t* __restrict bytes, int32_t* __restrict values) {
+  using sample_codec_detail::LoadAt;
+  for (uint32_t group = 0; group < kSlots / 4; ++group) {
+    const uint8_t* words = bytes + size_t{12} * group;
+    const auto w0 = LoadAt<uint32_t>(words);
+    const auto w1 = LoadAt<uint32_t>(words + 4);
+    const auto w2 = LoadAt<uint32_t>(words + 8);
+    // Each sample's bytes at the top of a word, shifted down with its sign. Put as shifts of
+    // the words alone, the group stays one vector store.
+    values[4 * group] = static_cast<int32_t>(w0 << 8) >> 8;
+    values[4 * group + 1] = static_cast<int32_t>(w0 >> 24 << 8 | w1 << 16) >> 8;
+    values[4 * group + 2] = static_cast<int32_t>(w1 >> 16 << 8 | w2 << 24) >> 8;
+    values[4 * group + 3] = static_cast<int32_t>(w2) >> 8;
+  }
+}
+
+}  // namespace packed_block_detail
+
+// Whether kSlots consecutive slots of Codec read as whole words, faster than one by one.
+template <class Codec, uint32_t kSlots>
+inline constexpr bool kSlotsReadAsWords = std::is_same_v<Codec, Int24Codec>&& kSlots % 4 == 0;
+
+// kSlots consecutive slots of Codec from their bytes, each as Codec::Read gives it.
+template <class Codec, uint32_t kSlots>
+ORBELLE_INLINE void ReadSlots(const uint8_t* __restrict bytes, int32_t* __restrict values) {
+  if constexpr (kSlotsReadAsWords<Codec, kSlots>) {
+    packed_block_detail::ReadInt24Slots<kSlots>(bytes, values);
+  } else {
+    for (uint32_t slot = 0; slot < kSlots; ++slot) {
+      values[slot] = Codec::Read(bytes + size_t{slot} * Codec::kBytes);
+    }
+  }
+}
+
 // The samples of Count frames of a layout from their bytes, as a kernel's loops read them. 8-
 // and 16-bit samples are read from the bytes at each use; wider ones are converted once, in a
 // loop of their own: beside a kernel's arithmetic the conversions and their limits would not
@@ -80,10 +120,7 @@ class SampleBlock {
  public:
   ORBELLE_INLINE explicit SampleBlock(const uint8_t* bytes) {
     if constexpr (kConverted) {
-      using Codec = typename Frames::Codec;
-      for (uint32_t slot = 0; slot < kSlots; ++slot) {
-        m_values[slot] = Codec::Read(bytes + size_t{slot} * Codec::kBytes);
-      }
+      ReadSlots<typename Frames::Codec, kSlots>(bytes, m_values);
     } else {
       m_bytes = bytes;
     }

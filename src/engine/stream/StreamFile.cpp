@@ -31,7 +31,10 @@ class FileSource : public StreamSource {
       : m_reader(reader), m_layout(layout), m_lengthKnown(lengthKnown) {}
   uint64_t Read(uint32_t first, uint32_t count, uint8_t* dst) override {
     const uint64_t arrived = ReadFrames(m_reader, m_layout, first, count, dst);
-    if (m_layout.kind == SampleKind::kFloat) CountNewFrames(first, arrived, dst);
+    if (m_layout.kind == SampleKind::kFloat) {
+      m_tally.CountNewFrames(first, arrived, dst, m_layout.format.channels,
+                             m_layout.format.bitsPerSample);
+    }
     return arrived;
   }
   std::optional<uint32_t> OffsetInPage(uint32_t frame) const override {
@@ -41,26 +44,13 @@ class FileSource : public StreamSource {
   }
   bool LengthKnown() const override { return m_lengthKnown; }
   int ReadError() const override { return m_reader.ReadError(); }
-  uint64_t BeyondFullScale() const { return m_beyondFullScale; }
+  uint64_t BeyondFullScale() const { return m_tally.Count(); }
 
  private:
-  // Windows overlap by the effect's reach and follow one another, so each frame is counted
-  // once: from the first frame no window has held yet.
-  void CountNewFrames(uint64_t first, uint64_t frames, const uint8_t* dst) {
-    const uint64_t from = std::max(first, m_countedFrames);
-    if (first + frames <= from) return;
-    const WaveFormat& format = m_layout.format;
-    m_beyondFullScale +=
-        CountBeyondFullScale(dst + (from - first) * format.blockAlign,
-                             (first + frames - from) * format.channels, format.bitsPerSample);
-    m_countedFrames = first + frames;
-  }
-
   RiffReader& m_reader;
   const WaveLayout& m_layout;
   bool m_lengthKnown;
-  uint64_t m_countedFrames = 0;
-  uint64_t m_beyondFullScale = 0;
+  FullScaleTally m_tally;
 };
 
 // A source read whole into memory.
@@ -198,13 +188,7 @@ FileStreamOutcome RenderReaderStream(const EffectDescriptor& effect, const Param
   const auto bound = static_cast<uint32_t>(
       std::min<uint64_t>(layout.FrameCount(), MaxSourceFrames(layout.format) + 1));
   FileSource in(reader, layout, lengthKnown);
-  const RenderReach reach = effect.reach(values, source.SampleRate(), bound);
-  if (lengthKnown || !reach.needsLength) {
-    outcome.stream = RenderStream(effect, values, source, bound, in, sink, context, windowFrames);
-  } else {
-    outcome.stream =
-        RenderHeldWhole(effect, values, source, bound, in, sink, context, windowFrames);
-  }
+  outcome.stream = RenderFromSource(effect, values, source, bound, in, sink, context, windowFrames);
   outcome.beyondFullScale = in.BeyondFullScale();
   if (outcome.stream.status == StreamStatus::TooLong) {
     outcome.loaded = {.status = LoadStatus::TooLong,
@@ -218,6 +202,16 @@ FileStreamOutcome RenderReaderStream(const EffectDescriptor& effect, const Param
       (!lengthKnown && outcome.stream.status == StreamStatus::Rendered &&
        outcome.stream.sourceFrames < layout.FrameCount() && !layout.sizeIsPlaceholder);
   return outcome;
+}
+
+StreamOutcome RenderFromSource(const EffectDescriptor& effect, const ParameterValues& values,
+                               CWaveBuffer& source, uint32_t bound, StreamSource& in,
+                               StreamSink& sink, RenderContext& context, uint32_t windowFrames) {
+  const RenderReach reach = effect.reach(values, source.SampleRate(), bound);
+  if (in.LengthKnown() || !reach.needsLength) {
+    return RenderStream(effect, values, source, bound, in, sink, context, windowFrames);
+  }
+  return RenderHeldWhole(effect, values, source, bound, in, sink, context, windowFrames);
 }
 
 StreamOutcome RenderHeldWhole(const EffectDescriptor& effect, const ParameterValues& values,

@@ -68,6 +68,11 @@ FileStreamOutcome RenderFileStream(const EffectDescriptor& effect, const Paramet
 FileStreamOutcome RenderReaderStream(const EffectDescriptor& effect, const ParameterValues& values,
                                      RiffReader& reader, StreamSink& sink, RenderContext& context,
                                      uint32_t windowFrames = 0);
+// Renders the source that in gives, of at most bound frames in the format of source: a window
+// at a time, or, for an effect that needs the length in does not know, held whole first.
+StreamOutcome RenderFromSource(const EffectDescriptor& effect, const ParameterValues& values,
+                               CWaveBuffer& source, uint32_t bound, StreamSource& in,
+                               StreamSink& sink, RenderContext& context, uint32_t windowFrames = 0);
 // Reads the source of unknown length (at most bound frames) whole into memory, as far as the
 // process may take it (AvailableMemory), then renders it as RenderStream does; out of memory,
 // said so, when it would not fit.

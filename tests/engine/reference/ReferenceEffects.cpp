@@ -442,6 +442,13 @@ void RefWave::ResizeFrames(uint32_t frames) {
   bytes.resize(static_cast<size_t>(frames) * BlockAlign(), bits == 8 ? 0x80 : 0x00);
 }
 
+RefWave DecodedLossySource(const std::vector<float>& samples, int channels, uint32_t rate) {
+  RefWave wave{.channels = channels, .bits = 32, .rate = rate, .bytes = {}, .isFloat = true};
+  wave.bytes.resize(samples.size() * sizeof(float));
+  std::memcpy(wave.bytes.data(), samples.data(), wave.bytes.size());
+  return wave;
+}
+
 RefWave PreparedResult(const RefWave& source) {
   RefWave result{.channels = 2,
                  .bits = source.isFloat ? 32 : source.bits,

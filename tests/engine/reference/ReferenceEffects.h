@@ -56,6 +56,11 @@ bool IsReadable(const RefWave& source);
 // the 24-bit scale, or NaN.
 uint64_t BeyondFullScaleSamples(const RefWave& source);
 
+// A lossy source (MP3, Vorbis, Opus) as the program holds it: the interleaved floats its decoder
+// gives, as a 32-bit float wave, on the 24-bit scale by the float rule like any float source.
+// (A lossless integer source is the wave of its width that a WAV file of its samples is.)
+RefWave DecodedLossySource(const std::vector<float>& samples, int channels, uint32_t rate);
+
 // Two channels at the source's rate, width (64-bit float gives 32) and kind, extensible for a
 // wide extensible source, as many frames as the source, silence.
 RefWave PreparedResult(const RefWave& source);
