@@ -22,7 +22,6 @@
 #include "effects/PhaseInvert.h"
 #include "effects/RenderStep.h"
 #include "effects/WideSpace.h"
-#include "formats/SoundFileLoad.h"
 #include "platform/MessageBox.h"
 
 namespace {

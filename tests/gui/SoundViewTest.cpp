@@ -20,7 +20,6 @@
 #include "effects/RenderStep.h"
 #include "effects/Surround.h"
 #include "effects/WideSpace.h"
-#include "formats/SoundFileLoad.h"
 #include "platform/MessageBox.h"
 #include "render/RenderThreads.h"
 #include "soundview/CorrelationMeter.h"
