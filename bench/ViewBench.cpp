@@ -277,7 +277,7 @@ bool Measure(const Options& options, unsigned seconds, int bits) {
   MakeResult(result, bits, seconds * kRate);
   const std::string name = NameOf(seconds, bits);
   SoundViewWindow view(nullptr);
-  view.ShowSource(result);
+  view.ShowSource(result, {});
   view.show();
   QCoreApplication::processEvents();
   const WrapMarks wraps = SomeWraps(result.FrameCount());

@@ -74,7 +74,7 @@ LoadResult LoadSoundFile(CWaveBuffer& wave, const std::string& path) {
         CountBeyondFullScale(decoded.Data(), frames * decoded.Channels(), decoded.BitsPerSample());
   }
   wave.ExchangeContent(decoded);
-  NoteWaveLoaded(wave, path, decoder.FormatName(), result.beyondFullScale);
+  result.formatName = decoder.FormatName();
   return result;
 }
 

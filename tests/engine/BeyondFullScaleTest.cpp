@@ -121,7 +121,6 @@ TEST_F(BeyondFullScaleTest, LoadAndStreamCountExactlyTheSamplesBeyondFullScale) 
       CWaveBuffer wave;
       EXPECT_EQ(LoadWaveFromMemory(wave, file.data(), file.size()).beyondFullScale, beyond);
       EXPECT_EQ(LoadWave(wave, path).beyondFullScale, beyond);
-      EXPECT_EQ(wave.BeyondFullScaleOnLoad(), beyond);
       ASSERT_EQ(wave.FrameCount(), frames);
       for (const char* name : {"phase-invert", "pitch-split", "hall-echo"}) {
         for (const uint32_t windowFrames : {5u, 1000u, 0u}) {

@@ -141,10 +141,8 @@ TEST_F(WaveFileTest, SamplesMappedFromTheFileEqualACopyAndMoveOutToGrow) {
     ASSERT_EQ(mapped.ByteLength(), copied.ByteLength());
     EXPECT_EQ(mapped.FrameCount(), copied.FrameCount());
     EXPECT_EQ(std::memcmp(mapped.Data(), copied.Data(), copied.ByteLength()), 0);
-    EXPECT_EQ(mapped.LoadedPath(), path);
     const uint32_t frames = mapped.FrameCount();
     ASSERT_TRUE(mapped.ResizeFrames(frames + 2));
-    EXPECT_EQ(mapped.LoadedPath(), path);
     EXPECT_EQ(std::memcmp(mapped.Data(), copied.Data(), copied.ByteLength()), 0);
     EXPECT_EQ(FrameOf(mapped, frames + 1), (std::vector<int32_t>{0, 0}));
     mapped.PutSample(0, -2, 3);

@@ -22,7 +22,6 @@
 #include "effects/PhaseInvert.h"
 #include "effects/RenderStep.h"
 #include "effects/WideSpace.h"
-#include "formats/SoundFileLoad.h"
 #include "platform/MessageBox.h"
 
 namespace {
@@ -174,7 +173,7 @@ class FileOutputTest : public QObject {
     QVERIFY(sox.waitForFinished(30000) && sox.exitCode() == 0);
     InstallFakeWaveOut();
     MessageBoxReporter reporter;
-    QVERIFY(LoadSoundFile(g_sourceWave, input.toStdString()).Loaded());
+    QVERIFY(LoadSourceWave(input.toStdString()).Loaded());
     QVERIFY(PrepareResult(g_sourceWave, g_resultWave, reporter));
     const QString fromDialog = m_folder.filePath("other-dialog." + resultExtension);
     const QString fromRenderer = m_folder.filePath("other-render." + resultExtension);
@@ -305,7 +304,7 @@ class FileOutputTest : public QObject {
   static void LoadSource(const QString& path) {
     InstallFakeWaveOut();
     MessageBoxReporter reporter;
-    QVERIFY(LoadWave(g_sourceWave, path.toStdString()).Loaded());
+    QVERIFY(LoadSourceWave(path.toStdString()).Loaded());
     QVERIFY(PrepareResult(g_sourceWave, g_resultWave, reporter));
   }
 

@@ -205,6 +205,17 @@ void WriteTestWave(const QString& path, int channels, unsigned rate, int bits, u
   SaveWave(wave, QFile::encodeName(path).toStdString(), reporter);
 }
 
+void WriteFloatTestWave(const QString& path, const QList<int>& samples) {
+  CWaveBuffer wave;
+  wave.SetFormat(2, 8000, 32, SampleKind::kFloat);
+  wave.ResizeFrames(static_cast<uint32_t>(samples.size() / 2));
+  for (int i = 0; i < samples.size(); ++i) {
+    wave.PutSample(static_cast<uint32_t>(i / 2), samples[i], 1 + i % 2);
+  }
+  FailingReporter reporter;
+  SaveWave(wave, QFile::encodeName(path).toStdString(), reporter);
+}
+
 QByteArray ReadWholeFile(const QString& path) {
   const std::vector<uint8_t> bytes = ReadFileBytes(QFile::encodeName(path).toStdString());
   return QByteArray(reinterpret_cast<const char*>(bytes.data()),
@@ -222,7 +233,7 @@ QTextBrowser* HelpWindow() {
 
 bool LoadTestSource(const QString& path, int channels, unsigned rate, int bits, unsigned frames) {
   WriteTestWave(path, channels, rate, bits, frames);
-  return LoadWave(g_sourceWave, QFile::encodeName(path).toStdString()).Loaded();
+  return LoadSourceWave(QFile::encodeName(path).toStdString()).Loaded();
 }
 
 bool PrepareFreshResult() {

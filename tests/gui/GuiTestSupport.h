@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -139,6 +140,9 @@ struct SourceShape {
 
 // A PCM file with a deterministic, busy signal.
 void WriteTestWave(const QString& path, int channels, unsigned rate, int bits, unsigned frames);
+// A stereo 8000 Hz 32-bit float file of samples in the common scale, left and right in turn:
+// beyond 2^23 they are beyond full scale.
+void WriteFloatTestWave(const QString& path, const QList<int>& samples);
 // Writes such a file at path and loads it into g_sourceWave, as the effect dialogs' tests
 // start; whether it loaded.
 bool LoadTestSource(const QString& path, int channels, unsigned rate, int bits, unsigned frames);

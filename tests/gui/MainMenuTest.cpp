@@ -1,9 +1,10 @@
 // The main menu: each effect button asks for a file, loads it, prepares the result and opens
-// its dialog at start values; cancelling or a file that is not WAV changes nothing; the window
-// menu's About item; Help and F1.
+// its dialog at start values, describing the file loaded last; cancelling or a file that is not
+// WAV changes nothing; the window menu's About item; Help and F1.
 #include <QApplication>
 #include <QFile>
 #include <QLabel>
+#include <QMap>
 #include <QMenu>
 #include <QScopeGuard>
 #include <QScrollBar>
@@ -22,6 +23,7 @@
 #include "dialogs/GlobalWaves.h"
 #include "effects/EffectRegistry.h"
 #include "platform/HelpWindow.h"
+#include "soundview/SoundViewWindow.h"
 #include "templates/EffectDialogTable.h"
 
 namespace {
@@ -239,6 +241,51 @@ class MainMenuTest : public QObject {
     });
     QCOMPARE(opened, 2);
     QCOMPARE(messages.Texts(), QStringList());
+  }
+
+  // The copied command line and the sound view describe the file loaded last, not one loaded
+  // before it, whichever order they come in.
+  void theDialogDescribesTheFileLoadedLast_data() {
+    QTest::addColumn<QStringList>("files");
+    QTest::newRow("limited, then within full scale") << QStringList{"limited.wav", "within.wav"};
+    QTest::newRow("within full scale, then limited") << QStringList{"within.wav", "limited.wav"};
+  }
+
+  void theDialogDescribesTheFileLoadedLast() {
+    QFETCH(QStringList, files);
+    const int fullScale = 8'388'608;
+    const QMap<QString, QString> limitedText = {
+        {"limited.wav", "   フルスケールを超えて制限したサンプル: 3"}, {"within.wav", ""}};
+    WriteFloatTestWave(m_folder.filePath("limited.wav"),
+                       {fullScale + 1, -fullScale - 1, 2 * fullScale, 5});
+    WriteFloatTestWave(m_folder.filePath("within.wav"), {fullScale, -fullScale, 0, 1000});
+    ScriptedFileDialog fileDialog;
+    for (const QString& file : files) fileDialog.Answer(m_folder.filePath(file));
+    RecordedMessages messages;
+    CMainMenuDlg menu;
+    RunModal(menu, [&] {
+      for (const QString& file : files) {
+        const QString other = files.first() == file ? files.last() : files.first();
+        WhenNextDialogOpens([&](CDialog& opening) {
+          auto& dialog = dynamic_cast<CEffectDlg&>(opening);
+          const QString line = dialog.CommandLine();
+          QVERIFY2(line.contains(m_folder.filePath(file)), qPrintable(line));
+          QVERIFY2(!line.contains(other), qPrintable(line));
+          SoundViewWindow& view = dialog.SoundViewNow();
+          QCOMPARE(view.SourceFacts(),
+                   "長さ 0:00:00.000   8000 Hz  32 ビット  ステレオ" + limitedText[file]);
+          QStringList titles;
+          for (const QLabel* label : view.findChildren<QLabel*>()) {
+            if (label->text().startsWith("元の音")) titles.append(label->text());
+          }
+          QCOMPARE(titles, QStringList{"元の音: " + file});
+          QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        });
+        Click(menu, 1000);
+      }
+    });
+    QCOMPARE(messages.Texts(), QStringList());
+    QCOMPARE(fileDialog.Requests().size(), size_t{2});
   }
 
   void theStereoEffectsRefuseAMonoSourceAsItIsChosen_data() {

@@ -328,7 +328,7 @@ class RestlessUser {
     Log(QString("open the dialog on the %1 source").arg(m_source->name));
     InstallFakeWaveOut();
     MessageBoxReporter reporter;
-    if (!LoadWave(g_sourceWave, SourcePath(source).toStdString()).Loaded() ||
+    if (!LoadSourceWave(SourcePath(source).toStdString()).Loaded() ||
         !PrepareResult(g_sourceWave, g_resultWave, reporter)) {
       Fail("the source did not load");
       return;

@@ -94,7 +94,7 @@ class SaveFailureTest : public QObject {
     QVERIFY(m_sourceFolder.isValid());
     const QString source = m_sourceFolder.filePath("source.wav");
     WriteTestWave(source, 2, 8000, 16, 3000);
-    QVERIFY(LoadWave(g_sourceWave, source.toStdString()).Loaded());
+    QVERIFY(LoadSourceWave(source.toStdString()).Loaded());
   }
 
   void init() {

@@ -81,7 +81,7 @@ bool SaveSoundView(const QDir& folder) {
   for (const bool dark : {false, true}) {
     SoundViewWindow view(nullptr);
     if (dark) view.setPalette(DarkPalette());
-    view.ShowSource(source);
+    view.ShowSource(source, {});
     view.ShowResult(result, WrapMarks{3, {30000, 30001, 52000}});
     view.show();
     QApplication::processEvents();

@@ -63,7 +63,7 @@ class SliderValuesTest : public QObject {
     const QString source = m_folder.filePath("stereo.wav");
     WriteTestWave(source, 2, 8000, 16, 800);
     RecordedMessages messages;
-    QVERIFY(LoadWave(g_sourceWave, source.toStdString()).Loaded());
+    QVERIFY(LoadSourceWave(source.toStdString()).Loaded());
   }
 
   void theUnitsGiveTheTexts_data() {

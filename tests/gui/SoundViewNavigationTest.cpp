@@ -55,7 +55,7 @@ struct Shown {
                  uint32_t resultFrames = kResultFrames) {
     FillRamp(source, kSourceFrames);
     FillRamp(result, resultFrames);
-    view.ShowSource(source);
+    view.ShowSource(source, {});
     view.ShowResult(result, std::move(wraps));
     view.resize(800, 460);
     view.show();

@@ -20,7 +20,6 @@
 #include "effects/RenderStep.h"
 #include "effects/Surround.h"
 #include "effects/WideSpace.h"
-#include "formats/SoundFileLoad.h"
 #include "platform/MessageBox.h"
 #include "render/RenderThreads.h"
 #include "soundview/CorrelationMeter.h"
@@ -102,7 +101,7 @@ class SoundViewTest : public QObject {
     FillStereo(source, kFrames, Shape(shape));
     FillStereo(result, kFrames, Shape(shape));
     SoundViewWindow view(nullptr);
-    view.ShowSource(source);
+    view.ShowSource(source, {});
     view.ShowResult(result, std::nullopt);
     view.resize(800, 460);
     view.show();
@@ -174,7 +173,7 @@ class SoundViewTest : public QObject {
     result.ResizeFrames(2 * kFrames);
     const uint32_t wrapAt = 3 * kFrames / 4;
     SoundViewWindow view(nullptr);
-    view.ShowSource(source);
+    view.ShowSource(source, {});
     view.ShowResult(result, WrapMarks{1, {wrapAt}});
     view.resize(800, 460);
     view.show();
@@ -473,7 +472,7 @@ class SoundViewTest : public QObject {
     FillStereo(source, kFrames, Shape::LeftOnly);
     FillStereo(result, kFrames, Shape::LeftOnly);
     SoundViewWindow view(nullptr);
-    view.ShowSource(source);
+    view.ShowSource(source, {});
     view.ShowResult(result, std::nullopt);
     view.show();
     QVERIFY(QTest::qWaitForWindowExposed(&view));
@@ -550,19 +549,11 @@ class SoundViewTest : public QObject {
     QFETCH(QList<int>, samples);
     QFETCH(QString, limited);
     QTemporaryDir folder;
-    const std::string path = folder.filePath("float.wav").toStdString();
-    CWaveBuffer written;
-    written.SetFormat(2, 8000, 32, SampleKind::kFloat);
-    QVERIFY(written.ResizeFrames(static_cast<uint32_t>(samples.size() / 2)));
-    for (int i = 0; i < samples.size(); ++i) {
-      written.PutSample(static_cast<uint32_t>(i / 2), samples[i], 1 + i % 2);
-    }
-    MessageBoxReporter reporter;
-    QVERIFY(SaveWave(written, path, reporter));
-    CWaveBuffer source;
-    QVERIFY(LoadWave(source, path).Loaded());
+    const QString path = folder.filePath("float.wav");
+    WriteFloatTestWave(path, samples);
+    QVERIFY(LoadSourceWave(path.toStdString()).Loaded());
     SoundViewWindow view(nullptr);
-    view.ShowSource(source);
+    view.ShowSource(g_sourceWave, g_loadedSource);
     QCOMPARE(view.SourceFacts(),
              QString("長さ 0:00:00.000   8000 Hz  32 ビット  ステレオ") + limited);
   }
@@ -580,10 +571,9 @@ class SoundViewTest : public QObject {
     for (const auto& [path, named] :
          {std::pair{wav, QString()},
           std::pair{flac, QString("   FLAC (Free Lossless Audio Codec), Signed 16 bit PCM")}}) {
-      CWaveBuffer source;
-      QVERIFY(LoadSoundFile(source, path.toStdString()).Loaded());
+      QVERIFY(LoadSourceWave(path.toStdString()).Loaded());
       SoundViewWindow view(nullptr);
-      view.ShowSource(source);
+      view.ShowSource(g_sourceWave, g_loadedSource);
       QCOMPARE(view.SourceFacts(), facts + named);
     }
   }

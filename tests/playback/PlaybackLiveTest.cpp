@@ -138,8 +138,8 @@ class PlaybackLiveTest : public QObject {
         QTest::qWait(50);
       }
       const QString lastSetting =
-          RenderCommandLine(dialog->Effect(), dialog->ReadControls(), g_sourceWave.LoadedPath(),
-                            DefaultRenderOutput(dialog->Effect(), g_sourceWave.LoadedPath()));
+          RenderCommandLine(dialog->Effect(), dialog->ReadControls(), g_loadedSource.path,
+                            DefaultRenderOutput(dialog->Effect(), g_loadedSource.path));
       QTRY_COMPARE_WITH_TIMEOUT(dialog->CommandLine(), lastSetting, 10000);
       // What the sink holds of an earlier step's render is heard first.
       const int64_t settled = capture.FramesReceived() + 300 * kFramesPerMs;
@@ -196,8 +196,10 @@ class PlaybackLiveTest : public QObject {
 
  private:
   void LoadSource(int soundMs) {
-    QVERIFY(LoadTestSoundAsSource(g_sourceWave, m_folder.filePath("source.wav").toStdString(),
-                                  44100, 100, soundMs));
+    const std::string path = m_folder.filePath("source.wav").toStdString();
+    QVERIFY(LoadTestSoundAsSource(g_sourceWave, path, 44100, 100, soundMs));
+    // Loaded again as the main menu loads it, so that the dialog knows the file.
+    QVERIFY(LoadSourceWave(path).Loaded());
     MessageBoxReporter reporter;
     QVERIFY(PrepareResult(g_sourceWave, g_resultWave, reporter));
   }

@@ -150,7 +150,7 @@ bool CMainMenuDlg::OpenSourceFile() {
 
 bool CMainMenuDlg::LoadSourceFile(const std::string& path) {
   MessageBoxReporter reporter;
-  const LoadResult loaded = LoadSoundFile(g_sourceWave, path);
+  const LoadResult loaded = LoadSourceWave(path);
   if (!loaded.Loaded()) {
     // An empty data chunk is refused without a word, as the program always has. Of the command
     // line's conversion lines only the mix-down is shown: the program takes no file of more than

@@ -80,7 +80,7 @@ void CEffectDlg::SetUpSoundViewEntry() {
 }
 
 QString CEffectDlg::CommandLine() const {
-  const std::string& input = g_sourceWave.LoadedPath();
+  const std::string& input = g_loadedSource.path;
   const std::string output =
       m_savedPath.empty() ? DefaultRenderOutput(m_effect, input) : m_savedPath;
   return RenderCommandLine(m_effect, m_resultValues ? *m_resultValues : ReadControls(), input,
@@ -160,7 +160,7 @@ void CEffectDlg::ShowResultState() {
 SoundViewWindow& CEffectDlg::SoundViewNow() {
   if (m_soundView == nullptr) {
     m_soundView = new SoundViewWindow(this);
-    m_soundView->ShowSource(g_sourceWave);
+    m_soundView->ShowSource(g_sourceWave, g_loadedSource);
     if (g_resultWave.ByteLength() > 0 && m_built)
       m_soundView->ShowResult(g_resultWave, WrapMarksOf(g_resultWraps));
     m_soundView->ShowStale(ResultIsStale());

@@ -157,11 +157,12 @@ SoundViewWindow::SoundViewWindow(QWidget* owner)
 
 SoundViewWindow::~SoundViewWindow() = default;
 
-void SoundViewWindow::ShowSource(const CWaveBuffer& source) {
+void SoundViewWindow::ShowSource(const CWaveBuffer& source, const LoadedSource& loaded) {
   m_source = &source;
+  m_sourceLoad = loaded;
   m_sourceSummary.Build(FramesOf(source));
   m_sourceView->SetWave(FramesOf(source), &m_sourceSummary, source.SampleRate());
-  m_sourceTitle->setText(tr("元の音: %1").arg(NameOf(source.LoadedPath())));
+  m_sourceTitle->setText(tr("元の音: %1").arg(NameOf(loaded.path)));
   m_sourceFacts->setText(SourceFacts());
   UpdateTotal();
 }
@@ -318,10 +319,10 @@ QString SoundViewWindow::SourceFacts() const {
                       .arg(DurationText(m_source->FrameCount(), m_source->SampleRate()),
                            FormatText(m_source->Format()));
   // A file of another format says which, as its reader names it.
-  if (!m_source->FileFormatName().empty()) {
-    facts += "   " + QString::fromStdString(m_source->FileFormatName());
+  if (!m_sourceLoad.formatName.empty()) {
+    facts += "   " + QString::fromStdString(m_sourceLoad.formatName);
   }
-  const QString limited = LimitedSamplesText(m_source->BeyondFullScaleOnLoad());
+  const QString limited = LimitedSamplesText(m_sourceLoad.beyondFullScale);
   return limited.isEmpty() ? facts : facts + "   " + limited;
 }
 

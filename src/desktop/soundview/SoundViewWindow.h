@@ -12,6 +12,7 @@
 #include <optional>
 #include <vector>
 
+#include "audio/LoadedSource.h"
 #include "audio/WrapRecord.h"
 #include "soundview/StereoImage.h"
 #include "soundview/WaveSummary.h"
@@ -63,7 +64,8 @@ class SoundViewWindow : public QWidget {
   ~SoundViewWindow() override;
 
   // The waves must outlive the window; call ShowResult again whenever the result changes.
-  void ShowSource(const CWaveBuffer& source);
+  // loaded names the source, its format where it is not WAV, and what its load read limited.
+  void ShowSource(const CWaveBuffer& source, const LoadedSource& loaded);
   void ShowResult(const CWaveBuffer& result, std::optional<WrapMarks> wraps);
   // The same with its picture made already, from the samples result now holds.
   void ShowResult(const CWaveBuffer& result, std::optional<WrapMarks> wraps, ResultPicture picture);
@@ -132,6 +134,7 @@ class SoundViewWindow : public QWidget {
   void ZoomByKey(double factor);
 
   const CWaveBuffer* m_source = nullptr;
+  LoadedSource m_sourceLoad;
   const CWaveBuffer* m_result = nullptr;
   WaveSummary m_sourceSummary;
   ResultPicture m_resultPicture;

@@ -41,6 +41,8 @@ struct LoadResult {
   bool endedBeforeDeclaredSize = false;
   // Loaded: float samples beyond full scale, infinite or NaN, which are read limited.
   uint64_t beyondFullScale = 0;
+  // Loaded by the reader of other formats: the file's format as it names it; empty for WAV.
+  std::string formatName{};
 
   // UnsupportedFormat: what was found. encoding is the format tag, or the sub-format's tag
   // of an extensible record.

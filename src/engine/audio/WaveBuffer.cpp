@@ -29,9 +29,6 @@ void CWaveBuffer::Release() {
   m_data.reset();
   m_data.get_deleter() = {};
   m_byteLength = 0;
-  m_loadedPath.clear();
-  m_fileFormatName.clear();
-  m_beyondFullScale = 0;
   EndWindow();
 }
 
@@ -68,14 +65,19 @@ void CWaveBuffer::ExchangeContent(CWaveBuffer& other) {
   std::swap(m_windowed, other.m_windowed);
   std::swap(m_windowFirst, other.m_windowFirst);
   std::swap(m_windowedFrames, other.m_windowedFrames);
-  std::swap(m_loadedPath, other.m_loadedPath);
-  std::swap(m_fileFormatName, other.m_fileFormatName);
-  std::swap(m_beyondFullScale, other.m_beyondFullScale);
 }
 
 void CWaveBuffer::MakeExtensible(uint32_t channelMask) {
   m_format.formatTag = kWaveFormatExtensible;
   m_channelMask = channelMask;
+}
+
+void CWaveBuffer::AdoptFormat(const WaveFormat& format, SampleKind kind, uint32_t channelMask) {
+  m_format = format;
+  m_kind = kind;
+  m_channelMask = channelMask;
+  UpdateSlotCode();
+  Release();
 }
 
 void CWaveBuffer::UpdateSlotCode() {
@@ -138,6 +140,20 @@ bool CWaveBuffer::Resize(uint64_t bytes) {
 
 bool CWaveBuffer::ResizeFrames(uint32_t frames) {
   return Resize(uint64_t{frames} * m_format.blockAlign);
+}
+
+uint8_t* CWaveBuffer::HoldUnfilled(uint64_t bytes) {
+  Release();
+  m_data.reset(static_cast<uint8_t*>(std::malloc(bytes)));
+  if (m_data) m_byteLength = bytes;
+  return m_data.get();
+}
+
+void CWaveBuffer::HoldMapped(const uint8_t* mapped, uint64_t fileOffset, uint64_t bytes) {
+  Release();
+  // Never written through: the map is read-only, and Resize moves the bytes out first.
+  m_data = {const_cast<uint8_t*>(mapped), {true, fileOffset, bytes}};
+  m_byteLength = bytes;
 }
 
 bool CWaveBuffer::HoldWindow(uint32_t first, uint32_t held, uint32_t frames) {

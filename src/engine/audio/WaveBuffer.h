@@ -1,12 +1,12 @@
 // CWaveBuffer: an in-memory PCM or float wave with sample access in a common integer scale
 // (16-bit for 8- and 16-bit waves, 24-bit for wider ones). WaveFile.h reads and writes it as a
-// file, WavePlayer.h plays it, and a render counts what it stores wrapped in a WrapRecord.
+// file (what a load found travels beside it in a LoadedSource), WavePlayer.h plays it, and a
+// render counts what it stores wrapped in a WrapRecord.
 #pragma once
 
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
-#include <string>
 
 #include "audio/SampleCodec.h"
 #include "audio/WaveFormat.h"
@@ -44,11 +44,22 @@ class CWaveBuffer {
   // Marks the format as extensible: saved with the extensible record, this channel mask and
   // the sub-format of its kind.
   void MakeExtensible(uint32_t channelMask);
+  // Takes a format record as a reader found it, to be saved back as it came, and drops all
+  // sample data.
+  void AdoptFormat(const WaveFormat& format, SampleKind kind, uint32_t channelMask);
   // Sets the byte length, keeping old bytes and filling new ones with silence. Returns false,
   // leaving the wave as it was, when the memory cannot be obtained.
   // Both hold the whole wave: a window held before is given up.
   bool Resize(uint64_t bytes);
   bool ResizeFrames(uint32_t frames);
+  // For a reader that fills every byte at once: the whole wave of bytes, no silence written
+  // first (their values are the caller's to give); null, the wave left empty, when the memory
+  // cannot be obtained.
+  uint8_t* HoldUnfilled(uint64_t bytes);
+  // The whole wave of bytes: the read-only pages that MapFileBytes mapped at fileOffset.
+  void HoldMapped(const uint8_t* mapped, uint64_t fileOffset, uint64_t bytes);
+  // Drops all sample data, keeping the format.
+  void Release();
 
   // Holds only frames [first, first + held) of a wave of frames frames, for a stream that reads
   // or writes a long wave a window at a time; the bytes are the caller's to fill (those kept
@@ -83,15 +94,7 @@ class CWaveBuffer {
   // slot, beyond full scale), for the caller to count.
   uint32_t PutSample(uint32_t frame, int32_t value, int mask);
 
-  // The file the samples came from; empty unless the last LoadWave of a file succeeded.
-  const std::string& LoadedPath() const { return m_loadedPath; }
-  // What the file was where it is not WAV, as its reader names it ("FLAC (Free Lossless Audio
-  // Codec), Signed 24 bit PCM"); empty for a WAV file and a wave not loaded.
-  const std::string& FileFormatName() const { return m_fileFormatName; }
-  // Of the samples that the last LoadWave took, the floats beyond full scale that read limited.
-  uint64_t BeyondFullScaleOnLoad() const { return m_beyondFullScale; }
-
-  // Exchanges everything with other: format, samples and source path. A wave that plays
+  // Exchanges everything with other: format, samples and window. A wave that plays
   // takes other's content through its player's ExchangeContent, which moves the device along.
   void ExchangeContent(CWaveBuffer& other);
 
@@ -105,13 +108,10 @@ class CWaveBuffer {
   // How GetSample and PutSample read and store a slot.
   enum class SlotCode : uint8_t { kOther, kInt8, kInt16, kInt24, kInt32, kFloat32, kFloat64 };
 
-  void Release();
   void EndWindow();
   void UpdateSlotCode();
   // The whole frames in bytes of this format, at most 2^32 - 1.
   uint32_t FramesIn(uint64_t bytes) const;
-  // The reading and writing of WaveFile.h, which fill the members directly.
-  friend struct WaveFileAccess;
 
   // ExchangeContent swaps every member, one by one: a member added here is swapped there too.
   WaveFormat m_format{};
@@ -124,7 +124,4 @@ class CWaveBuffer {
   bool m_windowed = false;
   uint32_t m_windowFirst = 0;
   uint32_t m_windowedFrames = 0;
-  std::string m_loadedPath;
-  std::string m_fileFormatName;
-  uint64_t m_beyondFullScale = 0;
 };

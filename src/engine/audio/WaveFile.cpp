@@ -23,87 +23,59 @@ std::string CannotWriteText(const std::string& path) {
                                                  : path + " cannot be written";
 }
 
-struct WaveFileAccess {
-  static void FormatAs(CWaveBuffer& wave, const WaveLayout& layout) {
-    wave.m_format = layout.format;
-    wave.m_kind = layout.kind;
-    wave.m_channelMask = layout.channelMask;
-    wave.UpdateSlotCode();
-    wave.Release();
-  }
+namespace {
 
-  static LoadResult LoadFrom(CWaveBuffer& wave, RiffReader& reader, LoadInto into) {
-    WaveLayout layout;
-    LoadResult result = ReadRenderableLayout(reader, layout);
-    if (!result.Loaded() && result.status != LoadStatus::NoData) return result;
-    FormatAs(wave, layout);
-    if (!result.Loaded()) return result;
-    const uint64_t bytes = layout.MemoryBytes();
-    // Only samples stored as the wave holds them can be read from the file's own pages.
-    const uint8_t* mapped = into == LoadInto::FileMap && layout.coding == FileCoding::kLinear
-                                ? MapFileBytes(reader.Descriptor(), layout.dataOffset, bytes)
-                                : nullptr;
-    if (mapped != nullptr) {
-      // Never written through: the map is read-only, and Resize moves the bytes out first.
-      wave.m_data = {const_cast<uint8_t*>(mapped), {true, layout.dataOffset, bytes}};
-      wave.m_byteLength = bytes;
-    } else {
-      // Every byte is read from the file, so the block needs no silence written into it first.
-      wave.m_data.reset(static_cast<uint8_t*>(std::malloc(bytes)));
-      if (!wave.m_data) {
-        return {.status = LoadStatus::OutOfMemory,
-                .format = layout.format,
-                .frames = layout.FrameCount()};
-      }
-      wave.m_byteLength = bytes;
-      if (ReadFrames(reader, layout, 0, layout.FrameCount(), wave.m_data.get()) !=
-          layout.FrameCount()) {
-        wave.Release();
-        return {.status = LoadStatus::BadStructure};
-      }
+LoadResult LoadFrom(CWaveBuffer& wave, RiffReader& reader, LoadInto into) {
+  WaveLayout layout;
+  LoadResult result = ReadRenderableLayout(reader, layout);
+  if (!result.Loaded() && result.status != LoadStatus::NoData) return result;
+  FormatWaveAs(wave, layout);
+  if (!result.Loaded()) return result;
+  const uint64_t bytes = layout.MemoryBytes();
+  // Only samples stored as the wave holds them can be read from the file's own pages.
+  const uint8_t* mapped = into == LoadInto::FileMap && layout.coding == FileCoding::kLinear
+                              ? MapFileBytes(reader.Descriptor(), layout.dataOffset, bytes)
+                              : nullptr;
+  if (mapped != nullptr) {
+    wave.HoldMapped(mapped, layout.dataOffset, bytes);
+  } else {
+    uint8_t* samples = wave.HoldUnfilled(bytes);
+    if (samples == nullptr) {
+      return {.status = LoadStatus::OutOfMemory,
+              .format = layout.format,
+              .frames = layout.FrameCount()};
     }
-    if (wave.m_kind == SampleKind::kFloat) {
-      // A frame cut short at the end is no sample of the wave.
-      result.beyondFullScale = CountBeyondFullScale(
-          wave.m_data.get(), uint64_t{wave.FrameCount()} * wave.Channels(), wave.BitsPerSample());
+    if (ReadFrames(reader, layout, 0, layout.FrameCount(), samples) != layout.FrameCount()) {
+      wave.Release();
+      return {.status = LoadStatus::BadStructure};
     }
-    wave.m_beyondFullScale = result.beyondFullScale;
-    return result;
   }
+  if (wave.Kind() == SampleKind::kFloat) {
+    // A frame cut short at the end is no sample of the wave.
+    result.beyondFullScale = CountBeyondFullScale(
+        wave.Data(), uint64_t{wave.FrameCount()} * wave.Channels(), wave.BitsPerSample());
+  }
+  return result;
+}
 
-  static void NoteLoadedPath(CWaveBuffer& wave, const std::string& path) {
-    wave.m_loadedPath = path;
-  }
-  static void NoteOtherFormat(CWaveBuffer& wave, const std::string& name, uint64_t samples) {
-    wave.m_fileFormatName = name;
-    wave.m_beyondFullScale = samples;
-  }
-};
+}  // namespace
 
 LoadResult LoadWave(CWaveBuffer& wave, const std::string& path, LoadInto into) {
   RiffReader reader;
   if (!reader.Open(path)) {
     return {.status = LoadStatus::CannotOpen, .systemError = reader.OpenError()};
   }
-  const LoadResult result = WaveFileAccess::LoadFrom(wave, reader, into);
-  if (result.Loaded()) WaveFileAccess::NoteLoadedPath(wave, path);
-  return result;
-}
-
-void NoteWaveLoaded(CWaveBuffer& wave, const std::string& path, const std::string& formatName,
-                    uint64_t beyondFullScale) {
-  WaveFileAccess::NoteLoadedPath(wave, path);
-  WaveFileAccess::NoteOtherFormat(wave, formatName, beyondFullScale);
+  return LoadFrom(wave, reader, into);
 }
 
 void FormatWaveAs(CWaveBuffer& wave, const WaveLayout& layout) {
-  WaveFileAccess::FormatAs(wave, layout);
+  wave.AdoptFormat(layout.format, layout.kind, layout.channelMask);
 }
 
 LoadResult LoadWaveFromMemory(CWaveBuffer& wave, const uint8_t* bytes, uint64_t size) {
   RiffReader reader;
   reader.OpenMemory(bytes, size);
-  return WaveFileAccess::LoadFrom(wave, reader, LoadInto::Memory);
+  return LoadFrom(wave, reader, LoadInto::Memory);
 }
 
 bool SaveWave(const CWaveBuffer& wave, const std::string& path, Reporter& reporter) {

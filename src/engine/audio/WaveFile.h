@@ -24,12 +24,6 @@ enum class LoadInto { Memory, FileMap };
 LoadResult LoadWave(CWaveBuffer& wave, const std::string& path, LoadInto into = LoadInto::Memory);
 LoadResult LoadWaveFromMemory(CWaveBuffer& wave, const uint8_t* bytes, uint64_t size);
 
-// What LoadWave notes of a wave it loaded, for a wave that a reader of another format filled:
-// the file it came from, what its reader calls the file's format, and its float samples that
-// read limited.
-void NoteWaveLoaded(CWaveBuffer& wave, const std::string& path, const std::string& formatName,
-                    uint64_t beyondFullScale);
-
 // Gives wave the format of a file's samples as LoadWave takes it, no samples held: for a stream
 // that reads them a window at a time.
 void FormatWaveAs(CWaveBuffer& wave, const WaveLayout& layout);
