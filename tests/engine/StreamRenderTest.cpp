@@ -543,6 +543,27 @@ TEST(StreamRenderTest, ASourceWithoutFramesGivesAWholeFile) {
   }
 }
 
+// At a rate of a few hertz the longest echo is a few frames, so a pipe's bound (one past the
+// longest source) comes near 2^32; the frames a render reads before the first one still read
+// as silence, not as frames of the window held.
+TEST(StreamRenderTest, APipeAtAFewHertzGivesTheBytesOfTheWholeRender) {
+  std::mt19937 rng(31);
+  for (const uint32_t rate : {1u, 2u, 3u, 30u}) {
+    const SourceShape shape{2, 32, true, rate};
+    CWaveBuffer source;
+    MakeSource(shape, 300, rng, source);
+    const uint32_t bound = static_cast<uint32_t>(MaxSourceFrames(source.Format()) + 1);
+    for (const EffectDescriptor* effect : AllEffects()) {
+      SCOPED_TRACE(std::string(effect->cliName) + " at " + std::to_string(rate) + " Hz");
+      const ParameterValues values = RandomValues(*effect, rng);
+      const Whole whole = RenderWhole(*effect, source, values);
+      const Streamed streamed = RenderPiped(*effect, source, values, 7, 300, bound, true);
+      if (DeclinedAsTheWholeRender(whole, streamed)) continue;
+      EXPECT_EQ(FileDifference(whole.file, streamed.file), "");
+    }
+  }
+}
+
 // A pipe much longer than the first window: the placeholder sizes to a target that cannot
 // seek, the exact ones written last to one that can.
 TEST(StreamRenderTest, ALongPipeGetsItsSizesLastOrTheSizesOfUnknownLength) {

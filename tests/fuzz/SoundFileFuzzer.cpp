@@ -19,9 +19,10 @@
 
 namespace {
 
-// Decoded sources past this many bytes are only loaded: a few kilobytes of FLAC may decode to
-// minutes of silence, which a run of its own would render for seconds.
-constexpr uint64_t kLargestRenderedSource = uint64_t{1} << 20;
+// Sources and results past this many bytes are only loaded: a few kilobytes of FLAC may decode
+// to minutes of silence, and an echo's tail at a high rate is long however short the source;
+// either would render for seconds, past the run's memory limit.
+constexpr uint64_t kLargestRendered = uint64_t{1} << 20;
 
 void CheckAccepted(const CWaveBuffer& wave) {
   const WaveFormat& format = wave.Format();
@@ -34,7 +35,8 @@ void CheckAccepted(const CWaveBuffer& wave) {
   if (format.samplesPerSec == 0 || format.samplesPerSec > kMaxSampleRate) {
     Violated("accepted the sample rate");
   }
-  if (wave.FrameCount() == 0 || !ResultFitsFor(format, wave.FrameCount())) {
+  // Our WAV reader keeps a data chunk shorter than one frame, as bytes of no whole frame.
+  if (wave.ByteLength() == 0 || !ResultFitsFor(format, wave.FrameCount())) {
     Violated("accepted the length");
   }
 }
@@ -68,12 +70,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return 0;
   }
   CheckAccepted(source);
-  if (source.ByteLength() > kLargestRenderedSource) return 0;
+  if (source.ByteLength() > kLargestRendered) return 0;
   FuzzedDataProvider choices(data, size);
   const auto effects = AllEffects();
   const EffectDescriptor& effect =
       *effects[choices.ConsumeIntegralInRange<size_t>(0, effects.size() - 1)];
   const ParameterValues values = StartValues(effect.parameters);
+  const uint64_t resultFrames =
+      effect.reach(values, source.SampleRate(), source.FrameCount()).resultFrames;
+  if (resultFrames * 2 * (ResultBitsFor(source.Format()) / 8) > kLargestRendered) return 0;
   const std::vector<uint8_t> wanted = RenderedBytes(effect, values, source);
   const auto window = choices.ConsumeIntegralInRange<uint32_t>(1, 64);
   const std::vector<uint8_t> bytes(data, data + size);

@@ -1,6 +1,7 @@
 // The result's format and the result size limit.
 #include "audio/ResultPreparation.h"
 
+#include <algorithm>
 #include <string>
 
 #include "audio/Truncate.h"
@@ -19,7 +20,7 @@ int ResultBitsFor(const WaveFormat& sourceFormat) {
 uint64_t MaxSourceFrames(const WaveFormat& sourceFormat) {
   const uint64_t longestDelay = static_cast<uint64_t>(
       TruncateToInt32((kLongestEchoMs / 1000.0) * sourceFormat.samplesPerSec));
-  return UINT32_MAX - longestDelay;
+  return UINT32_MAX - std::max<uint64_t>(longestDelay, kFramesReadAround);
 }
 
 bool ResultFitsFor(const WaveFormat& sourceFormat, uint64_t sourceFrames) {

@@ -13,11 +13,16 @@ class RiffReader;
 // The longest delay any effect adds to the result (the hall echo's last reflection).
 inline constexpr int kLongestEchoMs = 2600;
 
+// The most frames any render reads before or after a frame, whatever the rate (the pitch split's
+// window and its blocks' reach): indexes before the start wrap to large values that must lie
+// past every source's end.
+inline constexpr uint32_t kFramesReadAround = 64;
+
 // The result's bits per sample: the source's, except that 64-bit float gives 32-bit float.
 int ResultBitsFor(const WaveFormat& sourceFormat);
 
 // The most frames a source at this format's rate may have: its result, lengthened by the
-// longest echo, must count its frames in 32 bits.
+// longest echo, must count its frames in 32 bits, and no wrapped index may fall inside it.
 uint64_t MaxSourceFrames(const WaveFormat& sourceFormat);
 
 // True when a source with this format and frame count is not longer than that.
