@@ -261,30 +261,30 @@ std::string Headline(const std::string& text) {
   return text.substr(0, end);
 }
 
-std::string ZshOptionSpecs() {
-  std::string specs;
+std::string ZshOptionArguments() {
+  std::string arguments;
   for (const OptionRow& row : RenderOptions()) {
     for (const char* name : {row.shortName, row.longName}) {
       if (name == nullptr) continue;
       const bool isShort = name == row.shortName;
-      std::string spec = name;
+      std::string argument = name;
       std::string action;
       if (row.value == OptionValue::OptionalEffect && !isShort) {
-        spec += "=-";
+        argument += "=-";
         action = "::effect:->effect";
       } else if (row.value == OptionValue::Word) {
-        spec += isShort ? "+" : "=";
+        argument += isShort ? "+" : "=";
         action = std::string(":") + row.valueName + ":";
       } else if (row.value == OptionValue::Folder) {
-        spec += isShort ? "+" : "=";
+        argument += isShort ? "+" : "=";
         action = std::string(":") + row.valueName + ":_files -/";
       }
-      specs += "  " +
-               SingleQuoted(spec + "[" + Described(Headline(row.description)) + "]" + action) +
-               "\n";
+      arguments +=
+          "  " +
+          SingleQuoted(argument + "[" + Described(Headline(row.description)) + "]" + action) + "\n";
     }
   }
-  return specs;
+  return arguments;
 }
 
 // Options that take no value of their own next word, as a case pattern.
@@ -351,7 +351,7 @@ std::string ZshCompletion() {
 
 local curcontext=$curcontext state line ret=1
 local -a general=(
-)zsh" + ZshOptionSpecs() +
+)zsh" + ZshOptionArguments() +
          R"zsh()
 local -a effects=(
 )zsh" + ZshEffects() +

@@ -139,11 +139,11 @@ void Run(LV2_Handle handle, uint32_t frames) {
   const EffectDescriptor& effect = *instance->plugin->effect;
   PluginStream& stream = instance->stream;
   for (size_t row = 0; row < effect.parameters.size(); ++row) {
-    const ParameterSpec& spec = effect.parameters[row];
-    if (spec.kind == ControlKind::Chart) continue;
+    const ParameterSpec& parameter = effect.parameters[row];
+    if (parameter.kind == ControlKind::Chart) continue;
     const uint32_t port = layout.ControlOf(effect, row);
     if (instance->ports[port] != nullptr)
-      stream.SetPosition(row, PositionFromPort(PortValue(*instance, port), spec));
+      stream.SetPosition(row, PositionFromPort(PortValue(*instance, port), parameter));
   }
   if (layout.length < layout.count && instance->ports[layout.length] != nullptr) {
     float seconds = PortValue(*instance, layout.length);

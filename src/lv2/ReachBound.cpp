@@ -21,9 +21,10 @@ RenderReach LargestReach(const EffectDescriptor& effect, uint32_t sampleRate) {
   };
   const ParameterValues start = StartValues(effect);
   const auto atEnd = [&](ParameterValues& values, size_t row, bool high) {
-    const ParameterSpec& spec = effect.parameters[row];
-    if (spec.kind == ControlKind::Slider) values[row].position = high ? spec.maximum : spec.minimum;
-    if (spec.kind == ControlKind::RadioPair) values[row].position = high ? 1 : 0;
+    const ParameterSpec& parameter = effect.parameters[row];
+    if (parameter.kind == ControlKind::Slider)
+      values[row].position = high ? parameter.maximum : parameter.minimum;
+    if (parameter.kind == ControlKind::RadioPair) values[row].position = high ? 1 : 0;
   };
   take(start);
   for (const bool high : {false, true}) {

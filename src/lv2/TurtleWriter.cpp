@@ -106,8 +106,9 @@ void WritePlugin(std::ostream& out, const PluginEntry& plugin) {
          "    lv2:portProperty lv2:reportsLatency , lv2:integer ;\n"
          "    units:unit units:frame ;\n  ] ;\n";
   for (size_t row = 0; row < effect.parameters.size(); ++row) {
-    const ParameterSpec& spec = effect.parameters[row];
-    if (spec.kind != ControlKind::Chart) WriteControlPort(out, layout.ControlOf(effect, row), spec);
+    const ParameterSpec& parameter = effect.parameters[row];
+    if (parameter.kind != ControlKind::Chart)
+      WriteControlPort(out, layout.ControlOf(effect, row), parameter);
   }
   if (TakesLength(effect)) {
     out << "  lv2:port [\n    a lv2:InputPort , lv2:ControlPort ;\n    lv2:index " << layout.length
@@ -167,13 +168,13 @@ bool WritePresets(std::ostream& out) {
           << PluginUri(plugin) << "> ;\n  rdfs:label " << Names(preset->title) << " ;\n";
       std::string charts;
       for (size_t row = 0; row < values.size(); ++row) {
-        const ParameterSpec& spec = effect.parameters[row];
-        if (spec.kind == ControlKind::Chart) {
-          charts += "    <" + ChartStateKey(plugin, spec) + "> " +
+        const ParameterSpec& parameter = effect.parameters[row];
+        if (parameter.kind == ControlKind::Chart) {
+          charts += "    <" + ChartStateKey(plugin, parameter) + "> " +
                     Quoted(ChartText(values[row].points)) + " ;\n";
         } else {
-          out << "  lv2:port [ lv2:symbol " << Quoted(PortSymbol(spec.cliName)) << " ; pset:value "
-              << values[row].position << ".0 ] ;\n";
+          out << "  lv2:port [ lv2:symbol " << Quoted(PortSymbol(parameter.cliName))
+              << " ; pset:value " << values[row].position << ".0 ] ;\n";
         }
       }
       if (!charts.empty()) out << "  state:state [\n" << charts << "  ] ;\n";

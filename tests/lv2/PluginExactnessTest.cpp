@@ -65,13 +65,15 @@ std::vector<float> Source(uint32_t frames, int channels, uint32_t seed) {
 ParameterValues RandomValues(const EffectDescriptor& effect, std::mt19937& random) {
   ParameterValues values = StartValues(effect);
   for (size_t row = 0; row < values.size(); ++row) {
-    const ParameterSpec& spec = effect.parameters[row];
-    if (spec.kind == ControlKind::Slider) {
-      values[row].position = std::uniform_int_distribution<int>(spec.minimum, spec.maximum)(random);
-    } else if (spec.kind == ControlKind::RadioPair) {
+    const ParameterSpec& parameter = effect.parameters[row];
+    if (parameter.kind == ControlKind::Slider) {
+      values[row].position =
+          std::uniform_int_distribution<int>(parameter.minimum, parameter.maximum)(random);
+    } else if (parameter.kind == ControlKind::RadioPair) {
       values[row].position = std::uniform_int_distribution<int>(0, 1)(random);
     } else {
-      std::uniform_int_distribution<int32_t> point(spec.chart.minimum, spec.chart.maximum);
+      std::uniform_int_distribution<int32_t> point(parameter.chart.minimum,
+                                                   parameter.chart.maximum);
       for (int32_t& p : values[row].points) p = point(random);
     }
   }
@@ -106,11 +108,12 @@ void Apply(HostedPlugin& plugin, const PluginCase& c, const ParameterValues& val
            uint32_t sourceFrames) {
   SavedState charts;
   for (size_t row = 0; row < values.size(); ++row) {
-    const ParameterSpec& spec = c.effect->parameters[row];
-    if (spec.kind == ControlKind::Chart) {
-      charts[UriOf(c) + "#" + spec.cliName] = ChartText(values[row].points);
+    const ParameterSpec& parameter = c.effect->parameters[row];
+    if (parameter.kind == ControlKind::Chart) {
+      charts[UriOf(c) + "#" + parameter.cliName] = ChartText(values[row].points);
     } else {
-      EXPECT_TRUE(plugin.Set(SymbolOf(spec.cliName), static_cast<float>(values[row].position)));
+      EXPECT_TRUE(
+          plugin.Set(SymbolOf(parameter.cliName), static_cast<float>(values[row].position)));
     }
   }
   if (!charts.empty()) {
@@ -336,9 +339,9 @@ TEST_P(PluginExactness, SavedStateRestoredIntoAnotherInstanceRendersTheSame) {
   for (ParameterValue& value : ports) value.points.clear();
   restored.Restore(saved);
   for (size_t row = 0; row < values.size(); ++row) {
-    const ParameterSpec& spec = c.effect->parameters[row];
-    if (spec.kind != ControlKind::Chart)
-      restored.Set(SymbolOf(spec.cliName), static_cast<float>(values[row].position));
+    const ParameterSpec& parameter = c.effect->parameters[row];
+    if (parameter.kind != ControlKind::Chart)
+      restored.Set(SymbolOf(parameter.cliName), static_cast<float>(values[row].position));
   }
   if (!saved.empty()) restored.Set("length", static_cast<float>(kSourceFrames) / c.rate);
   restored.Activate();

@@ -23,8 +23,8 @@ offered() {
   HOME=$work/home XDG_DATA_HOME=$work/data bash -i -c '
     cd "$1" && shift
     __load_completion orbelle-render || exit 3
-    spec=$(complete -p orbelle-render) || exit 4
-    function=${spec##*-F }
+    registered=$(complete -p orbelle-render) || exit 4
+    function=${registered##*-F }
     function=${function%% *}
     COMP_WORDS=("$@")
     COMP_CWORD=$(($# - 1))
